@@ -1,0 +1,49 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Registry.h"
+
+#ifndef HH_ASSETS_DIR
+#define HH_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+void register_all_types() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& reg = engine::Registry::instance();
+    engine::register_engine_types(reg);
+    engine::register_platform_globals(reg);
+}
+
+std::string default_assets_dir() {
+    if (const char* env = std::getenv("HERDHAULER_ASSETS"); env && *env) return env;
+    if (std::filesystem::exists("assets/scenes")) return "assets";
+    return HH_ASSETS_DIR;
+}
+
+std::string default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/herdhauler";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/herdhauler";
+    return ".herdhauler";
+}
+
+void apply_settings(const Options& options) {
+    engine::Settings::load_file(options.assets_dir + "/settings.json");
+    for (const std::string& kv : options.settings) {
+        const auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            engine::log_error("--set: expected key=value, got \"" + kv + "\"");
+            continue;
+        }
+        engine::Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// Start-up shared by every way of running the game: options, type registration, services.
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string assets_dir;     // default: the build's assets folder, or $HERDHAULER_ASSETS
+    std::string data_dir;       // default: $XDG_DATA_HOME/herdhauler (or ~/.local/share/herdhauler)
+    std::string prefs_path;     // default: <data_dir>/prefs.db; "" in scripts (in memory)
+    std::string ads_profile = "fill";
+    std::vector<std::string> settings;  // "key=value" overrides
+    bool quiet = false;
+    bool headless = true;
+};
+
+// Registers every engine and game type once (idempotent).
+void register_all_types();
+std::string default_assets_dir();
+std::string default_data_dir();
+// Loads <assets>/settings.json and the overrides.
+void apply_settings(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// Scenario scripts: one command per line, run headless against the real registry and scenes.
+// Every failed `expect` prints "FILE:LINE: expected ..., got ..."; a line that cannot be parsed
+// prints "FILE:LINE: ..." and ends the file as failed.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptResult {
+    int passed = 0;
+    int failed = 0;
+    bool aborted = false;  // a line could not be parsed or run
+};
+
+// A command a subsystem adds (e.g. "ads PROFILE"): returns "" or what went wrong.
+using ScriptCommand = std::function<std::string(const std::vector<std::string>& args)>;
+void add_script_command(std::string name, ScriptCommand command);
+
+// Splits a line on blanks; "..." keeps blanks (\" and \\ escape inside quotes). `quoted` marks
+// the words that were quoted. A '#' outside quotes starts a comment.
+bool split_script_line(const std::string& line, std::vector<std::string>& words,
+                       std::vector<bool>& quoted, std::string& error);
+
+// Runs one file in this process (the caller provides a fresh process and engine set-up).
+ScriptResult run_script_file(const std::string& path, const std::string& assets_dir);
+
+}  // namespace app

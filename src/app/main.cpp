@@ -1,0 +1,142 @@
+// herdhauler: the game and its headless tools.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/ScriptRunner.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneLoader.h"
+
+namespace {
+
+const char* kHelp = R"(usage: herdhauler [OPTIONS] [COMMAND ARGS...]
+
+commands:
+  script FILE...     run scenario scripts headless; prints failures and "N passed, N failed"
+  check FILE...      validate scene and prefab files; exits non-zero on any problem
+  help               this text
+
+options:
+  --assets DIR       game assets (default: the bundled assets folder)
+  --data DIR         where the preference store and analytics log live
+                     (default: $XDG_DATA_HOME/herdhauler)
+  --ads PROFILE      simulated ad network profile from assets/ads (default: fill)
+  --set KEY=VALUE    override a setting of assets/settings.json
+  --quiet            do not print console lines
+)";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "herdhauler: %s\n(see herdhauler --help)\n", message.c_str());
+    return 2;
+}
+
+// Each script file runs in a process of its own, as a fresh run of the game would start.
+int run_scripts(const app::Options& options, const std::vector<std::string>& files) {
+    int passed = 0, failed = 0, aborted = 0;
+    for (const std::string& file : files) {
+        int fds[2];
+        if (pipe(fds) != 0) return usage_error("cannot create a pipe");
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            engine::Console::instance().set_echo(!options.quiet);
+            app::register_all_types();
+            app::apply_settings(options);
+            platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
+            const app::ScriptResult r = app::run_script_file(file, options.assets_dir);
+            engine::Prefs::use(nullptr);
+            std::fflush(stdout);
+            int counts[3] = {r.passed, r.failed, r.aborted ? 1 : 0};
+            (void)!write(fds[1], counts, sizeof counts);
+            _exit(0);
+        }
+        close(fds[1]);
+        int counts[3] = {0, 0, 1};
+        const bool got = read(fds[0], counts, sizeof counts) == static_cast<ssize_t>(sizeof counts);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!got) {
+            std::printf("%s:0: the script's process ended abnormally (status %d)\n", file.c_str(), status);
+            counts[2] = 1;
+        }
+        passed += counts[0];
+        failed += counts[1];
+        aborted += counts[2];
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && aborted == 0 ? 0 : 1;
+}
+
+int run_check(const app::Options& options, const std::vector<std::string>& files) {
+    app::register_all_types();
+    engine::Engine engine(options.assets_dir);
+    int problems = 0;
+    for (const std::string& file : files) {
+        const auto errors = engine::check_scene_file(engine, file);
+        for (const std::string& e : errors) std::printf("%s\n", e.c_str());
+        if (errors.empty()) std::printf("%s: ok\n", file.c_str());
+        problems += static_cast<int>(errors.size());
+    }
+    return problems == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    options.assets_dir = app::default_assets_dir();
+    options.data_dir = app::default_data_dir();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set") {
+            const char* v = value(a.c_str());
+            if (!v) return usage_error(a + " needs a value");
+            if (a == "--assets") options.assets_dir = v;
+            if (a == "--data") options.data_dir = v;
+            if (a == "--ads") options.ads_profile = v;
+            if (a == "--set") options.settings.push_back(v);
+        } else if (a == "--quiet") {
+            options.quiet = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return usage_error("unknown option " + a);
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (args.empty() || args[0] == "help") {
+        std::fputs(kHelp, stdout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "script") {
+        if (rest.empty()) return usage_error("script needs at least one FILE");
+        return run_scripts(options, rest);
+    }
+    if (command == "check") {
+        if (rest.empty()) return usage_error("check needs at least one FILE");
+        return run_check(options, rest);
+    }
+    return usage_error("unknown command \"" + command + "\"");
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Audio sources as state (the windowed run mixes them to the device) and the global volume
+// and pause, as a listener would have them.
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Assets.h"
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+class AudioListener {
+public:
+    // 0..1, applied to every source.
+    static float volume();
+    static void set_volume(float v);
+    static bool paused();
+    static void set_paused(bool paused);
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool play_on_awake = false;
+    bool mute = false;
+
+    void play();
+    // Overlaps with whatever else this source plays.
+    void play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale = 1);
+    void stop();
+    void pause();
+    bool is_playing() const;
+    // Seconds into the main clip.
+    float time() const { return position_; }
+    std::size_t one_shots_playing() const { return one_shots_.size(); }
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_update() override;
+
+private:
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        float position = 0;
+        float volume = 1;
+    };
+    bool playing_ = false;
+    float position_ = 0;
+    std::vector<OneShot> one_shots_;
+};
+
+}  // namespace engine

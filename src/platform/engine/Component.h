@@ -1,0 +1,88 @@
+#pragma once
+// Base of every behaviour, engine or game.
+//
+// Lifecycle (the engine calls these; game classes override only what they need):
+//   on_create   once, when the object is first active in the hierarchy (at once when it already is)
+//   on_enable   each time the component becomes enabled on an active object (after on_create)
+//   on_start    once, at the start of the first frame after it is created, active and enabled
+//   on_update   every frame while started, enabled and active; on_late_update after all updates
+//   on_disable  when it stops being enabled-and-active (also before on_destroy)
+//   on_destroy  once, when the object or component is destroyed (end of the frame)
+// Scene loads create components in pre-order (parent before children, children in order).
+// Timed sequences end when the object is deactivated or destroyed, not when the component is
+// only disabled. Delayed and repeating calls keep running while the object is inactive and end
+// when the component is destroyed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/Sequence.h"
+
+namespace engine {
+
+struct TypeInfo;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    bool enabled() const { return enabled_; }
+    // Runs on_enable / on_disable at once when the object is active.
+    void set_enabled(bool enabled);
+    bool is_active_and_enabled() const;
+    // The registered type name, or "" for an unregistered type.
+    const std::string& type_name() const;
+    const TypeInfo* type() const;
+    SlotId slot_id() const { return slot_; }
+    bool destroying() const { return destroying_; }
+
+    virtual void on_create() {}
+    virtual void on_enable() {}
+    virtual void on_start() {}
+    virtual void on_update() {}
+    virtual void on_late_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(SceneObject& other) {}
+    virtual void on_trigger_exit(SceneObject& other) {}
+    virtual void on_collision_enter(SceneObject& other) {}
+    virtual void on_ik_pass(int layer) {}
+
+    // Runs the sequence at once up to its first wait. Does nothing (with an error line) when the
+    // object is not active. Returns an id for stop_sequence, 0 when it did not start or already ended.
+    std::uint64_t start_sequence(Sequence sequence);
+    void stop_sequence(std::uint64_t id);
+    void stop_all_sequences();
+    // Calls the registered method `method` of this component after `delay` seconds of game time
+    // (a negative delay counts as 0). An unknown name is a console error and nothing else happens.
+    void invoke(std::string_view method, double delay);
+    void invoke_repeating(std::string_view method, double delay, double interval);
+    void cancel_invokes();
+    void cancel_invoke(std::string_view method);
+    bool is_invoking(std::string_view method) const;
+
+protected:
+    Component() = default;
+    // Copies carry no engine bookkeeping: a copy belongs to no object until the engine attaches it.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+
+private:
+    friend class Engine;
+    SceneObject* object_ = nullptr;
+    mutable const TypeInfo* type_ = nullptr;
+    SlotId slot_;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+    bool in_enabled_state_ = false;  // on_enable ran without a matching on_disable
+    int sequences_ = 0;
+};
+
+}  // namespace engine
+
+#include "platform/engine/SceneObject.h"

@@ -1,0 +1,251 @@
+#pragma once
+// The engine: owns every scene object, runs the frame, keeps time, loads scenes.
+//
+// One frame, Engine::tick(unscaled_dt):
+//   1. a pending scene switch (old objects destroyed, new ones created in pre-order), then
+//      on_start of every component not yet started; then work handed over from other threads
+//   2. fixed steps of 0.02 s of game time (systems step physics and dispatch contacts)
+//   3. on_update
+//   4. delayed and repeating calls that are due
+//   5. timed sequences whose wait is over
+//   6. on_late_update, then the animation pass (on_ik_pass)
+//   7. deferred destruction
+//   8. systems render, then the preference store commits the frame's writes
+// Nothing reads a clock: time comes only from tick(). At time scale 0 there are no fixed steps,
+// no delayed calls and no game-time waits; frame waits and predicate waits still run.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+
+struct MethodInfo;
+class SceneLoader;
+struct SceneSource;
+
+// A service stepped by the engine (physics, navigation, rendering, ad networks).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Before anything else in the frame, with the frame's unscaled time.
+    virtual void begin_frame(double unscaled_dt) {}
+    virtual void fixed_step(double dt) {}
+    virtual void render() {}
+    // A scene's objects were just created (before their moments run).
+    virtual void scene_loaded(const std::string& name) {}
+};
+
+// A background scene load. Progress climbs to 0.9 while the file is read and parsed and stays
+// there until activation is allowed; done() only after the switch.
+class AsyncLoad {
+public:
+    float progress() const;
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+    void allow_activation(bool allow = true) { allowed_ = allow; }
+    bool activation_allowed() const { return allowed_; }
+    const std::string& scene() const { return scene_; }
+    ~AsyncLoad();
+
+private:
+    friend class Engine;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    std::string scene_;
+    bool allowed_ = true;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;
+
+    // The engine installs itself as the process's current engine for its lifetime.
+    explicit Engine(std::string assets_dir = "");
+    ~Engine();
+    Engine(const Engine&) = delete;
+    static Engine* current();
+
+    void tick(double unscaled_dt);
+
+    // Time.
+    double time_scale() const { return time_scale_; }
+    // Applies from the next frame.
+    void set_time_scale(double scale) { pending_time_scale_ = scale < 0 ? 0 : scale; }
+    double delta_time() const { return delta_time_; }
+    double unscaled_delta_time() const { return unscaled_dt_; }
+    double time() const { return time_; }
+    double unscaled_time() const { return unscaled_time_; }
+    std::uint64_t frame_count() const { return frame_count_; }
+
+    // Objects.
+    SceneObject* create_object(std::string name, SceneObject* parent = nullptr);
+    // Copies the template's subtree; references inside the copy point into the copy.
+    SceneObject* instantiate(const SceneObject& templ, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& templ, SceneObject* parent = nullptr);
+    // Destroyed at the end of the frame (on_disable, then on_destroy).
+    void destroy(SceneObject* object);
+    void destroy(Component* component);
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+
+    // Lookups over loaded objects.
+    template <class T>
+    T* find_first() const;
+    template <class T>
+    std::vector<T*> find_all() const;
+    // First active object with this name.
+    SceneObject* find_object(std::string_view name) const;
+    // By path from a root: "Canvas/Panel/Button" (inactive objects included).
+    SceneObject* find_path(std::string_view path) const;
+    SceneObject* find_with_tag(std::string_view tag) const;
+    std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+
+    // Scenes, by name from <assets>/scenes/NAME.json. Takes effect at the start of the next frame.
+    bool load_scene(std::string_view name);
+    bool load_scene_file(std::string path);
+    std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+    const std::string& scene_name() const { return scene_name_; }
+    const std::string& assets_dir() const { return assets_dir_; }
+    // Ids of the objects of the last loaded file ("gc", "truck0.body"), for scripts and tests.
+    SceneObject* object_by_id(std::string_view id) const;
+
+    void add_system(EngineSystem* system);
+    void remove_system(EngineSystem* system);
+
+    // Used by Component and SceneObject.
+    void attach_component(SceneObject& object, Component& component);
+    void set_object_active(SceneObject& object, bool active);
+    void set_component_enabled(Component& component, bool enabled);
+    std::uint64_t start_sequence(Component& owner, Sequence sequence);
+    void stop_sequence(Component& owner, std::uint64_t id);
+    void stop_sequences(Component& owner);
+    void invoke(Component& owner, std::string_view method, double delay, double interval);
+    void cancel_invokes(Component& owner, std::string_view method);
+    bool is_invoking(const Component& owner, std::string_view method) const;
+    SceneObject* object_at(SlotId id) const;
+    Component* component_at(SlotId id) const;
+    std::size_t waiting_sequences() const { return sequences_.size(); }
+
+    // Staging for the scene loader: objects outside the live tree, with no moments run.
+    SceneObject* new_staged_object(std::string name);
+    void add_staged_component(SceneObject& object, std::unique_ptr<Component> component);
+    void discard_staged(SceneObject* root);
+    void set_staged_parent(SceneObject& child, SceneObject& parent) { link_child(child, parent); }
+    // Moves a live object under `parent` (nullptr: a root), running moments when its active
+    // state in the hierarchy changes.
+    void reparent(SceneObject& child, SceneObject* parent);
+    static void link_child(SceneObject& child, SceneObject& parent);
+
+private:
+    struct ObjectSlot {
+        std::unique_ptr<SceneObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct Invoke {
+        SlotId owner;
+        const MethodInfo* method;
+        std::string name;
+        double due;
+        double interval;  // < 0: once
+        bool dead = false;
+    };
+    struct PendingScene {
+        std::string name;
+        std::shared_ptr<AsyncLoad> async;
+        std::unique_ptr<SceneSource> source;
+    };
+
+    SlotId allocate_object_slot(std::unique_ptr<SceneObject> object);
+    SlotId allocate_component_slot(Component* component);
+    void run_pending_scene();
+    bool switch_scene(SceneSource& source, const std::string& name);
+    void start_components();
+    void run_invokes();
+    void run_sequences();
+    void resume(SequenceRun& run);
+    void end_run(SequenceRun& run, Component* owner);
+    void activate_tree(SceneObject& object);
+    void deactivate_tree(SceneObject& object);
+    void enable_component(Component& c);
+    void disable_component(Component& c);
+    void create_component(Component& c);
+    void attach_root(SceneObject& object);
+    void mark_destroying(SceneObject& object);
+    void flush_destroyed();
+    void destroy_now(SceneObject& object);
+    void release_component(Component& c);
+    SceneObject* copy_tree(const SceneObject& src, SceneObject* parent, struct Remap& remap);
+
+    std::string assets_dir_;
+    std::vector<ObjectSlot> objects_;
+    std::vector<std::uint32_t> free_objects_;
+    std::vector<ComponentSlot> components_slots_;
+    std::vector<std::uint32_t> free_components_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> live_;       // every attached component, in creation order
+    std::vector<Component*> unstarted_;  // created but not yet started
+    std::vector<SceneObject*> to_destroy_;
+    std::vector<Component*> components_to_destroy_;
+    std::vector<std::unique_ptr<SequenceRun>> sequences_;
+    std::vector<Invoke> invokes_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::string, SlotId>> ids_;
+    std::unique_ptr<PendingScene> pending_;
+    std::string scene_name_;
+    std::uint64_t next_sequence_id_ = 1;
+    double time_scale_ = 1, pending_time_scale_ = 1;
+    double delta_time_ = 0, unscaled_dt_ = 0, time_ = 0, unscaled_time_ = 0;
+    double fixed_accumulator_ = 0;
+    std::uint64_t frame_count_ = 0;
+    bool loading_scene_ = false;
+    bool live_dirty_ = false;
+};
+
+// Shorthands for game code; all act on the current engine and do nothing without one.
+void set_active(SceneObject* object, bool active);
+void set_active(const Ref<SceneObject>& object, bool active);
+SceneObject* instantiate(const SceneObject* templ, const Vec3& position, const Quat& rotation);
+void destroy(SceneObject* object);
+SceneObject* find_object(std::string_view name);
+double time_scale();
+void set_time_scale(double scale);
+double delta_time();
+double game_time();
+
+template <class T>
+T* Engine::find_first() const {
+    for (SceneObject* root : roots_)
+        if (root->active_in_hierarchy())
+            if (T* t = root->get_component_in_children<T>(false)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::find_all() const {
+    std::vector<T*> out;
+    for (SceneObject* root : roots_)
+        for (T* t : root->get_components_in_children<T>(false)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* find_first() {
+    Engine* e = Engine::current();
+    return e ? e->find_first<T>() : nullptr;
+}
+
+}  // namespace engine

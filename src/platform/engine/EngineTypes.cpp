@@ -1,0 +1,101 @@
+#include "platform/engine/Animator.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Timeline.h"
+#include "platform/engine/UI.h"
+
+namespace engine {
+
+namespace {
+
+void register_ui(Registry& reg) {
+    reg.component<TextLabel>("TextLabel")
+        .field("text", &TextLabel::text)
+        .field("color", &TextLabel::color)
+        .field("font_size", &TextLabel::font_size)
+        .method("set_text", &TextLabel::set_text);
+    reg.component<Image>("Image")
+        .property("fill_amount", &Image::fill_amount, &Image::set_fill_amount)
+        .field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .method("set_fill_amount", &Image::set_fill_amount);
+    reg.component<Slider>("Slider")
+        .property("min_value", &Slider::min_value, &Slider::set_min_value)
+        .property("max_value", &Slider::max_value, &Slider::set_max_value)
+        .property("value", &Slider::value, &Slider::set_value)
+        .field("interactable", &Slider::interactable)
+        .field("on_value_changed", &Slider::on_value_changed)
+        .method("set_value", &Slider::set_value);
+    reg.component<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("on_click", &Button::on_click)
+        .method("click", &Button::click);
+    reg.component<RectLayout>("RectLayout")
+        .field("anchor_min", &RectLayout::anchor_min)
+        .field("anchor_max", &RectLayout::anchor_max)
+        .field("pivot", &RectLayout::pivot)
+        .field("anchored_position", &RectLayout::anchored_position)
+        .field("size", &RectLayout::size);
+}
+
+void register_media(Registry& reg) {
+    reg.component<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("mute", &AudioSource::mute)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop)
+        .method("pause", &AudioSource::pause);
+    reg.record<AnimatorReaction>("AnimatorReaction")
+        .field("parameter", &AnimatorReaction::parameter)
+        .field("value", &AnimatorReaction::value)
+        .field("calls", &AnimatorReaction::calls);
+    reg.component<Animator>("Animator")
+        .field("reactions", &Animator::reactions)
+        .field("speed", &Animator::speed)
+        .field("state", &Animator::state)
+        .method("play", &Animator::play)
+        .method("set_trigger", &Animator::set_trigger);
+}
+
+void register_rendering(Registry& reg) {
+    reg.component<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::shared_mesh);
+    reg.component<MeshRenderer>("MeshRenderer")
+        .field("material", &MeshRenderer::shared_material)
+        .field("materials", &MeshRenderer::shared_materials);
+    reg.component<LineRenderer>("LineRenderer")
+        .field("positions", &LineRenderer::positions)
+        .field("width", &LineRenderer::width)
+        .field("color", &LineRenderer::color);
+    reg.component<Camera>("Camera")
+        .field("field_of_view", &Camera::field_of_view)
+        .field("near_clip", &Camera::near_clip)
+        .field("far_clip", &Camera::far_clip)
+        .field("background", &Camera::background)
+        .field("depth", &Camera::depth);
+    reg.enumeration<LightType>("LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
+    reg.component<Light>("Light")
+        .field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range);
+    reg.component<SkyboxSetter>("SkyboxSetter").field("material", &SkyboxSetter::material);
+    reg.record<TimelineCue>("TimelineCue")
+        .field("time", &TimelineCue::time)
+        .field("calls", &TimelineCue::calls);
+    reg.component<Timeline>("Timeline").field("cues", &Timeline::cues);
+}
+
+}  // namespace
+
+void register_engine_types(Registry& reg) {
+    register_ui(reg);
+    register_media(reg);
+    register_rendering(reg);
+}
+
+}  // namespace engine

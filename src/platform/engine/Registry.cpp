@@ -1,0 +1,394 @@
+#include "platform/engine/Registry.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+void ReadContext::error(std::string_view pointer, std::string_view message) const {
+    std::string line = file + ": " + std::string(pointer.empty() ? "/" : pointer) + ": " +
+                       std::string(message);
+    if (errors)
+        errors->push_back(std::move(line));
+    else
+        log_error(line);
+}
+
+std::string describe(const Json& value) {
+    if (value.is_string()) return "\"" + value.get<std::string>() + "\"";
+    return value.dump();
+}
+
+namespace {
+// RFC 6901: "~" becomes "~0" and "/" becomes "~1".
+std::string escape_pointer_token(std::string_view key) {
+    std::string out;
+    for (char ch : key) {
+        if (ch == '~')
+            out += "~0";
+        else if (ch == '/')
+            out += "~1";
+        else
+            out += ch;
+    }
+    return out;
+}
+}  // namespace
+
+std::string pointer_join(std::string_view pointer, std::string_view key) {
+    return std::string(pointer) + "/" + escape_pointer_token(key);
+}
+
+std::string pointer_join(std::string_view pointer, std::size_t index) {
+    return std::string(pointer) + "/" + std::to_string(index);
+}
+
+bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx,
+                 const std::string& ptr) {
+    if (!ok) ctx.error(ptr, std::string("expected ") + what + ", got " + describe(j));
+    return ok;
+}
+
+bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
+                 const ReadContext& c, const std::string& p) {
+    bool ok = j.is_array() && j.size() >= min_n && j.size() <= max_n;
+    if (ok)
+        for (const Json& e : j) ok = ok && e.is_number();
+    if (!expect_kind(ok, what, j, c, p)) return false;
+    for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    return true;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const MethodInfo& m : t->methods)
+            if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::is_a(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+const FieldInfo* RecordInfo::field(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const std::string* EnumInfo::name_of(int value) const {
+    for (const auto& [n, v] : members)
+        if (v == value) return &n;
+    return nullptr;
+}
+
+const int* EnumInfo::value_of(std::string_view n) const {
+    for (const auto& [name, v] : members)
+        if (name == n) return &v;
+    return nullptr;
+}
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+TypeInfo& Registry::add_type(std::string name, std::type_index type) {
+    auto& slot = types_[name];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    *slot = TypeInfo{};
+    slot->name = std::move(name);
+    slot->type = type;
+    by_type_[type] = slot.get();
+    return *slot;
+}
+
+void Registry::global(std::string name, std::function<Json()> get,
+                      std::function<std::string(const Json&)> set) {
+    GlobalInfo g{name, std::move(get), std::move(set)};
+    globals_[std::move(name)] = std::move(g);
+}
+
+const TypeInfo* Registry::type(std::string_view name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::type_of(const Component& c) const {
+    auto it = by_type_.find(typeid(c));
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+const GlobalInfo* Registry::find_global(std::string_view name) const {
+    auto it = globals_.find(name);
+    return it == globals_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Registry::type_names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, t] : types_) out.push_back(n);
+    return out;
+}
+
+// ---- references --------------------------------------------------------------------------
+
+namespace {
+
+bool split_reference(const Json& j, std::string& id, std::string& type) {
+    if (!j.is_string()) return false;
+    const std::string s = j.get<std::string>();
+    if (s.size() < 2 || s[0] != '@') return false;
+    const auto slash = s.rfind('/');
+    // "@id/Type": the type is the part after the last slash when it names a registered type;
+    // ids themselves may hold slashes (paths).
+    if (slash != std::string::npos && slash > 1 &&
+        Registry::instance().type(std::string_view(s).substr(slash + 1))) {
+        id = s.substr(1, slash - 1);
+        type = s.substr(slash + 1);
+    } else {
+        id = s.substr(1);
+        type.clear();
+    }
+    return true;
+}
+
+SceneObject* find_reference(const ReadContext& ctx, const std::string& id) {
+    return ctx.find_id ? ctx.find_id(id) : nullptr;
+}
+
+}  // namespace
+
+bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
+                     const std::string& ptr) {
+    if (j.is_null()) {
+        v = nullptr;
+        return true;
+    }
+    std::string id, type;
+    if (!split_reference(j, id, type) || !type.empty()) {
+        ctx.error(ptr, "expected an object reference \"@id\" or null, got " + describe(j));
+        return false;
+    }
+    SceneObject* o = find_reference(ctx, id);
+    if (!o) {
+        ctx.error(ptr, "dangling reference " + describe(j) + ": no object with id \"" + id + "\"");
+        return false;
+    }
+    v = Ref<SceneObject>(o);
+    return true;
+}
+
+bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
+                        const std::string& ptr, const std::function<bool(const Component&)>& accept,
+                        const char* expected_type) {
+    out = nullptr;
+    if (j.is_null()) return true;
+    std::string id, type;
+    if (!split_reference(j, id, type)) {
+        ctx.error(ptr, "expected a component reference \"@id/Type\" or null, got " + describe(j));
+        return false;
+    }
+    SceneObject* o = find_reference(ctx, id);
+    if (!o) {
+        ctx.error(ptr, "dangling reference " + describe(j) + ": no object with id \"" + id + "\"");
+        return false;
+    }
+    const TypeInfo* want = type.empty() ? nullptr : Registry::instance().type(type);
+    for (const auto& c : o->components()) {
+        if (want) {
+            const TypeInfo* has = c->type();
+            if (!has || !has->is_a(*want)) continue;
+        }
+        if (!accept(*c)) continue;
+        out = c.get();
+        return true;
+    }
+    ctx.error(ptr, "dangling reference " + describe(j) + ": object \"" + id + "\" has no " +
+                       (type.empty() ? std::string("component of the field's type") : type) +
+                       " that fits the field");
+    (void)expected_type;
+    return false;
+}
+
+Json write_object_ref(const SceneObject* o) { return o ? Json("@" + o->path()) : Json(); }
+
+Json write_component_ref(const Component* c) {
+    if (!c) return Json();
+    return Json("@" + c->object().path() + "/" + c->type_name());
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+namespace {
+
+bool read_event_arg(const Json& j, ArgKind kind, EventCall& call, const ReadContext& ctx,
+                    const std::string& ptr) {
+    switch (kind) {
+    case ArgKind::None:
+        if (!j.is_null()) ctx.error(ptr, "method \"" + call.method_name + "\" takes no argument");
+        return j.is_null();
+    case ArgKind::Bool: return expect_kind(j.is_boolean(), "a boolean", j, ctx, ptr);
+    case ArgKind::Int: return expect_kind(j.is_number_integer(), "an integer", j, ctx, ptr);
+    case ArgKind::Float: return expect_kind(j.is_number(), "a number", j, ctx, ptr);
+    case ArgKind::String: return expect_kind(j.is_string(), "a string", j, ctx, ptr);
+    case ArgKind::Object: return read_object_ref(j, call.object_arg, ctx, ptr);
+    }
+    return false;
+}
+
+bool read_event_call(const Json& j, EventCall& call, const ReadContext& ctx, const std::string& ptr) {
+    if (!expect_kind(j.is_object(), "a call {\"target\", \"method\", \"arg\"}", j, ctx, ptr)) return false;
+    bool ok = true;
+    for (const auto& [k, v] : j.items())
+        if (k != "target" && k != "method" && k != "arg") {
+            ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\" in a call");
+            ok = false;
+        }
+    if (!j.contains("target") || !j.contains("method")) {
+        ctx.error(ptr, "a call needs \"target\" and \"method\"");
+        return false;
+    }
+    const Json& method = j["method"];
+    if (!expect_kind(method.is_string(), "a method name", method, ctx, pointer_join(ptr, "method")))
+        return false;
+    call.method_name = method.get<std::string>();
+    const Json arg = j.contains("arg") ? j["arg"] : Json();
+    call.arg = arg;
+    std::string id, type;
+    if (!split_reference(j["target"], id, type)) {
+        ctx.error(pointer_join(ptr, "target"),
+                  "expected \"@id\" or \"@id/Type\", got " + describe(j["target"]));
+        return false;
+    }
+    if (type.empty()) {
+        // The object itself: only set_active.
+        if (!read_object_ref(j["target"], call.object, ctx, pointer_join(ptr, "target"))) return false;
+        if (call.method_name != "set_active") {
+            ctx.error(pointer_join(ptr, "method"),
+                      "an object target takes only \"set_active\", got \"" + call.method_name + "\"");
+            return false;
+        }
+        return read_event_arg(arg, ArgKind::Bool, call, ctx, pointer_join(ptr, "arg")) && ok;
+    }
+    Component* comp = nullptr;
+    if (!read_component_ref(j["target"], comp, ctx, pointer_join(ptr, "target"),
+                            [](const Component&) { return true; }, "component"))
+        return false;
+    const TypeInfo* t = comp->type();
+    call.method = t ? t->method(call.method_name) : nullptr;
+    if (!call.method) {
+        ctx.error(pointer_join(ptr, "method"),
+                  "unknown method \"" + call.method_name + "\" of " + type);
+        return false;
+    }
+    call.component = Ref<Component>(comp);
+    call.object = Ref<SceneObject>(&comp->object());
+    return read_event_arg(arg, call.method->arg, call, ctx, pointer_join(ptr, "arg")) && ok;
+}
+
+}  // namespace
+
+bool read_event(const Json& j, Event& v, const ReadContext& ctx, const std::string& ptr) {
+    if (!expect_kind(j.is_array(), "a list of calls", j, ctx, ptr)) return false;
+    std::vector<EventCall> calls(j.size());
+    bool ok = true;
+    for (std::size_t i = 0; i < j.size(); ++i)
+        ok = read_event_call(j[i], calls[i], ctx, pointer_join(ptr, i)) && ok;
+    if (ok) v.calls() = std::move(calls);
+    return ok;
+}
+
+Json write_event(const Event& v) {
+    Json out = Json::array();
+    for (const EventCall& c : v.calls()) {
+        Json call;
+        call["target"] = c.component ? write_component_ref(c.component.get())
+                                     : write_object_ref(c.object.get());
+        call["method"] = c.method_name;
+        if (!c.arg.is_null()) call["arg"] = c.arg;
+        out.push_back(call);
+    }
+    return out;
+}
+
+void remap_event(Event& v, const Remap& m) {
+    for (EventCall& c : v.calls()) {
+        Codec<Ref<SceneObject>>::remap(c.object, m);
+        Codec<Ref<SceneObject>>::remap(c.object_arg, m);
+        Codec<Ref<Component>>::remap(c.component, m);
+    }
+}
+
+void Event::invoke() const {
+    // Copies: a call may change this event (a listener added, the owner destroyed).
+    const std::vector<EventCall> calls = calls_;
+    for (const EventCall& c : calls) {
+        if (!c.method) {
+            if (SceneObject* o = c.object.get()) o->set_active(c.arg.is_boolean() && c.arg.get<bool>());
+            continue;
+        }
+        Component* comp = c.component.get();
+        if (!comp) continue;
+        c.method->call(*comp, MethodArg{c.arg, c.object_arg});
+    }
+    const auto listeners = listeners_;
+    for (const auto& l : listeners) l();
+}
+
+// ---- records and assets ----------------------------------------------------------------------
+
+bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner,
+                 const Json& j, const ReadContext& ctx, const std::string& ptr) {
+    if (!expect_kind(j.is_object(), (std::string("a record ") + type_name).c_str(), j, ctx, ptr))
+        return false;
+    bool ok = true;
+    for (const auto& [k, v] : j.items()) {
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&](const FieldInfo& f) { return f.name == k; });
+        if (it == fields.end()) {
+            ctx.error(pointer_join(ptr, k), std::string("unknown field \"") + k + "\" of " + type_name);
+            ok = false;
+            continue;
+        }
+        ok = it->read(owner, v, ctx, pointer_join(ptr, k)) && ok;
+    }
+    return ok;
+}
+
+Json write_fields(const std::vector<FieldInfo>& fields, const void* owner) {
+    Json out = Json::object();
+    for (const FieldInfo& f : fields) out[f.name] = f.write(owner);
+    return out;
+}
+
+std::shared_ptr<Asset> read_asset(const Json& j, const ReadContext& ctx, const std::string& ptr,
+                                  const char* type_name,
+                                  const std::function<bool(const Asset&)>& accept) {
+    if (!j.is_string()) {
+        ctx.error(ptr, std::string("expected the name of a ") + type_name + " asset, got " + describe(j));
+        return nullptr;
+    }
+    auto a = ctx.assets ? ctx.assets->find(j.get<std::string>()) : nullptr;
+    if (!a) {
+        ctx.error(ptr, "unknown asset " + describe(j));
+        return nullptr;
+    }
+    if (!accept(*a)) {
+        ctx.error(ptr, "asset " + describe(j) + " is not a " + type_name);
+        return nullptr;
+    }
+    return a;
+}
+
+}  // namespace engine

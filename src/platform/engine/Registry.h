@@ -1,0 +1,199 @@
+#pragma once
+// The one registry of component types, records, enumerations, callable methods and
+// process-wide values. Scene files, buttons, events, delayed calls and scripts all go through it.
+//
+//   reg.component<TextLabel>("TextLabel").field("text", &TextLabel::text);
+//   reg.component<Door>("Door").method("Open", &Door::Open);
+//   reg.record<Level_Data>("Level_Data").field("time", &Level_Data::time);
+//   reg.enumeration<Scenes>("Scenes", {{"Splash", 0}, {"MainMenu", 1}});
+//   reg.global("SaveData.CurrentLevel", &SaveData::CurrentLevel);
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class AssetTable;
+
+// Where a value is read from and where its problems go ("FILE: POINTER: message").
+struct ReadContext {
+    std::string file;
+    std::vector<std::string>* errors = nullptr;
+    // Resolves "@id" to an object; nullptr when unknown.
+    std::function<SceneObject*(std::string_view id)> find_id;
+    const AssetTable* assets = nullptr;
+
+    void error(std::string_view pointer, std::string_view message) const;
+};
+
+// Old-to-new map applied to the references of a copied subtree.
+struct Remap {
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+};
+
+// Text of a JSON value for messages: strings quoted, others as written.
+std::string describe(const Json& value);
+std::string pointer_join(std::string_view pointer, std::string_view key);
+std::string pointer_join(std::string_view pointer, std::size_t index);
+
+enum class ArgKind { None, Bool, Int, Float, String, Object };
+
+struct MethodArg {
+    Json value;
+    Ref<SceneObject> object;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+struct FieldInfo {
+    std::string name;
+    // `owner` is a Component* for component fields, the record itself for record fields.
+    std::function<bool(void* owner, const Json&, const ReadContext&, const std::string& ptr)> read;
+    std::function<Json(const void* owner)> write;
+    std::function<void(void* owner, const Remap&)> remap;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::function<bool(const Component&)> is_instance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* field(std::string_view name) const;
+    const MethodInfo* method(std::string_view name) const;
+    bool is_a(const TypeInfo& other) const;
+};
+
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view name) const;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, int>> members;
+    const std::string* name_of(int value) const;
+    const int* value_of(std::string_view name) const;
+};
+
+struct GlobalInfo {
+    std::string name;
+    std::function<Json()> get;
+    // Returns "" on success or what was wrong with the value.
+    std::function<std::string(const Json&)> set;
+};
+
+template <class T>
+struct RecordTable {
+    static inline RecordInfo* info = nullptr;
+};
+template <class E>
+struct EnumTable {
+    static inline EnumInfo* info = nullptr;
+};
+
+// How a field type reads from scene-file JSON, writes back and follows a copy. The primary
+// template is a record registered with Registry::record<T>().
+template <class T, class Enable = void>
+struct Codec {
+    static bool read(const Json& j, T& v, const ReadContext& ctx, const std::string& ptr);
+    static Json write(const T& v);
+    static void remap(T& v, const Remap& m);
+};
+
+class Registry;
+
+template <class T>
+class ComponentBuilder {
+public:
+    explicit ComponentBuilder(TypeInfo& info) : info_(info) {}
+    template <class B>
+    ComponentBuilder& base();
+    template <class F, class Owner>
+    ComponentBuilder& field(std::string name, F Owner::*member);
+    // A field read and written through accessors (for values with rules such as a clamp).
+    template <class F, class Owner>
+    ComponentBuilder& property(std::string name, F (Owner::*getter)() const,
+                               void (Owner::*setter)(F));
+    template <class R, class Owner, class... A>
+    ComponentBuilder& method(std::string name, R (Owner::*fn)(A...));
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+    template <class F>
+    RecordBuilder& field(std::string name, F T::*member);
+
+private:
+    RecordInfo& info_;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    template <class T>
+    ComponentBuilder<T> component(std::string name);
+    template <class T>
+    RecordBuilder<T> record(std::string name);
+    template <class E>
+    void enumeration(std::string name, std::vector<std::pair<std::string, int>> members);
+    template <class T>
+    void global(std::string name, T* variable);
+    void global(std::string name, std::function<Json()> get,
+                std::function<std::string(const Json&)> set);
+
+    const TypeInfo* type(std::string_view name) const;
+    const TypeInfo* type_of(const Component& c) const;
+    template <class T>
+    const TypeInfo* type_of_static() const {
+        auto it = by_type_.find(typeid(T));
+        return it == by_type_.end() ? nullptr : it->second;
+    }
+    const GlobalInfo* find_global(std::string_view name) const;
+    const std::map<std::string, GlobalInfo, std::less<>>& globals() const { return globals_; }
+    std::vector<std::string> type_names() const;
+
+private:
+    TypeInfo& add_type(std::string name, std::type_index type);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    std::unordered_map<std::type_index, TypeInfo*> by_type_;
+    std::vector<std::unique_ptr<RecordInfo>> records_;
+    std::vector<std::unique_ptr<EnumInfo>> enums_;
+    std::map<std::string, GlobalInfo, std::less<>> globals_;
+};
+
+// Registers the engine's own components (UI, audio, animation, rendering data, timeline).
+void register_engine_types(Registry& reg);
+
+}  // namespace engine
+
+#include "platform/engine/Codecs.h"

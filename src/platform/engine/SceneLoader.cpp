@@ -1,0 +1,511 @@
+#include "platform/engine/SceneLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool read_json_file(const std::string& path, const std::string& display, Json& out,
+                    std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(display + ": /: cannot read the file");
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = Json::parse(buffer.str(), nullptr, false);
+    if (out.is_discarded()) {
+        // Re-parse with exceptions only to learn where it broke.
+        try {
+            (void)Json::parse(buffer.str());
+        } catch (const Json::parse_error& e) {
+            errors.push_back(display + ": /: not valid JSON (" + e.what() + ")");
+            return false;
+        }
+        errors.push_back(display + ": /: not valid JSON");
+        return false;
+    }
+    return true;
+}
+
+void collect_prefab_names(const Json& object, std::set<std::string>& names) {
+    if (!object.is_object()) return;
+    if (auto it = object.find("prefab"); it != object.end() && it->is_string())
+        names.insert(it->get<std::string>());
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (const Json& c : *it) collect_prefab_names(c, names);
+}
+
+bool valid_asset_name(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+// ---- building --------------------------------------------------------------------------------
+
+struct PendingFields {
+    Component* component;
+    const Json* json;
+    std::string file;
+    std::string pointer;
+    std::string id_prefix;
+};
+
+class Builder {
+public:
+    Builder(Engine& engine, const SceneSource& source, std::vector<std::string>& errors)
+        : engine_(engine), source_(source), errors_(errors) {}
+
+    bool build(BuiltScene& out);
+
+private:
+    SceneObject* build_object(const Json& j, const std::string& file, const std::string& ptr,
+                              const std::string& parent_path, const std::string& id_prefix,
+                              int depth);
+    void build_components(SceneObject& o, const Json& list, const std::string& file,
+                          const std::string& ptr, const std::string& id_prefix);
+    bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
+                           const std::string& ptr);
+    void error(const std::string& file, const std::string& ptr, const std::string& msg) {
+        errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) + ": " + msg);
+    }
+    void read_assets(const Json& j, const std::string& file, AssetTable& into);
+
+    Engine& engine_;
+    const SceneSource& source_;
+    std::vector<std::string>& errors_;
+    std::vector<SceneObject*> roots_;
+    std::vector<std::pair<std::string, SlotId>> ids_;
+    std::vector<PendingFields> fields_;
+    std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
+};
+
+const std::set<std::string> kObjectKeys = {"id",    "name",     "tag",        "active",
+                                           "position", "rotation", "scale",  "components",
+                                           "children", "prefab"};
+
+bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
+                                const std::string& ptr) {
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.errors = &errors_;
+    bool ok = true;
+    if (auto it = j.find("tag"); it != j.end()) {
+        std::string tag;
+        if (Codec<std::string>::read(*it, tag, ctx, pointer_join(ptr, "tag")))
+            o.set_tag(tag);
+        else
+            ok = false;
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+        bool active = true;
+        if (Codec<bool>::read(*it, active, ctx, pointer_join(ptr, "active")))
+            engine_.set_object_active(o, active);  // staged: only the flag changes
+        else
+            ok = false;
+    }
+    if (auto it = j.find("position"); it != j.end()) {
+        Vec3 p;
+        if (Codec<Vec3>::read(*it, p, ctx, pointer_join(ptr, "position")))
+            o.set_local_position(p);
+        else
+            ok = false;
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        Quat q;
+        if (Codec<Quat>::read(*it, q, ctx, pointer_join(ptr, "rotation")))
+            o.set_local_rotation(q);
+        else
+            ok = false;
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        Vec3 s;
+        if (Codec<Vec3>::read(*it, s, ctx, pointer_join(ptr, "scale")))
+            o.set_local_scale(s);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+SceneObject* Builder::build_object(const Json& j, const std::string& file, const std::string& ptr,
+                                   const std::string& parent_path, const std::string& id_prefix,
+                                   int depth) {
+    if (!j.is_object()) {
+        error(file, ptr, "expected an object, got " + describe(j));
+        return nullptr;
+    }
+    if (depth > 64) {
+        error(file, ptr, "objects nested too deep (prefabs including themselves?)");
+        return nullptr;
+    }
+    for (const auto& [k, v] : j.items())
+        if (!kObjectKeys.count(k)) error(file, pointer_join(ptr, k), "unknown key \"" + k + "\"");
+
+    const Json* prefab = nullptr;
+    std::string prefab_file;
+    if (auto it = j.find("prefab"); it != j.end()) {
+        if (!it->is_string()) {
+            error(file, pointer_join(ptr, "prefab"), "expected a prefab name, got " + describe(*it));
+            return nullptr;
+        }
+        auto p = source_.prefabs.find(it->get<std::string>());
+        if (p == source_.prefabs.end()) {
+            error(file, pointer_join(ptr, "prefab"), "unknown prefab " + describe(*it));
+            return nullptr;
+        }
+        prefab_file = "prefabs/" + p->first + ".json";
+        prefab = &p->second;
+        if (!prefab->is_object() || !prefab->contains("object")) {
+            error(prefab_file, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
+            return nullptr;
+        }
+        prefab = &(*prefab)["object"];
+    }
+
+    std::string name;
+    if (auto it = j.find("name"); it != j.end() && it->is_string())
+        name = it->get<std::string>();
+    else if (prefab && prefab->contains("name") && (*prefab)["name"].is_string())
+        name = (*prefab)["name"].get<std::string>();
+    else if (it != j.end())
+        error(file, pointer_join(ptr, "name"), "expected a string, got " + describe(*it));
+    else
+        error(file, ptr, "an object needs a \"name\"");
+    if (name.empty()) return nullptr;
+
+    const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+    std::string id = path;
+    if (auto it = j.find("id"); it != j.end()) {
+        if (it->is_string())
+            id = it->get<std::string>();
+        else
+            error(file, pointer_join(ptr, "id"), "expected a string, got " + describe(*it));
+    }
+    id = id_prefix + id;
+    for (const auto& [existing, slot] : ids_)
+        if (existing == id) error(file, pointer_join(ptr, "id"), "duplicate id \"" + id + "\"");
+
+    SceneObject* o = engine_.new_staged_object(name);
+    ids_.emplace_back(id, o->slot_id());
+
+    if (prefab) {
+        // The prefab's own content, with its ids under this instance's id.
+        const std::string inner = id + ".";
+        apply_object_keys(*o, *prefab, prefab_file, "/object");
+        if (auto it = prefab->find("components"); it != prefab->end())
+            build_components(*o, *it, prefab_file, "/object/components", inner);
+        if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
+            for (std::size_t i = 0; i < it->size(); ++i)
+                if (SceneObject* c = build_object((*it)[i], prefab_file,
+                                                  "/object/children/" + std::to_string(i), "",
+                                                  inner, depth + 1))
+                    engine_.set_staged_parent(*c, *o);
+    }
+    apply_object_keys(*o, j, file, ptr);
+    if (auto it = j.find("components"); it != j.end())
+        build_components(*o, *it, file, pointer_join(ptr, "components"), id_prefix);
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array()) {
+            error(file, pointer_join(ptr, "children"), "expected a list, got " + describe(*it));
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i)
+                if (SceneObject* c = build_object((*it)[i], file,
+                                                  pointer_join(pointer_join(ptr, "children"), i),
+                                                  path, id_prefix, depth + 1))
+                    engine_.set_staged_parent(*c, *o);
+        }
+    }
+    return o;
+}
+
+void Builder::build_components(SceneObject& o, const Json& list, const std::string& file,
+                               const std::string& ptr, const std::string& id_prefix) {
+    if (!list.is_array()) {
+        error(file, ptr, "expected a list, got " + describe(list));
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& c = list[i];
+        const std::string cptr = pointer_join(ptr, i);
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            error(file, cptr, "a component needs a \"type\"");
+            continue;
+        }
+        const std::string type = c["type"].get<std::string>();
+        const TypeInfo* info = Registry::instance().type(type);
+        if (!info) {
+            error(file, pointer_join(cptr, "type"), "unknown type \"" + type + "\"");
+            continue;
+        }
+        if (!info->create) {
+            error(file, pointer_join(cptr, "type"), "type \"" + type + "\" cannot be created (abstract)");
+            continue;
+        }
+        auto comp = info->create();
+        if (auto it = c.find("enabled"); it != c.end()) {
+            if (it->is_boolean())
+                comp->set_enabled(it->get<bool>());
+            else
+                error(file, pointer_join(cptr, "enabled"), "expected a boolean, got " + describe(*it));
+        }
+        Component* raw = comp.get();
+        engine_.add_staged_component(o, std::move(comp));
+        fields_.push_back({raw, &c, file, cptr, id_prefix});
+    }
+}
+
+bool Builder::build(BuiltScene& out) {
+    const Json& doc = source_.doc;
+    const std::string& file = source_.display;
+    if (!doc.is_object()) {
+        error(file, "", "expected a scene object {\"format\": 1, \"name\", \"objects\"}");
+        return false;
+    }
+    for (const auto& [k, v] : doc.items())
+        if (k != "format" && k != "name" && k != "objects" && k != "assets")
+            error(file, pointer_join("", k), "unknown key \"" + k + "\"");
+    if (!doc.contains("format") || doc["format"] != 1)
+        error(file, "/format", "expected format 1, got " + (doc.contains("format") ? describe(doc["format"]) : std::string("nothing")));
+    if (doc.contains("name")) {
+        if (doc["name"].is_string())
+            out.name = doc["name"].get<std::string>();
+        else
+            error(file, "/name", "expected a string, got " + describe(doc["name"]));
+    }
+    assets_->fallback = &common_assets(engine_.assets_dir());
+    if (doc.contains("assets")) read_assets(doc["assets"], file, *assets_);
+    for (const auto& [name, prefab] : source_.prefabs)
+        if (prefab.is_object() && prefab.contains("assets"))
+            read_assets(prefab["assets"], "prefabs/" + name + ".json", *assets_);
+
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        error(file, "/objects", "expected a list of objects");
+    } else {
+        const Json& objects = doc["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (SceneObject* o = build_object(objects[i], file, "/objects/" + std::to_string(i), "", "", 0))
+                roots_.push_back(o);
+    }
+
+    // Fields last: references may point at any object of the file.
+    auto find_id = [this](std::string_view id) -> SceneObject* {
+        for (const auto& [name, slot] : ids_)
+            if (name == id) return engine_.object_at(slot);
+        return nullptr;
+    };
+    for (const PendingFields& p : fields_) {
+        ReadContext ctx;
+        ctx.file = p.file;
+        ctx.errors = &errors_;
+        ctx.assets = assets_.get();
+        // Inside a prefab, "@id" names the instance's own objects first.
+        const std::string prefix = p.id_prefix;
+        ctx.find_id = [find_id, prefix](std::string_view id) -> SceneObject* {
+            if (!prefix.empty())
+                if (SceneObject* o = find_id(prefix + std::string(id))) return o;
+            return find_id(id);
+        };
+        const TypeInfo* info = p.component->type();
+        for (const auto& [k, v] : p.json->items()) {
+            if (k == "type" || k == "enabled") continue;
+            const FieldInfo* f = info->field(k);
+            if (!f) {
+                error(p.file, pointer_join(p.pointer, k), "unknown field \"" + k + "\" of " + info->name);
+                continue;
+            }
+            f->read(p.component, v, ctx, pointer_join(p.pointer, k));
+        }
+    }
+
+    if (!errors_.empty()) {
+        for (SceneObject* r : roots_) engine_.discard_staged(r);
+        return false;
+    }
+    out.roots = roots_;
+    out.ids = ids_;
+    out.assets = assets_;
+    return true;
+}
+
+}  // namespace
+
+// ---- assets ----------------------------------------------------------------------------------
+
+namespace {
+
+void read_asset_entry(const std::string& name, const Json& j, const std::string& file,
+                      const std::string& ptr, AssetTable& into, std::vector<std::string>& errors) {
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.errors = &errors;
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        ctx.error(ptr, "an asset needs a \"type\" (AudioClip, Sprite, Material, Mesh)");
+        return;
+    }
+    const std::string type = j["type"].get<std::string>();
+    const auto known = [&](std::initializer_list<const char*> keys) {
+        for (const auto& [k, v] : j.items()) {
+            bool ok = k == "type";
+            for (const char* key : keys) ok = ok || k == key;
+            if (!ok) ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\" of " + type);
+        }
+    };
+    std::shared_ptr<Asset> asset;
+    if (type == "AudioClip") {
+        known({"file", "length"});
+        auto a = std::make_shared<AudioClip>();
+        if (j.contains("file")) Codec<std::string>::read(j["file"], a->file, ctx, pointer_join(ptr, "file"));
+        if (j.contains("length")) Codec<float>::read(j["length"], a->length, ctx, pointer_join(ptr, "length"));
+        asset = a;
+    } else if (type == "Sprite") {
+        known({"file", "tint"});
+        auto a = std::make_shared<Sprite>();
+        if (j.contains("file")) Codec<std::string>::read(j["file"], a->file, ctx, pointer_join(ptr, "file"));
+        if (j.contains("tint")) Codec<Color>::read(j["tint"], a->tint, ctx, pointer_join(ptr, "tint"));
+        asset = a;
+    } else if (type == "Material") {
+        known({"color", "colors", "texture"});
+        auto a = std::make_shared<Material>();
+        if (j.contains("color")) Codec<Color>::read(j["color"], a->color, ctx, pointer_join(ptr, "color"));
+        if (j.contains("texture"))
+            Codec<std::string>::read(j["texture"], a->texture, ctx, pointer_join(ptr, "texture"));
+        if (j.contains("colors")) {
+            if (!j["colors"].is_object())
+                ctx.error(pointer_join(ptr, "colors"), "expected {\"property\": [r, g, b, a]}");
+            else
+                for (const auto& [k, v] : j["colors"].items()) {
+                    Color c;
+                    if (Codec<Color>::read(v, c, ctx, pointer_join(pointer_join(ptr, "colors"), k)))
+                        a->colors[k] = c;
+                }
+        }
+        asset = a;
+    } else if (type == "Mesh") {
+        known({"vertices", "normals", "triangles"});
+        auto a = std::make_shared<Mesh>();
+        if (j.contains("vertices"))
+            Codec<std::vector<Vec3>>::read(j["vertices"], a->vertices, ctx, pointer_join(ptr, "vertices"));
+        if (j.contains("normals"))
+            Codec<std::vector<Vec3>>::read(j["normals"], a->normals, ctx, pointer_join(ptr, "normals"));
+        if (j.contains("triangles"))
+            Codec<std::vector<int>>::read(j["triangles"], a->triangles, ctx, pointer_join(ptr, "triangles"));
+        for (std::size_t i = 0; i < a->triangles.size(); ++i)
+            if (a->triangles[i] < 0 || static_cast<std::size_t>(a->triangles[i]) >= a->vertices.size()) {
+                ctx.error(pointer_join(pointer_join(ptr, "triangles"), i), "vertex index out of range");
+                break;
+            }
+        if (a->normals.empty()) a->recalculate_normals();
+        asset = a;
+    } else {
+        ctx.error(pointer_join(ptr, "type"), "unknown asset type \"" + type + "\"");
+        return;
+    }
+    asset->name = name;
+    into.add(asset);
+}
+
+void read_assets_into(const Json& j, const std::string& file, AssetTable& into,
+                      std::vector<std::string>& errors) {
+    if (!j.is_object()) {
+        errors.push_back(file + ": /assets: expected {\"name\": {\"type\": ...}}");
+        return;
+    }
+    for (const auto& [name, entry] : j.items())
+        read_asset_entry(name, entry, file, pointer_join("/assets", name), into, errors);
+}
+
+}  // namespace
+
+void Builder::read_assets(const Json& j, const std::string& file, AssetTable& into) {
+    read_assets_into(j, file, into, errors_);
+}
+
+const AssetTable& common_assets(const std::string& assets_dir) {
+    static std::map<std::string, std::unique_ptr<AssetTable>> cache;
+    auto& slot = cache[assets_dir];
+    if (slot) return *slot;
+    slot = std::make_unique<AssetTable>();
+    const std::string path = assets_dir + "/common.json";
+    if (!fs::exists(path)) return *slot;
+    std::vector<std::string> errors;
+    Json doc;
+    if (read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
+        read_assets_into(doc["assets"], "common.json", *slot, errors);
+    for (const std::string& e : errors) log_error(e);
+    return *slot;
+}
+
+// ---- public ----------------------------------------------------------------------------------
+
+std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir) {
+    auto source = std::make_unique<SceneSource>();
+    source->path = path;
+    source->display = fs::path(path).filename().string();
+    if (!read_json_file(path, source->display, source->doc, source->errors)) return source;
+    // Prefabs named anywhere, including inside other prefabs.
+    std::set<std::string> wanted;
+    if (source->doc.is_object() && source->doc.contains("objects") && source->doc["objects"].is_array())
+        for (const Json& o : source->doc["objects"]) collect_prefab_names(o, wanted);
+    while (!wanted.empty()) {
+        const std::string name = *wanted.begin();
+        wanted.erase(wanted.begin());
+        if (source->prefabs.count(name)) continue;
+        if (!valid_asset_name(name)) {
+            source->prefabs[name] = Json();
+            continue;
+        }
+        Json prefab;
+        const std::string file = "prefabs/" + name + ".json";
+        if (!read_json_file(assets_dir + "/" + file, file, prefab, source->errors)) continue;
+        if (prefab.is_object() && prefab.contains("object")) collect_prefab_names(prefab["object"], wanted);
+        source->prefabs[name] = std::move(prefab);
+    }
+    return source;
+}
+
+bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
+                 std::vector<std::string>& errors) {
+    Builder builder(engine, source, errors);
+    return builder.build(out);
+}
+
+std::vector<std::string> check_scene_file(Engine& engine, const std::string& path) {
+    const fs::path p(path);
+    // A prefab file is checked as a scene holding one instance of it.
+    std::string assets_dir = engine.assets_dir();
+    std::unique_ptr<SceneSource> source;
+    if (p.parent_path().filename() == "prefabs") {
+        source = std::make_unique<SceneSource>();
+        source->display = p.filename().string();
+        source->path = path;
+        const std::string name = p.stem().string();
+        source->doc = Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
+        assets_dir = p.parent_path().parent_path().string();
+        Json prefab;
+        if (read_json_file(path, "prefabs/" + source->display, prefab, source->errors))
+            source->prefabs[name] = prefab;
+    } else {
+        source = read_scene_source(path, assets_dir);
+    }
+    std::vector<std::string> errors = source->errors;
+    if (errors.empty()) {
+        BuiltScene built;
+        if (build_scene(engine, *source, built, errors))
+            for (SceneObject* r : built.roots) engine.discard_staged(r);
+    }
+    return errors;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Scene and prefab files: reading (any thread), building (main thread) and checking.
+// A file with problems builds nothing; every problem is reported as "FILE: JSON-POINTER: message".
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Assets.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+
+class Engine;
+
+// A scene file read and parsed, with the prefab files it names.
+struct SceneSource {
+    std::string display;  // file name for messages: "Gameplay.json"
+    std::string path;
+    nlohmann::json doc;
+    std::map<std::string, nlohmann::json, std::less<>> prefabs;  // name -> parsed prefab file
+    std::vector<std::string> errors;
+};
+
+struct BuiltScene {
+    std::string name;
+    std::vector<SceneObject*> roots;
+    std::vector<std::pair<std::string, SlotId>> ids;
+    std::shared_ptr<AssetTable> assets;
+};
+
+// Reads and parses `path` and every prefab it names from <assets_dir>/prefabs. Safe on any thread.
+std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir);
+// Builds the objects as staged (no moments run). On any problem builds nothing and returns false.
+bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
+                 std::vector<std::string>& errors);
+// Checks a scene or prefab file without keeping anything. Returns its problems.
+std::vector<std::string> check_scene_file(Engine& engine, const std::string& path);
+// The shared assets of <assets_dir>/common.json (read once; problems reported once).
+const AssetTable& common_assets(const std::string& assets_dir);
+
+}  // namespace engine

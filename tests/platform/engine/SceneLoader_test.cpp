@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Probe.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/UI.h"
+
+using namespace engine;
+using enginetest::journal;
+using enginetest::Probe;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+namespace fs = std::filesystem;
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        enginetest::register_probe();
+        register_engine_types(Registry::instance());
+        dir_ = fs::temp_directory_path() /
+               ("hh_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "prefabs");
+        engine_ = std::make_unique<Engine>(dir_.string());
+        journal().clear();
+    }
+    void TearDown() override {
+        engine_.reset();
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir_ / rel) << text;
+    }
+    std::vector<std::string> errors_of(const std::string& rel) {
+        return check_scene_file(*engine_, (dir_ / rel).string());
+    }
+    fs::path dir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+const char* kLevel = R"({
+  "format": 1, "name": "Level",
+  "objects": [
+    { "id": "gc", "name": "Controller",
+      "components": [ { "type": "Probe", "label": "gc", "target": "@hud", "peer": "@truck.body/Probe" } ] },
+    { "id": "hud", "name": "Hud", "active": false,
+      "components": [ { "type": "Probe", "label": "hud" } ],
+      "children": [ { "name": "Label", "components": [ { "type": "TextLabel", "text": "Go" } ] } ] },
+    { "prefab": "truck", "id": "truck", "position": [10, 0, 4] }
+  ]
+})";
+
+const char* kTruck = R"({
+  "format": 1,
+  "object": { "name": "Truck",
+    "children": [ { "id": "body", "name": "Body", "components": [ { "type": "Probe", "label": "body", "target": "@body" } ] } ] }
+})";
+
+TEST_F(SceneTest, LoadsObjectsReferencesAndPrefabsOnTheNextFrame) {
+    write("scenes/Level.json", kLevel);
+    write("prefabs/truck.json", kTruck);
+    ASSERT_TRUE(engine_->load_scene("Level"));
+    EXPECT_EQ(engine_->find_object("Controller"), nullptr);  // not before the next frame
+    engine_->tick(kDt);
+    EXPECT_EQ(engine_->scene_name(), "Level");
+    auto* gc = engine_->find_object("Controller")->get_component<Probe>();
+    SceneObject* hud = engine_->find_path("Hud");
+    EXPECT_EQ(gc->target.get(), hud);
+    SceneObject* body = engine_->object_by_id("truck.body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(gc->peer.get(), body->get_component<Probe>());
+    EXPECT_EQ(body->get_component<Probe>()->target.get(), body);  // prefab ids resolve inside the instance
+    EXPECT_FLOAT_EQ(engine_->find_path("Truck")->position().x, 10);
+    EXPECT_EQ(engine_->find_path("Hud/Label")->get_component<TextLabel>()->text, "Go");
+    // The inactive object was not created; the others were, in file order, and started.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"gc:create", "gc:enable", "body:create", "body:enable",
+                                                   "gc:start", "body:start"}));
+    hud->set_active(true);
+    EXPECT_EQ(journal().back(), "hud:enable");
+}
+
+TEST_F(SceneTest, ABadFileLoadsNothingAndReportsEveryProblem) {
+    write("scenes/Bad.json", R"({
+      "format": 1, "name": "Bad",
+      "objects": [
+        { "name": "A", "components": [ { "type": "Probe", "count": "ten", "target": "@nobody" } ] },
+        { "name": "B", "components": [ { "type": "Nope" }, { "type": "TextLabel", "txt": "x" } ] },
+        { "id": "dup", "name": "C" }, { "id": "dup", "name": "D" },
+        { "name": "E", "components": [ { "type": "Button", "on_click": [ { "target": "@dup/Probe", "method": "Tick" } ] } ] },
+        { "name": "F", "components": [ { "type": "Button", "on_click": [ { "target": "@dup", "method": "Tick" } ] } ] }
+      ] })");
+    const std::vector<std::string> expected = {
+        "Bad.json: /objects/1/components/0/type: unknown type \"Nope\"",
+        "Bad.json: /objects/3/id: duplicate id \"dup\"",
+        "Bad.json: /objects/0/components/0/count: expected an integer, got \"ten\"",
+        "Bad.json: /objects/0/components/0/target: dangling reference \"@nobody\": no object with id \"nobody\"",
+        "Bad.json: /objects/1/components/1/txt: unknown field \"txt\" of TextLabel",
+        "Bad.json: /objects/4/components/0/on_click/0/target: dangling reference \"@dup/Probe\": object \"dup\" has no Probe that fits the field",
+        "Bad.json: /objects/5/components/0/on_click/0/method: an object target takes only \"set_active\", got \"Tick\"",
+    };
+    EXPECT_EQ(errors_of("scenes/Bad.json"), expected);
+
+    write("scenes/Good.json", R"({"format": 1, "name": "Good", "objects": [ { "name": "Keep" } ]})");
+    engine_->load_scene("Good");
+    engine_->tick(kDt);
+    const auto before = Console::instance().size();
+    engine_->load_scene("Bad");
+    engine_->tick(kDt);
+    EXPECT_EQ(engine_->scene_name(), "Good");
+    EXPECT_NE(engine_->find_object("Keep"), nullptr);
+    EXPECT_EQ(engine_->find_object("A"), nullptr);
+    EXPECT_TRUE(Console::instance().contains("load_scene: \"Bad\" not loaded (7 problems)", before));
+}
+
+TEST_F(SceneTest, PointersEscapeKeysAndBrokenJsonIsReported) {
+    write("scenes/Odd.json", R"({"format": 1, "objects": [ { "name": "A", "a/b~c": 1 } ]})");
+    EXPECT_EQ(errors_of("scenes/Odd.json"),
+              std::vector<std::string>{"Odd.json: /objects/0/a~1b~0c: unknown key \"a/b~c\""});
+    write("scenes/Broken.json", "{ \"format\": 1, ");
+    const auto errors = errors_of("scenes/Broken.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Broken.json: /: not valid JSON", 0), 0u);
+}
+
+TEST_F(SceneTest, UnknownSceneKeepsTheCurrentOne) {
+    write("scenes/Good.json", R"({"format": 1, "name": "Good", "objects": [ { "name": "Keep" } ]})");
+    engine_->load_scene("Good");
+    engine_->tick(kDt);
+    const auto before = Console::instance().size();
+    EXPECT_FALSE(engine_->load_scene("Missing"));
+    engine_->tick(kDt);
+    EXPECT_EQ(engine_->scene_name(), "Good");
+    EXPECT_TRUE(Console::instance().contains("unknown scene \"Missing\"", before));
+}
+
+TEST_F(SceneTest, SurvivorsKeepTheirWholeTreeAcrossLoads) {
+    write("scenes/One.json", R"({"format": 1, "name": "One", "objects": [
+        { "name": "Manager", "components": [ { "type": "Probe", "label": "m" } ],
+          "children": [ { "name": "Child", "components": [ { "type": "Probe", "label": "c" } ] } ] },
+        { "name": "Local", "components": [ { "type": "Probe", "label": "l" } ] } ]})");
+    write("scenes/Two.json", R"({"format": 1, "name": "Two", "objects": [ { "name": "Fresh" } ]})");
+    engine_->load_scene("One");
+    engine_->tick(kDt);
+    engine_->find_path("Manager")->keep_across_loads();
+    journal().clear();
+    engine_->load_scene("Two");
+    engine_->tick(kDt);
+    EXPECT_NE(engine_->find_path("Manager/Child"), nullptr);
+    EXPECT_EQ(engine_->find_path("Local"), nullptr);
+    EXPECT_NE(engine_->find_path("Fresh"), nullptr);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"l:disable", "l:destroy"}));
+}
+
+TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
+    write("scenes/Next.json", R"({"format": 1, "name": "Next", "objects": [ { "name": "Arrived" } ]})");
+    auto load = engine_->load_scene_async("Next");
+    load->allow_activation(false);
+    for (int i = 0; i < 200 && load->progress() < 0.9f; ++i) {
+        engine_->tick(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 30; ++i) engine_->tick(kDt);
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_FALSE(load->done());
+    EXPECT_EQ(engine_->find_object("Arrived"), nullptr);
+    load->allow_activation(true);
+    EXPECT_FALSE(load->done());
+    engine_->tick(kDt);
+    EXPECT_TRUE(load->done());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    EXPECT_NE(engine_->find_object("Arrived"), nullptr);
+}
+
+}  // namespace
