@@ -201,8 +201,8 @@ struct WebClient::Impl {
     }
 
     void run() {
-        // Rows top to bottom whatever the global stb_image setting is.
-        stbi_set_flip_vertically_on_load_thread(0);
+        // Rows top to bottom. (The per-thread setter is misnamed in the packaged stb
+        // header and fails to link; the game never flips globally, so the default holds.)
         std::unordered_map<CURL*, std::unique_ptr<WebJob>> active;
         for (;;) {
             std::deque<std::unique_ptr<WebJob>> incoming;
