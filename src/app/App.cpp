@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Registry.h"
 
@@ -44,6 +46,15 @@ void apply_settings(const Options& options) {
         }
         engine::Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
     }
+}
+
+void start_player_services(const Options& options) {
+    engine::Console::instance().set_echo(!options.quiet);
+    engine::Console::instance().set_capacity(10000);
+    apply_settings(options);
+    const std::string prefs = options.prefs_path.empty() ? options.data_dir + "/prefs.db" : options.prefs_path;
+    engine::Prefs::use(std::make_unique<engine::PrefsStore>(prefs));
+    platform::Analytics::set_sink(std::make_unique<platform::FileAnalyticsSink>(options.data_dir + "/analytics.jsonl"));
 }
 
 }  // namespace app

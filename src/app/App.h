@@ -22,5 +22,9 @@ std::string default_assets_dir();
 std::string default_data_dir();
 // Loads <assets>/settings.json and the overrides.
 void apply_settings(const Options& options);
+// Services of a player's run: settings, the preference store file and the analytics log in the
+// data directory (<data>/prefs.db, <data>/analytics.jsonl), console lines printed.
+// Scripts use none of these files: they start with an in-memory store and sink.
+void start_player_services(const Options& options);
 
 }  // namespace app

@@ -335,7 +335,10 @@ void Event::invoke() const {
     const std::vector<EventCall> calls = calls_;
     for (const EventCall& c : calls) {
         if (!c.method) {
-            if (SceneObject* o = c.object.get()) o->set_active(c.arg.is_boolean() && c.arg.get<bool>());
+            if (c.method_name != "set_active")
+                log_error("event: unknown method \"" + c.method_name + "\"; the call is skipped");
+            else if (SceneObject* o = c.object.get())
+                o->set_active(c.arg.is_boolean() && c.arg.get<bool>());
             continue;
         }
         Component* comp = c.component.get();
