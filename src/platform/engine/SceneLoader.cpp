@@ -101,41 +101,21 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
     ctx.file = file;
     ctx.errors = &errors_;
     bool ok = true;
-    if (auto it = j.find("tag"); it != j.end()) {
-        std::string tag;
-        if (Codec<std::string>::read(*it, tag, ctx, pointer_join(ptr, "tag")))
-            o.set_tag(tag);
+    // Reads one optional key into a value of its type and hands it on when it is valid.
+    auto read_key = [&](const char* key, auto value, auto apply) {
+        auto it = j.find(key);
+        if (it == j.end()) return;
+        if (Codec<decltype(value)>::read(*it, value, ctx, pointer_join(ptr, key)))
+            apply(value);
         else
             ok = false;
-    }
-    if (auto it = j.find("active"); it != j.end()) {
-        bool active = true;
-        if (Codec<bool>::read(*it, active, ctx, pointer_join(ptr, "active")))
-            engine_.set_object_active(o, active);  // staged: only the flag changes
-        else
-            ok = false;
-    }
-    if (auto it = j.find("position"); it != j.end()) {
-        Vec3 p;
-        if (Codec<Vec3>::read(*it, p, ctx, pointer_join(ptr, "position")))
-            o.set_local_position(p);
-        else
-            ok = false;
-    }
-    if (auto it = j.find("rotation"); it != j.end()) {
-        Quat q;
-        if (Codec<Quat>::read(*it, q, ctx, pointer_join(ptr, "rotation")))
-            o.set_local_rotation(q);
-        else
-            ok = false;
-    }
-    if (auto it = j.find("scale"); it != j.end()) {
-        Vec3 s;
-        if (Codec<Vec3>::read(*it, s, ctx, pointer_join(ptr, "scale")))
-            o.set_local_scale(s);
-        else
-            ok = false;
-    }
+    };
+    read_key("tag", std::string(), [&](const std::string& v) { o.set_tag(v); });
+    // Staged objects only take the flag; moments run when the scene switches.
+    read_key("active", true, [&](bool v) { engine_.set_object_active(o, v); });
+    read_key("position", Vec3{}, [&](const Vec3& v) { o.set_local_position(v); });
+    read_key("rotation", Quat{}, [&](const Quat& v) { o.set_local_rotation(v); });
+    read_key("scale", Vec3{}, [&](const Vec3& v) { o.set_local_scale(v); });
     return ok;
 }
 
