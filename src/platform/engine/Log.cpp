@@ -10,7 +10,11 @@ Console& Console::instance() {
 }
 
 void Console::write(LogLevel level, std::string_view text) {
-    if (capacity_ != 0 && lines_.size() >= capacity_) lines_.erase(lines_.begin());
+    std::lock_guard lock(mutex_);
+    if (capacity_ != 0 && lines_.size() >= capacity_) {
+        lines_.erase(lines_.begin());
+        ++dropped_;
+    }
     lines_.push_back({level, std::string(text)});
     if (echo_) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
@@ -21,9 +25,36 @@ void Console::write(LogLevel level, std::string_view text) {
 }
 
 bool Console::contains(std::string_view needle, std::size_t from) const {
-    for (std::size_t i = from; i < lines_.size(); ++i)
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = from > dropped_ ? from - dropped_ : 0; i < lines_.size(); ++i)
         if (lines_[i].text.find(needle) != std::string::npos) return true;
     return false;
+}
+
+std::vector<LogLine> Console::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::size_t Console::size() const {
+    std::lock_guard lock(mutex_);
+    return dropped_ + lines_.size();
+}
+
+void Console::clear() {
+    std::lock_guard lock(mutex_);
+    dropped_ += lines_.size();
+    lines_.clear();
+}
+
+void Console::set_echo(bool echo) {
+    std::lock_guard lock(mutex_);
+    echo_ = echo;
+}
+
+void Console::set_capacity(std::size_t max_lines) {
+    std::lock_guard lock(mutex_);
+    capacity_ = max_lines;
 }
 
 }  // namespace engine

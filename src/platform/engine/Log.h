@@ -1,8 +1,10 @@
 #pragma once
 // Engine console: ordinary and error lines. Every line is kept in memory (for scripts and
-// tests) and, when echo is on, printed (ordinary to stdout, errors to stderr).
+// tests) and, when echo is on, printed (ordinary to stdout, errors to stderr). Safe to write
+// from any thread (ad network callbacks log from their own thread).
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +23,20 @@ public:
     static Console& instance();
 
     void write(LogLevel level, std::string_view text);
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // A copy: other threads may be writing.
+    std::vector<LogLine> lines() const;
     // True when any kept line (from index `from` on) contains `needle`.
     bool contains(std::string_view needle, std::size_t from = 0) const;
-    std::size_t size() const { return lines_.size(); }
-    void clear() { lines_.clear(); }
-    void set_echo(bool echo) { echo_ = echo; }
+    // Lines written so far (also counting lines dropped by the capacity), for `from` above.
+    std::size_t size() const;
+    void clear();
+    void set_echo(bool echo);
     // Lines kept at most; the oldest go first. 0 keeps everything.
-    void set_capacity(std::size_t max_lines) { capacity_ = max_lines; }
+    void set_capacity(std::size_t max_lines);
 
 private:
+    mutable std::mutex mutex_;
+    std::size_t dropped_ = 0;
     std::vector<LogLine> lines_;
     bool echo_ = false;
     std::size_t capacity_ = 0;

@@ -251,7 +251,7 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideReportedOnceAndReplacedByAFreshStore
                 store.set_int("fresh", round);
             }
             ASSERT_EQ(errors_since(before), 1u);
-            const std::string& line = Console::instance().lines().back().text;
+            const std::string line = Console::instance().lines().back().text;
             const std::vector<fs::path> asides = aside_files(sub, "prefs.db");
             ASSERT_EQ(asides.size(), static_cast<std::size_t>(round + 1));
             bool named = false;

@@ -73,7 +73,7 @@ TEST_F(UrlOpenerTest, OpensOnlyAllowedSchemesAndLogsEachOutcome) {
         const std::size_t start = console.size();
         EXPECT_EQ(open_url(c.url), c.allowed);
         ASSERT_EQ(console.size(), start + 1);
-        const engine::LogLine& line = console.lines().back();
+        const engine::LogLine line = console.lines().back();
         if (c.allowed) {
             EXPECT_EQ(launched_, std::vector<std::string>{c.url});
             EXPECT_EQ(line.level, engine::LogLevel::Info);

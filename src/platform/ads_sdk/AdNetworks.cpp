@@ -1,0 +1,54 @@
+#include "platform/ads_sdk/AdNetworks.h"
+
+#include "platform/ads_sdk/SimCore.h"
+#include "platform/engine/Log.h"
+
+namespace platform::ads {
+
+using detail::Sim;
+
+bool AdNetworks::load_profile(const std::filesystem::path& assets_dir, std::string_view name) {
+    std::string error;
+    std::optional<AdProfile> profile = read_ad_profile(assets_dir, name, error);
+    if (!profile) {
+        engine::log_error("ads profile " + std::string(name) + ": " + error);
+        return false;
+    }
+    Sim::get().set_profile(std::make_shared<const AdProfile>(std::move(*profile)));
+    engine::log_info("ads profile " + std::string(name));
+    return true;
+}
+
+std::string AdNetworks::profile_name() {
+    return Sim::get().profile()->name;
+}
+std::shared_ptr<const AdProfile> AdNetworks::profile() {
+    return Sim::get().profile();
+}
+void AdNetworks::use_clock(std::shared_ptr<Clock> clock) {
+    Sim::get().use_clock(std::move(clock));
+}
+std::shared_ptr<Clock> AdNetworks::clock() {
+    return Sim::get().clock();
+}
+std::optional<AdOverlay> AdNetworks::overlay() {
+    return Sim::get().overlay();
+}
+void AdNetworks::set_overlay_auto_close(bool auto_close) {
+    Sim::get().set_auto_close(auto_close);
+}
+bool AdNetworks::is_callback_thread() {
+    return Sim::get().on_callback_thread();
+}
+void AdNetworks::reset() {
+    Sim::get().reset();
+}
+
+void AdOverlay::close() const {
+    Sim::get().close_overlay(id);
+}
+void AdOverlay::click() const {
+    Sim::get().click_overlay(id);
+}
+
+}  // namespace platform::ads
