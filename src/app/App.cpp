@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/FrontendTypes.h"
+#include "progress/ProgressTypes.h"
+#include "selection/SelectionTypes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -22,6 +25,9 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    register_progress_types(reg);
+    register_selection_types(reg);
+    register_frontend_types(reg);
 }
 
 std::string default_assets_dir() {

@@ -1,0 +1,92 @@
+#pragma once
+// Shared set-up of the front-end tests: types registered once per process, fresh store and
+// console, statics reset, an engine over a scratch assets folder whose scenes a test writes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "RecordingAds.h"
+#include "frontend/FrontendTypes.h"
+#include "frontend/LoadScene.h"
+#include "frontend/SoundManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Registry.h"
+#include "progress/ProgressTypes.h"
+
+inline constexpr double kDt = 1.0 / 60.0;
+
+inline void register_frontend_once() {
+    static const bool done = [] {
+        auto& reg = engine::Registry::instance();
+        engine::register_engine_types(reg);
+        register_progress_types(reg);
+        register_frontend_types(reg);
+        return true;
+    }();
+    (void)done;
+}
+
+class FrontendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_frontend_once();
+        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+        engine::Console::instance().clear();
+        SoundManager::instance = {};  // handles must not outlive their engine
+        LoadScene::SceneName.clear();
+        std::filesystem::remove_all(assets_);
+        std::filesystem::create_directories(assets_ / "scenes");
+        write_scene("Next", R"({ "format": 1, "name": "Next", "objects": [ { "name": "NextRoot" } ] })");
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::filesystem::remove_all(assets_);
+    }
+
+    void write_scene(const std::string& name, const std::string& text) {
+        std::ofstream(assets_ / "scenes" / (name + ".json")) << text;
+    }
+    // The engine over the scratch folder (or another assets folder), created on first use.
+    engine::Engine& engine(const std::string& assets = "") {
+        if (!engine_) engine_ = std::make_unique<engine::Engine>(assets.empty() ? assets_.string() : assets);
+        return *engine_;
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) engine().tick(kDt);
+    }
+    // Frames run until `done` holds, at most `limit`; the count, or -1.
+    template <class Pred>
+    int run_until(Pred done, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            engine().tick(kDt);
+            if (done()) return i;
+        }
+        return -1;
+    }
+    static std::size_t log_count(const std::string& needle) {
+        std::size_t n = 0;
+        for (const engine::LogLine& line : engine::Console::instance().lines())
+            if (line.text.find(needle) != std::string::npos) ++n;
+        return n;
+    }
+    // Kept across loads, as the run's ad manager is.
+    RecordingAds* add_ads() {
+        engine::SceneObject* o = engine().create_object("Ads");
+        o->keep_across_loads();
+        return o->add_component<RecordingAds>();
+    }
+
+    // One folder per process: CTest runs tests side by side.
+    const std::filesystem::path assets_ =
+        std::filesystem::temp_directory_path() / ("hh_frontend_assets_" + std::to_string(::getpid()));
+    std::unique_ptr<engine::Engine> engine_;
+};

@@ -1,0 +1,82 @@
+#include <chrono>
+#include <thread>
+
+#include "FrontendFixture.h"
+
+namespace {
+
+class LoadSceneTest : public FrontendTest {
+protected:
+    LoadScene* screen(bool with_bar) {
+        engine::SceneObject* o = engine().create_object("LoadScene");
+        button = engine().create_object("Continue", o);
+        button->set_active(false);
+        text = engine().create_object("Loadingtext", o);
+        auto l = std::make_unique<LoadScene>();
+        if (with_bar) {
+            bar = engine().create_object("Bar", o)->add_component<engine::Image>();
+            bar->set_fill_amount(0);
+            l->loadingslider = bar;
+        }
+        l->ContinueButton = button;
+        l->Loadingtext = text;
+        return static_cast<LoadScene*>(o->add_component(std::move(l)));
+    }
+    // Frames until the continue button shows; the background read runs on its own thread.
+    int frames_until_ready() {
+        for (int i = 1; i <= 400; ++i) {
+            engine().tick(kDt);
+            if (button->active_self()) return i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
+
+    engine::SceneObject* button = nullptr;
+    engine::SceneObject* text = nullptr;
+    engine::Image* bar = nullptr;
+};
+
+TEST_F(LoadSceneTest, ShowsContinueWhenReadyAndSwitchesOnlyWhenItIsPressed) {
+    for (bool with_bar : {true, false}) {
+        SetUp();
+        engine_.reset();
+        LoadScene::SceneName = "Next";
+        LoadScene* l = screen(with_bar);
+        EXPECT_FALSE(button->active_self());
+        ASSERT_GT(frames_until_ready(), 0) << with_bar;
+        EXPECT_FALSE(text->active_self());
+        if (with_bar) {
+            EXPECT_EQ(bar->fill_amount(), 1);
+        }
+        run(300);
+        EXPECT_EQ(engine().scene_name(), "") << with_bar;  // never before the button
+        EXPECT_NE(engine().find_path("LoadScene"), nullptr);
+        l->ContinueLoadScene();
+        run(1);
+        EXPECT_EQ(engine().scene_name(), "Next") << with_bar;
+        EXPECT_EQ(engine().find_path("LoadScene"), nullptr);
+        EXPECT_NE(engine().find_path("NextRoot"), nullptr);
+    }
+}
+
+TEST_F(LoadSceneTest, AnUnknownSceneIsReportedAndTheScreenStays) {
+    LoadScene::SceneName = "Nowhere";
+    LoadScene* l = screen(true);
+    run(120);
+    EXPECT_EQ(log_count("unknown scene \"Nowhere\""), 1u);
+    EXPECT_FALSE(button->active_self());
+    EXPECT_TRUE(text->active_self());
+    EXPECT_EQ(engine().waiting_sequences(), 0u);
+    l->ContinueLoadScene();
+    run(2);
+    EXPECT_EQ(engine().scene_name(), "");
+}
+
+TEST_F(LoadSceneTest, ContinueBeforeTheLoadHasStartedDoesNothing) {
+    LoadScene* l = screen(true);
+    l->ContinueLoadScene();  // before its first frame: no load yet
+    EXPECT_EQ(l->asyncLoad, nullptr);
+}
+
+}  // namespace
