@@ -7,6 +7,12 @@
 //       co_await engine::wait_until([this] { return ready; });
 //       co_await other_sequence();            // runs another sequence to its end
 //   }
+//
+// g++ 12 destroys a capturing lambda written inside a co_await expression twice, which
+// double-releases whatever it captured by value (a shared_ptr, a string). When a predicate
+// captures owning values, build the waiter first and await it by name:
+//   auto ready = engine::wait_until([request] { return request->done(); });
+//   co_await ready;
 
 #include <coroutine>
 #include <cstdint>

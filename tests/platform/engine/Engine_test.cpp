@@ -141,6 +141,24 @@ TEST_F(EngineTest, SeveralSequencesRunSideBySideAndNestedOnesFinishFirst) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:short", "a:inner", "outer"}));
 }
 
+TEST_F(EngineTest, PredicateWaitsKeepWhatTheyCaptureAliveAndReleaseItOnce) {
+    SceneObject* o = engine_.create_object("A");
+    Probe* p = probe(o, "a");
+    auto flag = std::make_shared<bool>(false);
+    auto waiter = [](std::shared_ptr<bool> f) -> Sequence {
+        auto ready = wait_until([f] { return *f; });
+        co_await ready;
+        journal().push_back("ready");
+    };
+    p->start_sequence(waiter(flag));
+    engine_.tick(kDt);
+    EXPECT_GT(flag.use_count(), 1);
+    *flag = true;
+    engine_.tick(kDt);
+    EXPECT_EQ(journal(), std::vector<std::string>{"ready"});
+    EXPECT_EQ(flag.use_count(), 1);
+}
+
 TEST_F(EngineTest, TimeScaleZeroHoldsWaitsDelayedCallsAndFixedSteps) {
     struct Counter : EngineSystem {
         int steps = 0;
