@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/AdCallSiteTypes.h"
+#include "ads/AdsTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "progress/ProgressTypes.h"
 #include "selection/SelectionTypes.h"
@@ -25,6 +27,8 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    register_ads_types(reg);
+    register_ad_call_site_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);

@@ -24,6 +24,11 @@ std::map<std::string, ScriptCommand>& extra_commands() {
     return commands;
 }
 
+std::map<std::string, ScriptEngineHook>& engine_hooks() {
+    static std::map<std::string, ScriptEngineHook> hooks;
+    return hooks;
+}
+
 constexpr double kFrame = 1.0 / 60.0;
 
 // A script word as a value: quoted words are strings; others are JSON when they parse
@@ -482,6 +487,7 @@ ScriptResult Runner::run() {
         return result_;
     }
     engine_ = std::make_unique<engine::Engine>(assets_);
+    for (const auto& [name, hook] : engine_hooks()) hook(*engine_);
     log_start_ = engine::Console::instance().size();
     std::string text;
     while (std::getline(in, text)) {
@@ -504,6 +510,10 @@ ScriptResult Runner::run() {
 
 void add_script_command(std::string name, ScriptCommand command) {
     extra_commands()[std::move(name)] = std::move(command);
+}
+
+void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
+    engine_hooks()[std::move(name)] = std::move(hook);
 }
 
 bool split_script_line(const std::string& line, std::vector<std::string>& words,

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
 
 struct ScriptResult {
@@ -19,6 +23,11 @@ struct ScriptResult {
 // A command a subsystem adds (e.g. "ads PROFILE"): returns "" or what went wrong.
 using ScriptCommand = std::function<std::string(const std::vector<std::string>& args)>;
 void add_script_command(std::string name, ScriptCommand command);
+
+// Runs on each script's engine right after it is created (e.g. to add an engine system). A hook
+// added again under the same name replaces the earlier one.
+using ScriptEngineHook = std::function<void(engine::Engine&)>;
+void add_script_engine_hook(std::string name, ScriptEngineHook hook);
 
 // Splits a line on blanks; "..." keeps blanks (\" and \\ escape inside quotes). `quoted` marks
 // the words that were quoted. A '#' outside quotes starts a comment.

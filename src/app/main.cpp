@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdsSetup.h"
 #include "app/App.h"
 #include "app/ScriptRunner.h"
 #include "platform/analytics/Analytics.h"
@@ -53,6 +54,7 @@ int run_scripts(const app::Options& options, const std::vector<std::string>& fil
             engine::Console::instance().set_echo(!options.quiet);
             app::register_all_types();
             app::apply_settings(options);
+            app::start_ad_networks(options, true);
             platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
             const app::ScriptResult r = app::run_script_file(file, options.assets_dir);
             engine::Prefs::use(nullptr);

@@ -1,0 +1,5 @@
+#include "ads/CPLink.h"
+
+#include "platform/web/UrlOpener.h"
+
+void CPLink::CP(std::string link) { platform::open_url(link); }

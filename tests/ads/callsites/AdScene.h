@@ -1,0 +1,70 @@
+#pragma once
+// One engine per test with the ad call sites registered, the process-wide values of the ad layer
+// at their start values, and analytics going to a memory sink.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FakeAdsHandler.h"
+#include "ads/AdCallSiteTypes.h"
+#include "ads/LoadingAds.h"
+#include "ads/cpManager.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Registry.h"
+#include "platform/web/UrlOpener.h"
+
+namespace adtest {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+class AdScene : public ::testing::Test {
+protected:
+    AdScene() {
+        reset_process_values();
+        auto& reg = engine::Registry::instance();
+        engine::register_engine_types(reg);
+        register_ad_call_site_types(reg);
+        reg.component<FakeAdsHandler>("FakeAdsHandler").field("grant_rewards", &FakeAdsHandler::grant_rewards);
+        auto sink = std::make_unique<platform::MemoryAnalyticsSink>();
+        analytics_ = sink.get();
+        platform::Analytics::set_sink(std::move(sink));
+        engine::Console::instance().clear();
+    }
+    ~AdScene() override {
+        reset_process_values();
+        platform::Analytics::set_sink(nullptr);
+    }
+
+    static void reset_process_values() {
+        LoadingAds::Notify = nullptr;
+        cpManager::instance = nullptr;
+        engine::Settings::clear();
+        platform::set_url_launcher({});
+    }
+
+    FakeAdsHandler* add_ad_manager(const std::string& name = "AdsManager") {
+        return engine_.create_object(name)->add_component<FakeAdsHandler>();
+    }
+
+    // A component on a new object that is switched on only by the test, so fields can be set
+    // before its first moments.
+    template <class T>
+    T* add_inactive(const std::string& name, engine::SceneObject* parent = nullptr) {
+        engine::SceneObject* o = engine_.create_object(name, parent);
+        o->set_active(false);
+        return o->add_component<T>();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.tick(kFrame);
+    }
+
+    engine::Engine engine_;
+    platform::MemoryAnalyticsSink* analytics_ = nullptr;
+};
+
+}  // namespace adtest
