@@ -169,7 +169,7 @@ protected:
 
     static std::size_t clicks(const SoundManager& sound) { return sound.soundSource->one_shots_playing(); }
 
-    static const std::vector<std::string>& events() {
+    static std::vector<std::string> events() {
         return static_cast<platform::MemoryAnalyticsSink*>(platform::Analytics::sink())->events();
     }
 

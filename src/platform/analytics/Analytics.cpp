@@ -42,9 +42,18 @@ std::string event_line(std::string_view name) {
 
 }  // namespace
 
-void MemoryAnalyticsSink::log_event(std::string_view name) { events_.emplace_back(name); }
+void MemoryAnalyticsSink::log_event(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    events_.emplace_back(name);
+}
+
+std::vector<std::string> MemoryAnalyticsSink::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
 
 bool MemoryAnalyticsSink::contains(std::string_view name) const {
+    std::lock_guard lock(mutex_);
     return std::find(events_.begin(), events_.end(), name) != events_.end();
 }
 

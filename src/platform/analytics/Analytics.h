@@ -7,6 +7,7 @@
 // corrupt the sink's state.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,16 @@ public:
     virtual void log_event(std::string_view name) = 0;
 };
 
-// Keeps every event name in the order logged.
+// Keeps every event name in the order logged. Readers may run while ad callbacks log from
+// their own thread, so reads take the same lock and hand out copies.
 class MemoryAnalyticsSink : public AnalyticsSink {
 public:
     void log_event(std::string_view name) override;
-    const std::vector<std::string>& events() const { return events_; }
+    std::vector<std::string> events() const;
     bool contains(std::string_view name) const;
 
 private:
+    mutable std::mutex mutex_;
     std::vector<std::string> events_;
 };
 
