@@ -450,7 +450,7 @@ bool Runner::run_line(const std::vector<std::string>& w, const std::vector<bool>
         } else {
             return fail_line("cannot parse: unknown prefs command \"" + sub + "\"");
         }
-        store.commit();
+        engine::Prefs::commit();  // `prefs file` has replaced `store`
         return true;
     }
     if (cmd == "time-scale") {

@@ -44,12 +44,13 @@ TEST_F(SaveDataTest, FirstRunReadsTheDefaultsWithoutWritingThem) {
 
 TEST_F(SaveDataTest, EveryPropertyIsOneReadOrWriteOfItsOwnKey) {
     int value = 40;
+    SaveData& data = save;  // g++ 12's alignment check misfires on .* through a fixture member
     for (const StoredProperty& p : kProperties) {
-        (save.*p.set)(value);
+        (data.*p.set)(value);
         EXPECT_EQ(Prefs::get_int(p.key, -1), value) << p.key;
         // Nothing is cached: a change made behind SaveData's back is read at once.
         Prefs::set_int(p.key, value + 1);
-        EXPECT_EQ((save.*p.get)(), value + 1) << p.key;
+        EXPECT_EQ((data.*p.get)(), value + 1) << p.key;
         value += 10;
     }
     // Each key is separate: the last write did not disturb the first.
