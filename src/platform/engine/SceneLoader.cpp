@@ -429,29 +429,38 @@ const AssetTable& common_assets(const std::string& assets_dir) {
 
 // ---- public ----------------------------------------------------------------------------------
 
-std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir) {
-    auto source = std::make_unique<SceneSource>();
-    source->path = path;
-    source->display = fs::path(path).filename().string();
-    if (!read_json_file(path, source->display, source->doc, source->errors)) return source;
-    // Prefabs named anywhere, including inside other prefabs.
+namespace {
+
+// Reads every prefab the document names, including prefabs inside prefabs.
+void read_prefabs(SceneSource& source, const std::string& assets_dir) {
     std::set<std::string> wanted;
-    if (source->doc.is_object() && source->doc.contains("objects") && source->doc["objects"].is_array())
-        for (const Json& o : source->doc["objects"]) collect_prefab_names(o, wanted);
+    if (source.doc.is_object() && source.doc.contains("objects") && source.doc["objects"].is_array())
+        for (const Json& o : source.doc["objects"]) collect_prefab_names(o, wanted);
+    for (const auto& [name, prefab] : source.prefabs)
+        if (prefab.is_object() && prefab.contains("object")) collect_prefab_names(prefab["object"], wanted);
     while (!wanted.empty()) {
         const std::string name = *wanted.begin();
         wanted.erase(wanted.begin());
-        if (source->prefabs.count(name)) continue;
+        if (source.prefabs.count(name)) continue;
         if (!valid_asset_name(name)) {
-            source->prefabs[name] = Json();
+            source.prefabs[name] = Json();
             continue;
         }
         Json prefab;
         const std::string file = "prefabs/" + name + ".json";
-        if (!read_json_file(assets_dir + "/" + file, file, prefab, source->errors)) continue;
+        if (!read_json_file(assets_dir + "/" + file, file, prefab, source.errors)) continue;
         if (prefab.is_object() && prefab.contains("object")) collect_prefab_names(prefab["object"], wanted);
-        source->prefabs[name] = std::move(prefab);
+        source.prefabs[name] = std::move(prefab);
     }
+}
+
+}  // namespace
+
+std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir) {
+    auto source = std::make_unique<SceneSource>();
+    source->path = path;
+    source->display = fs::path(path).filename().string();
+    if (read_json_file(path, source->display, source->doc, source->errors)) read_prefabs(*source, assets_dir);
     return source;
 }
 
@@ -474,8 +483,10 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         source->doc = Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
         assets_dir = p.parent_path().parent_path().string();
         Json prefab;
-        if (read_json_file(path, "prefabs/" + source->display, prefab, source->errors))
+        if (read_json_file(path, "prefabs/" + source->display, prefab, source->errors)) {
             source->prefabs[name] = prefab;
+            read_prefabs(*source, assets_dir);
+        }
     } else {
         source = read_scene_source(path, assets_dir);
     }

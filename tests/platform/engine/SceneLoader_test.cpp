@@ -128,6 +128,15 @@ TEST_F(SceneTest, PointersEscapeKeysAndBrokenJsonIsReported) {
     EXPECT_EQ(errors[0].rfind("Broken.json: /: not valid JSON", 0), 0u);
 }
 
+TEST_F(SceneTest, ProblemsInsideNestedPrefabsNameThePrefabFile) {
+    write("prefabs/outer.json", R"({"format": 1, "object": {"name": "Outer", "children": [ {"prefab": "inner"} ]}})");
+    write("prefabs/inner.json", R"({"format": 1, "object": {"name": "Inner", "components": [ {"type": "TextLabel", "text": 5} ]}})");
+    const std::vector<std::string> expected = {"prefabs/inner.json: /object/components/0/text: expected a string, got 5"};
+    EXPECT_EQ(errors_of("prefabs/outer.json"), expected);
+    write("scenes/Uses.json", R"({"format": 1, "objects": [ {"prefab": "outer"} ]})");
+    EXPECT_EQ(errors_of("scenes/Uses.json"), expected);
+}
+
 TEST_F(SceneTest, UnknownSceneKeepsTheCurrentOne) {
     write("scenes/Good.json", R"({"format": 1, "name": "Good", "objects": [ { "name": "Keep" } ]})");
     engine_->load_scene("Good");
