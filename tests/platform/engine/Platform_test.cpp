@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Registry.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Platform, SettingsSupplyIdentityAndReachability) {
+    Settings::clear();
+    EXPECT_EQ(Platform::name(), "LinuxPlayer");  // the real OS when no setting names one
+    Settings::set("platform", "Android");
+    Settings::set("application.identifier", "com.example.trucks");
+    EXPECT_EQ(Platform::name(), "Android");
+    EXPECT_EQ(Platform::identifier(), "com.example.trucks");
+
+    Registry reg;
+    register_platform_globals(reg);
+    const GlobalInfo* reach = reg.find_global("Platform.reachability");
+    ASSERT_NE(reach, nullptr);
+    EXPECT_EQ(reach->set(Json("NotReachable")), "");
+    EXPECT_EQ(Platform::reachability(), NetworkReachability::NotReachable);
+    EXPECT_NE(reach->set(Json("Wifi")), "");  // unknown names are refused, the value stays
+    EXPECT_EQ(reach->get(), Json("NotReachable"));
+    Platform::set_reachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Settings::clear();
+}
+
+TEST(Platform, RandomNumbersRepeatForTheSameSeedAndStayInRange) {
+    Random::seed(7);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random::range(0, 6));
+    Random::seed(7);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::range(0, 6), first[i]);
+    for (int v : first) EXPECT_TRUE(v >= 0 && v < 6);
+    EXPECT_EQ(Random::range(3, 3), 3);  // an empty range gives its start
+    for (int i = 0; i < 100; ++i) {
+        const float f = Random::range(-1.0f, 1.0f);
+        EXPECT_TRUE(f >= -1.0f && f <= 1.0f);
+    }
+}
+
+TEST(Platform, QuitIsRequestedOnceAndSleepTimeOutIsKept) {
+    Platform::reset_quit();
+    const auto before = Console::instance().size();
+    Platform::quit();
+    Platform::quit();
+    EXPECT_TRUE(Platform::quit_requested());
+    int lines = 0;
+    for (const LogLine& l : Console::instance().lines())
+        if (l.text == "quit requested") ++lines;
+    EXPECT_GE(Console::instance().size(), before + 1);
+    EXPECT_EQ(lines, 1);
+    Platform::set_sleep_timeout(Platform::kNeverSleep);
+    EXPECT_EQ(Platform::sleep_timeout(), Platform::kNeverSleep);
+    Platform::reset_quit();
+}
+
+}  // namespace
