@@ -11,6 +11,7 @@
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/NimboAds.h"
 #include "platform/engine/MainThread.h"
+#include "SimFixture.h"
 
 namespace platform::ads {
 namespace {
@@ -51,32 +52,14 @@ private:
     std::thread::id main_ = std::this_thread::get_id();
 };
 
-class SecondarySdk : public ::testing::Test {
+class SecondarySdk : public adsdktest::SimNetworkTest {
 protected:
-    void SetUp() override {
-        AdNetworks::reset();
-        AdNetworks::use_clock(clock_);
-        AdNetworks::set_overlay_auto_close(true);
-        engine::MainThreadQueue::instance().drain();
-    }
-    void TearDown() override {
-        AdNetworks::reset();
-        AdNetworks::use_clock(std::make_shared<SteadyClock>());
-    }
-    void use(const char* profile) {
-        ASSERT_TRUE(AdNetworks::load_profile(HH_ASSETS_DIR, profile)) << profile;
-    }
-    void frame(double seconds) {
-        clock_->advance(seconds);
-        engine::MainThreadQueue::instance().drain();
-    }
     void initialize() {
         NimboAds::Initialize("sim-game", true, &rec_);
         frame(0.3);
         ASSERT_EQ(rec_.take(), Lines{"init complete@main"});
     }
 
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
     Recorder rec_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/MainThread.h"
+#include "SimFixture.h"
 
 namespace platform::ads {
 namespace {
@@ -45,28 +46,13 @@ private:
     std::thread::id main_thread_ = std::this_thread::get_id();
 };
 
-class PrimarySdk : public ::testing::Test {
+class PrimarySdk : public adsdktest::SimNetworkTest {
 protected:
     void SetUp() override {
-        AdNetworks::reset();
-        AdNetworks::use_clock(clock_);
-        AdNetworks::set_overlay_auto_close(true);
-        engine::MainThreadQueue::instance().drain();
+        SimNetworkTest::SetUp();
         use("fill");
     }
-    void TearDown() override {
-        AdNetworks::reset();
-        AdNetworks::use_clock(std::make_shared<SteadyClock>());
-    }
 
-    void use(const char* profile) {
-        ASSERT_TRUE(AdNetworks::load_profile(HH_ASSETS_DIR, profile)) << profile;
-    }
-    // One headless frame: the sim clock, then the main-thread queue.
-    void frame(double seconds) {
-        clock_->advance(seconds);
-        engine::MainThreadQueue::instance().drain();
-    }
 
     template <class Ad>
     std::shared_ptr<Ad> load(const std::string& unit) {
@@ -91,7 +77,6 @@ protected:
         };
     }
 
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
     Trace trace_;
 };
 
