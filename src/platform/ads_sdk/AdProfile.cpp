@@ -111,8 +111,8 @@ std::int64_t integer(const json& value, const Pointer& at, std::int64_t min, std
     return n;
 }
 
-template <class Enum>
-Enum choice(const json& value, const Pointer& at, Choices<Enum> choices) {
+template <class Enum, class Range>
+Enum choice_in(const json& value, const Pointer& at, const Range& choices) {
     if (value.is_string())
         for (const auto& [name, result] : choices)
             if (value.get<std::string>() == name) return result;
@@ -122,17 +122,16 @@ Enum choice(const json& value, const Pointer& at, Choices<Enum> choices) {
     fail(at, "expected one of " + known);
 }
 
+template <class Enum>
+Enum choice(const json& value, const Pointer& at, Choices<Enum> choices) {
+    return choice_in<Enum>(value, at, choices);
+}
+
 template <class Enum, std::size_t N>
 Enum named(const json& value, const Pointer& at, const Enum (&all)[N]) {
     std::vector<std::pair<const char*, Enum>> choices;
     for (Enum e : all) choices.emplace_back(to_string(e), e);
-    if (value.is_string())
-        for (const auto& [name, result] : choices)
-            if (value.get<std::string>() == name) return result;
-    std::string known;
-    for (const auto& [name, result] : choices)
-        known += (known.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-    fail(at, "expected one of " + known);
+    return choice_in<Enum>(value, at, choices);
 }
 
 constexpr NimboInitializationError kInitErrors[] = {NimboInitializationError::INTERNAL_ERROR,
