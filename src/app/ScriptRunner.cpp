@@ -54,8 +54,7 @@ public:
 private:
     bool run_line(const std::vector<std::string>& w, const std::vector<bool>& q);
     bool command_expect(const std::vector<std::string>& w, const std::vector<bool>& q, bool print);
-    bool evaluate(const std::vector<std::string>& w, const std::vector<bool>& q, std::size_t& at,
-                  Json& value, std::string& label);
+    bool evaluate(const std::vector<std::string>& w, std::size_t& at, Json& value, std::string& label);
     engine::SceneObject* object(const std::string& path);
     engine::Component* component(engine::SceneObject& o, const std::string& type);
     bool need(const std::vector<std::string>& w, std::size_t n, const char* usage);
@@ -150,8 +149,7 @@ bool is_op(const std::string& w) {
 }
 
 // Reads the left side of an expression: fills `value` and a `label` for messages.
-bool Runner::evaluate(const std::vector<std::string>& w, const std::vector<bool>& q, std::size_t& at,
-                      Json& value, std::string& label) {
+bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& value, std::string& label) {
     const std::string kind = w[at];
     auto arg = [&](std::size_t k) -> const std::string* {
         return at + k < w.size() ? &w[at + k] : nullptr;
@@ -266,7 +264,6 @@ bool Runner::evaluate(const std::vector<std::string>& w, const std::vector<bool>
         at += 3;
         return true;
     }
-    (void)q;
     return fail_line("cannot parse: unknown expression \"" + kind + "\"");
 }
 
@@ -275,7 +272,7 @@ bool Runner::command_expect(const std::vector<std::string>& w, const std::vector
     std::size_t at = 1;
     Json value;
     std::string label;
-    if (!evaluate(w, q, at, value, label)) return false;
+    if (!evaluate(w, at, value, label)) return false;
     const bool truth_only = w[1] == "log" || w[1] == "events";
     if (truth_only) {
         if (at != w.size()) return fail_line("cannot parse: unexpected words after the expression");

@@ -103,16 +103,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
         } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set") {
-            const char* v = value(a.c_str());
+            const char* v = value();
             if (!v) return usage_error(a + " needs a value");
             if (a == "--assets") options.assets_dir = v;
             if (a == "--data") options.data_dir = v;

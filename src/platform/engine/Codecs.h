@@ -27,8 +27,7 @@ bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
                      const std::string& ptr);
 // Reads "@id/Type" (or "@id": the first component that passes `accept`).
 bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
-                        const std::string& ptr, const std::function<bool(const Component&)>& accept,
-                        const char* expected_type);
+                        const std::string& ptr, const std::function<bool(const Component&)>& accept);
 Json write_object_ref(const SceneObject* o);
 Json write_component_ref(const Component* c);
 bool read_event(const Json& j, Event& v, const ReadContext& ctx, const std::string& ptr);
@@ -187,8 +186,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         Component* out = nullptr;
         if (!read_component_ref(
                 j, out, c, p,
-                [](const Component& comp) { return dynamic_cast<const T*>(&comp) != nullptr; },
-                typeid(T).name()))
+                [](const Component& comp) { return dynamic_cast<const T*>(&comp) != nullptr; }))
             return false;
         v = Ref<T>(out ? dynamic_cast<T*>(out) : nullptr);
         return true;

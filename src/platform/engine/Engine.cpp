@@ -96,23 +96,17 @@ void Engine::tick(double unscaled_dt) {
 
     // Indexes, not iterators: components added during the walk go to the end (and wait for
     // their start anyway); destroyed ones stay until the end of the frame.
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->started_ && c->enabled_ && !c->destroying_ && c->object_->active_in_hierarchy_)
-            c->on_update();
-    }
+    auto for_each_running = [this](auto moment) {
+        for (std::size_t i = 0; i < live_.size(); ++i) {
+            Component* c = live_[i];
+            if (c->started_ && c->enabled_ && !c->destroying_ && c->object_->active_in_hierarchy_) moment(*c);
+        }
+    };
+    for_each_running([](Component& c) { c.on_update(); });
     run_invokes();
     run_sequences();
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->started_ && c->enabled_ && !c->destroying_ && c->object_->active_in_hierarchy_)
-            c->on_late_update();
-    }
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->started_ && c->enabled_ && !c->destroying_ && c->object_->active_in_hierarchy_)
-            c->on_ik_pass(0);
-    }
+    for_each_running([](Component& c) { c.on_late_update(); });
+    for_each_running([](Component& c) { c.on_ik_pass(0); });
     flush_destroyed();
     for (EngineSystem* s : systems_) s->render();
     Prefs::commit();
@@ -200,32 +194,34 @@ void Engine::discard_staged(SceneObject* root) {
     free_objects_.push_back(index);
 }
 
-void Engine::attach_root(SceneObject& object) {
+void Engine::attach(SceneObject& object, SceneObject* parent) {
+    const bool under = parent && !parent->destroying_;
+    if (under)
+        link_child(object, *parent);
+    else
+        roots_.push_back(&object);
+    const std::string scene = under ? parent->scene_ : scene_name_;
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->attached_ = true;
-        o->scene_ = object.survives_loads_ ? "DontDestroyOnLoad" : scene_name_;
+        o->scene_ = scene;
         for (auto& c : o->components_) live_.push_back(c.get());
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
+}
+
+void Engine::activate_attached(SceneObject& object) {
+    if (!object.parent_ || object.parent_->active_in_hierarchy_) activate_tree(object);
 }
 
 // ---- objects ---------------------------------------------------------------------------------
 
 SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
     SceneObject* o = new_staged_object(std::move(name));
-    if (parent && !parent->destroying_) {
-        link_child(*o, *parent);
-        o->attached_ = true;
-        o->scene_ = parent->scene_;
-        if (parent->active_in_hierarchy_) activate_tree(*o);
-    } else {
-        attach_root(*o);
-        roots_.push_back(o);
-        activate_tree(*o);
-    }
+    attach(*o, parent);
+    activate_attached(*o);
     return o;
 }
 
@@ -267,20 +263,10 @@ SceneObject* Engine::instantiate(const SceneObject& templ, const Vec3& position,
     for (auto& [from, to] : remap.components)
         for (const TypeInfo* t = to->type(); t; t = t->base)
             for (const FieldInfo& f : t->fields) f.remap(to, remap);
-    if (parent && !parent->destroying_) {
-        link_child(*copy, *parent);
-        copy->parent_ = nullptr;  // attach_root walks from a root; restore the link after
-        attach_root(*copy);
-        copy->parent_ = parent;
-        copy->scene_ = parent->scene_;
-    } else {
-        attach_root(*copy);
-        roots_.push_back(copy);
-    }
+    attach(*copy, parent);
     copy->set_position(position);
     copy->set_rotation(rotation);
-    if (copy->active_self_ && (!copy->parent_ || copy->parent_->active_in_hierarchy_))
-        activate_tree(*copy);
+    activate_attached(*copy);
     return copy;
 }
 
@@ -431,8 +417,6 @@ std::uint64_t Engine::start_sequence(Component& owner, Sequence sequence) {
     ++owner.sequences_;
     resume(*r);
     if (r->finished || r->stop_requested) {
-        const std::uint64_t id = r->id;
-        (void)id;
         if (r->root) r->root.destroy();
         r->root = {};
         --owner.sequences_;
@@ -816,15 +800,10 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     flush_destroyed();
     scene_name_ = built.name.empty() ? name : built.name;
     ids_ = std::move(built.ids);
-    for (SceneObject* r : built.roots) {
-        attach_root(*r);
-        roots_.push_back(r);
-    }
+    for (SceneObject* r : built.roots) attach(*r, nullptr);
     for (EngineSystem* s : systems_) s->scene_loaded(scene_name_);
-    loading_scene_ = true;
     for (SceneObject* r : built.roots)
         if (object_at(r->slot_)) activate_tree(*r);
-    loading_scene_ = false;
     log_info("scene loaded: " + scene_name_);
     return true;
 }

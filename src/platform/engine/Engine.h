@@ -183,7 +183,11 @@ private:
     void enable_component(Component& c);
     void disable_component(Component& c);
     void create_component(Component& c);
-    void attach_root(SceneObject& object);
+    // Makes a staged tree live under `parent` (a root of the current scene when there is none
+    // or it is being destroyed); no moments run.
+    void attach(SceneObject& object, SceneObject* parent);
+    // Runs the moments of a just-attached tree when its place in the tree is active.
+    void activate_attached(SceneObject& object);
     void mark_destroying(SceneObject& object);
     void flush_destroyed();
     void destroy_now(SceneObject& object);
@@ -211,8 +215,6 @@ private:
     double delta_time_ = 0, unscaled_dt_ = 0, time_ = 0, unscaled_time_ = 0;
     double fixed_accumulator_ = 0;
     std::uint64_t frame_count_ = 0;
-    bool loading_scene_ = false;
-    bool live_dirty_ = false;
 };
 
 // Shorthands for game code; all act on the current engine and do nothing without one.

@@ -190,8 +190,7 @@ bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
 }
 
 bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
-                        const std::string& ptr, const std::function<bool(const Component&)>& accept,
-                        const char* expected_type) {
+                        const std::string& ptr, const std::function<bool(const Component&)>& accept) {
     out = nullptr;
     if (j.is_null()) return true;
     std::string id, type;
@@ -217,7 +216,6 @@ bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
     ctx.error(ptr, "dangling reference " + describe(j) + ": object \"" + id + "\" has no " +
                        (type.empty() ? std::string("component of the field's type") : type) +
                        " that fits the field");
-    (void)expected_type;
     return false;
 }
 
@@ -283,7 +281,7 @@ bool read_event_call(const Json& j, EventCall& call, const ReadContext& ctx, con
     }
     Component* comp = nullptr;
     if (!read_component_ref(j["target"], comp, ctx, pointer_join(ptr, "target"),
-                            [](const Component&) { return true; }, "component"))
+                            [](const Component&) { return true; }))
         return false;
     const TypeInfo* t = comp->type();
     call.method = t ? t->method(call.method_name) : nullptr;
