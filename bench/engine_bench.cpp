@@ -35,9 +35,8 @@ void BM_UpdatePerComponent(benchmark::State& state) {
     }
     e.tick(kDt);
     for (auto _ : state) e.tick(kDt);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatePerComponent)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -50,9 +49,8 @@ void BM_WaitingSequences(benchmark::State& state) {
     for (int i = 0; i < n; ++i) w->start_sequence(w->wait_long());
     e.tick(kDt);
     for (auto _ : state) e.tick(kDt);
-    state.counters["ns_per_sequence"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_sequence"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WaitingSequences)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -67,9 +65,8 @@ void BM_RepeatingCalls(benchmark::State& state) {
     }
     e.tick(kDt);
     for (auto _ : state) e.tick(kDt);
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RepeatingCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -24,7 +24,8 @@ void register_call_sites(engine::Registry& reg) {
         .method("SmartBanners", &AdCallingFn::SmartBanners)
         .method("ShowInterstitial", &AdCallingFn::ShowInterstitial)
         .method("HomeAds", &AdCallingFn::HomeAds);
-    reg.component<callingAdsFun>("callingAdsFun").method("Load_Interstitial", &callingAdsFun::Load_Interstitial);
+    reg.component<callingAdsFun>("callingAdsFun")
+        .method("Load_Interstitial", &callingAdsFun::Load_Interstitial);
     reg.component<ShowBigBanner>("ShowBigBanner");
     reg.component<showAD>("showAD")
         .field("reward", &showAD::reward)

@@ -104,7 +104,9 @@ constexpr std::array<AdmobEventEntry, kAdmobEventCount> kTable{{
 
 }  // namespace
 
-std::span<const AdmobEventEntry, kAdmobEventCount> admob_event_table() { return kTable; }
+std::span<const AdmobEventEntry, kAdmobEventCount> admob_event_table() {
+    return kTable;
+}
 
 std::string_view admob_event_name(AdmobEvents value) {
     const auto index = static_cast<std::int32_t>(value);

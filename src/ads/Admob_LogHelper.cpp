@@ -17,8 +17,7 @@ std::string level_text(std::string_view what, std::string_view mode, std::string
 }
 
 // The debug line and the event may name the level differently.
-void log_level(std::string_view what, std::string_view mode, std::string_view debug_level_word,
-               int number) {
+void log_level(std::string_view what, std::string_view mode, std::string_view debug_level_word, int number) {
     Logging::Log(std::string(kPrefix) + level_text(what, mode, debug_level_word, number));
     platform::Analytics::log_event(level_text(what, mode, "_Level_", number));
 }

@@ -33,4 +33,6 @@ void AdsHandler::ShowRewardVideo() {
     });
 }
 
-void AdsHandler::GiveReward() { engine::log_info("RewardGiven"); }
+void AdsHandler::GiveReward() {
+    engine::log_info("RewardGiven");
+}

@@ -69,7 +69,8 @@ void register_manager(engine::Registry& reg) {
 }
 
 void register_consent_and_app_open(engine::Registry& reg) {
-    reg.component<GDPR_ZentoManager>("GDPR_ZentoManager").method("LoadConsentForm", &GDPR_ZentoManager::LoadConsentForm);
+    reg.component<GDPR_ZentoManager>("GDPR_ZentoManager")
+        .method("LoadConsentForm", &GDPR_ZentoManager::LoadConsentForm);
     reg.component<appOpenManager>("appOpenManager")
         .field("TestAds", &appOpenManager::TestAds)
         .field("Admob_App_Open", &appOpenManager::Admob_App_Open)
@@ -119,7 +120,8 @@ void register_globals(engine::Registry& reg) {
         {"MediumbannerLowEcpm", &Manager::MediumbannerLowEcpm},
     };
     for (const auto& [name, event] : events)
-        read_only(reg, std::string("ZentoAdmobAdsManager.") + name, [event = event] { return event->count(); });
+        read_only(reg, std::string("ZentoAdmobAdsManager.") + name,
+                  [event = event] { return event->count(); });
     read_only(reg, "appOpenManager.IsAdAvailable", [] {
         const appOpenManager* manager = appOpenManager::instance.get();
         return manager && manager->IsAdAvailable();

@@ -2,4 +2,6 @@
 
 #include "platform/web/UrlOpener.h"
 
-void CPLink::CP(std::string link) { platform::open_url(link); }
+void CPLink::CP(std::string link) {
+    platform::open_url(link);
+}

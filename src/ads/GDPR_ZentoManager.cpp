@@ -35,9 +35,12 @@ void GDPR_ZentoManager::OnConsentInfoUpdated(const std::optional<ads::FormError>
     if (ads::ConsentInformation::IsConsentFormAvailable()) LoadConsentForm();
 }
 
-void GDPR_ZentoManager::LoadConsentForm() { ads::ConsentForm::Load(bound(this, &GDPR_ZentoManager::OnFormLoaded)); }
+void GDPR_ZentoManager::LoadConsentForm() {
+    ads::ConsentForm::Load(bound(this, &GDPR_ZentoManager::OnFormLoaded));
+}
 
-void GDPR_ZentoManager::OnFormLoaded(std::shared_ptr<ads::ConsentForm> form, const std::optional<ads::FormError>& error) {
+void GDPR_ZentoManager::OnFormLoaded(std::shared_ptr<ads::ConsentForm> form,
+                                     const std::optional<ads::FormError>& error) {
     if (error) {
         engine::log_error(error->ToString());
         return;

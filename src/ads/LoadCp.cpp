@@ -16,8 +16,9 @@ void LoadCp::on_start() {
     if (engine::Image* image = YourRawImage.get()) image->set_enabled(false);
     const Links* e = entry();
     if (!e) {
-        engine::log_error("LoadCp \"" + object().path() + "\": CpID " + std::to_string(CpID) +
-                          (cpManager::instance ? " is outside cpManager._links" : ": no cpManager in the run"));
+        engine::log_error(
+            "LoadCp \"" + object().path() + "\": CpID " + std::to_string(CpID) +
+            (cpManager::instance ? " is outside cpManager._links" : ": no cpManager in the run"));
         return;
     }
     if (e->CpTexture)

@@ -8,7 +8,9 @@ constexpr double kNextScreenDelay = 0.1;
 constexpr double kHideDelay = 0.1;
 }  // namespace
 
-void LoadingAds::on_enable() { invoke("ShowInt", kInterstitialDelay); }
+void LoadingAds::on_enable() {
+    invoke("ShowInt", kInterstitialDelay);
+}
 
 void LoadingAds::ShowInt() {
     if (AdsHandler* ads = handler.get()) ads->ShowInterstitialAd();
@@ -24,4 +26,6 @@ void LoadingAds::ShowNextScreen() {
     if (const AfterLoading notify = Notify) notify();
 }
 
-void LoadingAds::DisableLoading() { object().set_active(false); }
+void LoadingAds::DisableLoading() {
+    object().set_active(false);
+}

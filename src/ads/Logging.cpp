@@ -24,8 +24,14 @@ void write(engine::LogLevel level, std::string_view message, bool silenced_by_lo
 
 }  // namespace
 
-void Logging::Log(std::string_view message) { write(engine::LogLevel::Info, message, true); }
+void Logging::Log(std::string_view message) {
+    write(engine::LogLevel::Info, message, true);
+}
 
-void Logging::Console(std::string_view message) { write(engine::LogLevel::Info, message, false); }
+void Logging::Console(std::string_view message) {
+    write(engine::LogLevel::Info, message, false);
+}
 
-void Logging::ConsoleError(std::string_view message) { write(engine::LogLevel::Error, message, false); }
+void Logging::ConsoleError(std::string_view message) {
+    write(engine::LogLevel::Error, message, false);
+}

@@ -20,7 +20,8 @@ void ZentoAdmobAdsManager::FallbackEvent::subscribe(ZentoAdmobAdsManager& manage
     entries_.push_back({engine::Ref<ZentoAdmobAdsManager>(&manager), operation});
 }
 
-void ZentoAdmobAdsManager::FallbackEvent::unsubscribe(ZentoAdmobAdsManager& manager, LoadOperation operation) {
+void ZentoAdmobAdsManager::FallbackEvent::unsubscribe(ZentoAdmobAdsManager& manager,
+                                                      LoadOperation operation) {
     const BoundLoad wanted{engine::Ref<ZentoAdmobAdsManager>(&manager), operation};
     const auto last = std::find(entries_.rbegin(), entries_.rend(), wanted);
     if (last != entries_.rend()) entries_.erase(std::next(last).base());
@@ -35,7 +36,9 @@ void ZentoAdmobAdsManager::FallbackEvent::raise() const {
 
 // ---- creation --------------------------------------------------------------------------------
 
-ZentoAdmobAdsManager::ZentoAdmobAdsManager() { DisableDebugLogs = true; }
+ZentoAdmobAdsManager::ZentoAdmobAdsManager() {
+    DisableDebugLogs = true;
+}
 
 ZentoAdmobAdsManager::~ZentoAdmobAdsManager() = default;
 
@@ -112,9 +115,10 @@ void ZentoAdmobAdsManager::OnInitializationComplete() {
     Admob_LogHelper::LogGAEvent("nimbo_advertisement_initialized_done");
 }
 
-void ZentoAdmobAdsManager::OnInitializationFailed(ads::NimboInitializationError error, const std::string& message) {
-    engine::log_info(std::string("nimbo_advertisement_initialization_failed: ") + ads::to_string(error) + " - " +
-                     message);
+void ZentoAdmobAdsManager::OnInitializationFailed(ads::NimboInitializationError error,
+                                                  const std::string& message) {
+    engine::log_info(std::string("nimbo_advertisement_initialization_failed: ") + ads::to_string(error) +
+                     " - " + message);
 }
 
 void ZentoAdmobAdsManager::select_interstitial(bool secondary) {
@@ -147,14 +151,16 @@ void ZentoAdmobAdsManager::OnNimboAdsAdLoaded(const std::string& placement_id) {
 
 void ZentoAdmobAdsManager::OnNimboAdsFailedToLoad(const std::string& placement_id, ads::NimboLoadError error,
                                                   const std::string& message) {
-    engine::log_info("Error loading Ad Unit: " + placement_id + " - " + ads::to_string(error) + " - " + message);
+    engine::log_info("Error loading Ad Unit: " + placement_id + " - " + ads::to_string(error) + " - " +
+                     message);
     secondary_answered(placement_id, true);
     if (placement_id == ADMOB_ID.Nimbo_RewardedVideo) engine::log_info("Ad_Failed");
 }
 
 void ZentoAdmobAdsManager::OnNimboAdsShowFailure(const std::string& placement_id, ads::NimboShowError error,
                                                  const std::string& message) {
-    engine::log_info("Error showing Ad Unit " + placement_id + ": " + ads::to_string(error) + " - " + message);
+    engine::log_info("Error showing Ad Unit " + placement_id + ": " + ads::to_string(error) + " - " +
+                     message);
     secondary_answered(placement_id, false);
 }
 

@@ -140,7 +140,8 @@ public:
     bool IsRewardedInterstitialAdReady() override;
 
     void OnInitializationComplete() override;
-    void OnInitializationFailed(platform::ads::NimboInitializationError error, const std::string& message) override;
+    void OnInitializationFailed(platform::ads::NimboInitializationError error,
+                                const std::string& message) override;
     void OnNimboAdsAdLoaded(const std::string& placement_id) override;
     void OnNimboAdsFailedToLoad(const std::string& placement_id, platform::ads::NimboLoadError error,
                                 const std::string& message) override;
@@ -183,14 +184,16 @@ private:
     // Whether a load completion brought an ad. An error or an empty answer writes the slot's line
     // at once and marks the slot as without inventory on the main thread.
     static bool load_answered(engine::Ref<ZentoAdmobAdsManager> manager, bool has_ad,
-                              const std::optional<platform::ads::LoadAdError>& error, AdsLoadingStatus& status,
-                              void (*write)(std::string_view), std::string_view slot_text);
+                              const std::optional<platform::ads::LoadAdError>& error,
+                              AdsLoadingStatus& status, void (*write)(std::string_view),
+                              std::string_view slot_text);
     static void register_interstitial(engine::Ref<ZentoAdmobAdsManager> manager,
                                       const std::shared_ptr<platform::ads::InterstitialAd>& ad);
     static void register_rewarded(engine::Ref<ZentoAdmobAdsManager> manager,
                                   const std::shared_ptr<platform::ads::RewardedAd>& ad);
-    static void register_rewarded_interstitial(engine::Ref<ZentoAdmobAdsManager> manager,
-                                               const std::shared_ptr<platform::ads::RewardedInterstitialAd>& ad);
+    static void register_rewarded_interstitial(
+        engine::Ref<ZentoAdmobAdsManager> manager,
+        const std::shared_ptr<platform::ads::RewardedInterstitialAd>& ad);
     // A primary ad of a slot backed by the secondary network failed to open: on the main thread,
     // if the slot is still on the primary tier, it moves to the secondary network and the
     // fallback event runs its loads.

@@ -159,21 +159,45 @@ auto ZentoAdmobAdsManager::medium_banner() -> const BannerSlot& {
 
 // ---- operations ------------------------------------------------------------------------------
 
-bool ZentoAdmobAdsManager::IsSmallFirstBannerReady() { return isSmallBannerLoadedFirst; }
-bool ZentoAdmobAdsManager::IsSecondBannerReady() { return isSmallBannerLoadedSecond; }
-bool ZentoAdmobAdsManager::IsMediumBannerReady() { return isMediumBannerLoaded; }
+bool ZentoAdmobAdsManager::IsSmallFirstBannerReady() {
+    return isSmallBannerLoadedFirst;
+}
+bool ZentoAdmobAdsManager::IsSecondBannerReady() {
+    return isSmallBannerLoadedSecond;
+}
+bool ZentoAdmobAdsManager::IsMediumBannerReady() {
+    return isMediumBannerLoaded;
+}
 
-void ZentoAdmobAdsManager::Load_SmallBanner1() { load_banner(first_small_banner()); }
-void ZentoAdmobAdsManager::Load_SmallBanner2() { load_banner(second_small_banner()); }
-void ZentoAdmobAdsManager::LoadMediumBanner() { load_banner(medium_banner()); }
+void ZentoAdmobAdsManager::Load_SmallBanner1() {
+    load_banner(first_small_banner());
+}
+void ZentoAdmobAdsManager::Load_SmallBanner2() {
+    load_banner(second_small_banner());
+}
+void ZentoAdmobAdsManager::LoadMediumBanner() {
+    load_banner(medium_banner());
+}
 
-void ZentoAdmobAdsManager::Show_SmallBanner1() { show_small_banner(first_small_banner()); }
-void ZentoAdmobAdsManager::Show_SmallBanner2() { show_small_banner(second_small_banner()); }
-void ZentoAdmobAdsManager::ShowBanner() { Show_SmallBanner1(); }
+void ZentoAdmobAdsManager::Show_SmallBanner1() {
+    show_small_banner(first_small_banner());
+}
+void ZentoAdmobAdsManager::Show_SmallBanner2() {
+    show_small_banner(second_small_banner());
+}
+void ZentoAdmobAdsManager::ShowBanner() {
+    Show_SmallBanner1();
+}
 
-void ZentoAdmobAdsManager::Hide_SmallBanner1Event() { hide_banner(first_small_banner()); }
-void ZentoAdmobAdsManager::Hide_SmallBanner2Event() { hide_banner(second_small_banner()); }
-void ZentoAdmobAdsManager::HideMediumBannerEvent() { hide_banner(medium_banner()); }
+void ZentoAdmobAdsManager::Hide_SmallBanner1Event() {
+    hide_banner(first_small_banner());
+}
+void ZentoAdmobAdsManager::Hide_SmallBanner2Event() {
+    hide_banner(second_small_banner());
+}
+void ZentoAdmobAdsManager::HideMediumBannerEvent() {
+    hide_banner(medium_banner());
+}
 
 namespace {
 
@@ -350,7 +374,9 @@ void ZentoAdmobAdsManager::register_low_tier(const BannerSlot& slot, ads::Banner
     if (!slot.medium_rectangle) return;
     register_page_lines(
         view,
-        [](ZentoAdmobAdsManager&) { Admob_LogHelper::LogSender(AdmobEvents::MediumBanner_Displayed_LowEcpm); },
+        [](ZentoAdmobAdsManager&) {
+            Admob_LogHelper::LogSender(AdmobEvents::MediumBanner_Displayed_LowEcpm);
+        },
         [](ZentoAdmobAdsManager&) { Logging::Log("Zento >> Admob:mediumBanner:Closed"); });
 }
 

@@ -22,18 +22,24 @@ std::string number_text(double value) {
     return out.str();
 }
 
-void log_event_text(std::string_view text) { Admob_LogHelper::LogGAEvent(text); }
-void log_debug(std::string_view text) { Logging::Log(text); }
+void log_event_text(std::string_view text) {
+    Admob_LogHelper::LogGAEvent(text);
+}
+void log_debug(std::string_view text) {
+    Logging::Log(text);
+}
 
 }  // namespace
 
 bool ZentoAdmobAdsManager::load_answered(engine::Ref<ZentoAdmobAdsManager> manager, bool has_ad,
-                                         const std::optional<ads::LoadAdError>& error, AdsLoadingStatus& status,
-                                         void (*write)(std::string_view), std::string_view slot_text) {
+                                         const std::optional<ads::LoadAdError>& error,
+                                         AdsLoadingStatus& status, void (*write)(std::string_view),
+                                         std::string_view slot_text) {
     if (error) {
         write(std::string(slot_text) + " ad failed to load an ad with error : " + error->ToString());
     } else if (!has_ad) {
-        write("Unexpected error: " + std::string(slot_text) + " load event fired with null ad and null error.");
+        write("Unexpected error: " + std::string(slot_text) +
+              " load event fired with null ad and null error.");
     } else {
         return true;
     }
@@ -42,9 +48,10 @@ bool ZentoAdmobAdsManager::load_answered(engine::Ref<ZentoAdmobAdsManager> manag
     return false;
 }
 
-void ZentoAdmobAdsManager::move_to_secondary(engine::Ref<ZentoAdmobAdsManager> manager, const bool& primary_tier,
-                                             AdsLoadingStatus& status, AdmobEvents no_inventory,
-                                             void (*select)(bool), FallbackEvent& fallback) {
+void ZentoAdmobAdsManager::move_to_secondary(engine::Ref<ZentoAdmobAdsManager> manager,
+                                             const bool& primary_tier, AdsLoadingStatus& status,
+                                             AdmobEvents no_inventory, void (*select)(bool),
+                                             FallbackEvent& fallback) {
     on_main_thread(manager, [&primary_tier, &status, no_inventory, select, &fallback](ZentoAdmobAdsManager&) {
         if (!primary_tier) return;
         status = AdsLoadingStatus::NoInventory;
@@ -88,7 +95,8 @@ void ZentoAdmobAdsManager::register_interstitial(engine::Ref<ZentoAdmobAdsManage
                                                  const std::shared_ptr<ads::InterstitialAd>& ad) {
     constexpr LoadOperation load = &ZentoAdmobAdsManager::LoadInterstitialAd;
     ad->OnAdPaid = [](ads::AdValue value) {
-        log_event_text("Interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+        log_event_text("Interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
+                       ".");
     };
     ad->OnAdImpressionRecorded = [manager] {
         log_event_text("Interstitial ad recorded an impression.");
@@ -128,8 +136,8 @@ void ZentoAdmobAdsManager::register_interstitial(engine::Ref<ZentoAdmobAdsManage
     };
     ad->OnAdFullScreenContentFailed = [manager](ads::AdError error) {
         log_event_text("Interstitial ad failed to open full screen content with error : " + error.ToString());
-        move_to_secondary(manager, Interstitial_HighEcpm, iAdStatus, AdmobEvents::Interstitial_NoInventory_High_Ecpm,
-                          select_interstitial, Int_Nimbo);
+        move_to_secondary(manager, Interstitial_HighEcpm, iAdStatus,
+                          AdmobEvents::Interstitial_NoInventory_High_Ecpm, select_interstitial, Int_Nimbo);
     };
 }
 
@@ -155,22 +163,21 @@ bool ZentoAdmobAdsManager::IsRewardedAdReady() {
 }
 
 void ZentoAdmobAdsManager::LoadRewardedVideo() {
-    if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdsLoadingStatus::Loading || !online()) return;
+    if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdsLoadingStatus::Loading || !online())
+        return;
     if (RewardVideo_High_Ecpm) {
         RewardVideo_Nimbo.subscribe(*this, &ZentoAdmobAdsManager::LoadRewardedVideo);
         Admob_LogHelper::LogSender(AdmobEvents::LoadRewardedVideo_High_Ecpm);
         rAdStatus = AdsLoadingStatus::Loading;
-        ads::RewardedAd::Load(ADMOB_ID.RewardedVideo, ads::AdRequest{},
-                              [manager = self(), held = rewardBasedVideo](std::shared_ptr<ads::RewardedAd> ad,
-                                                                          std::optional<ads::LoadAdError> error) {
-                                  if (!load_answered(manager, ad != nullptr, error, rAdStatus, log_debug,
-                                                     "Rewarded"))
-                                      return;
-                                  log_debug("Rewarded ad loaded with response : " +
-                                            ad->GetResponseInfo().ToString());
-                                  held.set(ad);
-                                  register_rewarded(manager, ad);
-                              });
+        ads::RewardedAd::Load(
+            ADMOB_ID.RewardedVideo, ads::AdRequest{},
+            [manager = self(), held = rewardBasedVideo](std::shared_ptr<ads::RewardedAd> ad,
+                                                        std::optional<ads::LoadAdError> error) {
+                if (!load_answered(manager, ad != nullptr, error, rAdStatus, log_debug, "Rewarded")) return;
+                log_debug("Rewarded ad loaded with response : " + ad->GetResponseInfo().ToString());
+                held.set(ad);
+                register_rewarded(manager, ad);
+            });
     } else if (NimboRewarded) {
         ads::NimboAds::Load(ADMOB_ID.Nimbo_RewardedVideo);
     }
@@ -214,8 +221,9 @@ void ZentoAdmobAdsManager::register_rewarded(engine::Ref<ZentoAdmobAdsManager> m
     };
     ad->OnAdFullScreenContentFailed = [manager](ads::AdError error) {
         log_debug("Rewarded ad failed to open full screen content with error : " + error.ToString());
-        move_to_secondary(manager, RewardVideo_High_Ecpm, rAdStatus, AdmobEvents::RewardedVideo_NoInventory_High_Ecpm,
-                          select_rewarded_video, RewardVideo_Nimbo);
+        move_to_secondary(manager, RewardVideo_High_Ecpm, rAdStatus,
+                          AdmobEvents::RewardedVideo_NoInventory_High_Ecpm, select_rewarded_video,
+                          RewardVideo_Nimbo);
     };
 }
 
@@ -268,8 +276,8 @@ void ZentoAdmobAdsManager::LoadRewardedInterstitial() {
         });
 }
 
-void ZentoAdmobAdsManager::register_rewarded_interstitial(engine::Ref<ZentoAdmobAdsManager> manager,
-                                                          const std::shared_ptr<ads::RewardedInterstitialAd>& ad) {
+void ZentoAdmobAdsManager::register_rewarded_interstitial(
+    engine::Ref<ZentoAdmobAdsManager> manager, const std::shared_ptr<ads::RewardedInterstitialAd>& ad) {
     ad->OnAdImpressionRecorded = [] { log_debug("Rewarded interstitial ad recorded an impression."); };
     ad->OnAdClicked = [] { log_debug("Rewarded interstitial ad was clicked."); };
     ad->OnAdFullScreenContentOpened = [manager] {

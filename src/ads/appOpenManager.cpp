@@ -98,7 +98,9 @@ void appOpenManager::Shared::on_failed() {
     load();
 }
 
-void appOpenManager::set_utc_clock(UtcClock clock) { utc_clock() = std::move(clock); }
+void appOpenManager::set_utc_clock(UtcClock clock) {
+    utc_clock() = std::move(clock);
+}
 
 appOpenManager::Shared& appOpenManager::shared() {
     if (!shared_) shared_ = std::make_shared<Shared>();
@@ -126,7 +128,9 @@ void appOpenManager::LoadAd() {
     state.load();
 }
 
-bool appOpenManager::IsAdAvailable() const { return shared_ && shared_->available(); }
+bool appOpenManager::IsAdAvailable() const {
+    return shared_ && shared_->available();
+}
 
 void appOpenManager::ShowAdIfAvailable() {
     Logging::Console("show");
@@ -151,4 +155,6 @@ void appOpenManager::ShowAdIfAvailable() {
     ad->Show();
 }
 
-void appOpenManager::showAppOpen() { ShowAdIfAvailable(); }
+void appOpenManager::showAppOpen() {
+    ShowAdIfAvailable();
+}

@@ -14,7 +14,9 @@ void callingAdsFun::on_enable() {
     invoke("Load_Interstitial", kReloadDelay);
 }
 
-void callingAdsFun::on_disable() { Load_Interstitial(); }
+void callingAdsFun::on_disable() {
+    Load_Interstitial();
+}
 
 void callingAdsFun::Load_Interstitial() {
     if (auto* ads = engine::find_first<AdsHandler>()) ads->LoadInterstitialAd();

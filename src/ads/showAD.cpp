@@ -27,8 +27,11 @@ void showAD::showReward() {
     });
 }
 
-void showAD::rewardDone() { engine::set_active(reward, true); }
+void showAD::rewardDone() {
+    engine::set_active(reward, true);
+}
 
 void showAD::bigBanner() {
-    if (auto* ads = engine::find_first<AdsHandler>()) ads->ShowMediumBanner(platform::ads::AdPosition::Center);
+    if (auto* ads = engine::find_first<AdsHandler>())
+        ads->ShowMediumBanner(platform::ads::AdPosition::Center);
 }

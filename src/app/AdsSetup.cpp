@@ -37,7 +37,8 @@ AdClockSystem& clock_system() {
 std::string switch_profile(const std::string& assets_dir, const std::vector<std::string>& args) {
     if (args.size() != 1) return "usage: ads PROFILE";
     if (!ads::AdNetworks::load_profile(assets_dir, args[0]))
-        return "unknown or bad ads profile \"" + args[0] + "\" (profiles are " + assets_dir + "/ads/NAME.json)";
+        return "unknown or bad ads profile \"" + args[0] + "\" (profiles are " + assets_dir +
+               "/ads/NAME.json)";
     return "";
 }
 
@@ -51,7 +52,8 @@ void start_ad_networks(const Options& options, bool headless) {
         auto clock = std::make_shared<ads::ManualClock>();
         ads::AdNetworks::use_clock(clock);
         clock_system().use(std::move(clock));
-        add_script_engine_hook("ads clock", [](engine::Engine& engine) { engine.add_system(&clock_system()); });
+        add_script_engine_hook("ads clock",
+                               [](engine::Engine& engine) { engine.add_system(&clock_system()); });
     } else {
         clock_system().use(nullptr);
         ads::AdNetworks::use_clock(std::make_shared<ads::SteadyClock>());

@@ -6,13 +6,13 @@
 #include "ads/AdCallSiteTypes.h"
 #include "ads/AdsTypes.h"
 #include "frontend/FrontendTypes.h"
-#include "progress/ProgressTypes.h"
-#include "selection/SelectionTypes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/Platform.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "progress/ProgressTypes.h"
+#include "selection/SelectionTypes.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -42,7 +42,8 @@ std::string default_assets_dir() {
 
 std::string default_data_dir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/herdhauler";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/herdhauler";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/herdhauler";
     return ".herdhauler";
 }
 
@@ -62,9 +63,11 @@ void start_player_services(const Options& options) {
     engine::Console::instance().set_echo(!options.quiet);
     engine::Console::instance().set_capacity(10000);
     apply_settings(options);
-    const std::string prefs = options.prefs_path.empty() ? options.data_dir + "/prefs.db" : options.prefs_path;
+    const std::string prefs =
+        options.prefs_path.empty() ? options.data_dir + "/prefs.db" : options.prefs_path;
     engine::Prefs::use(std::make_unique<engine::PrefsStore>(prefs));
-    platform::Analytics::set_sink(std::make_unique<platform::FileAnalyticsSink>(options.data_dir + "/analytics.jsonl"));
+    platform::Analytics::set_sink(
+        std::make_unique<platform::FileAnalyticsSink>(options.data_dir + "/analytics.jsonl"));
 }
 
 }  // namespace app

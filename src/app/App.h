@@ -7,9 +7,9 @@
 namespace app {
 
 struct Options {
-    std::string assets_dir;     // default: the build's assets folder, or $HERDHAULER_ASSETS
-    std::string data_dir;       // default: $XDG_DATA_HOME/herdhauler (or ~/.local/share/herdhauler)
-    std::string prefs_path;     // default: <data_dir>/prefs.db; "" in scripts (in memory)
+    std::string assets_dir;  // default: the build's assets folder, or $HERDHAULER_ASSETS
+    std::string data_dir;    // default: $XDG_DATA_HOME/herdhauler (or ~/.local/share/herdhauler)
+    std::string prefs_path;  // default: <data_dir>/prefs.db; "" in scripts (in memory)
     std::string ads_profile = "fill";
     std::vector<std::string> settings;  // "key=value" overrides
     bool quiet = false;

@@ -40,7 +40,9 @@ Json word_value(const std::string& word, bool quoted) {
     return Json(word);
 }
 
-std::string show(const Json& j) { return engine::describe(j); }
+std::string show(const Json& j) {
+    return engine::describe(j);
+}
 
 struct Failure {
     std::string text;
@@ -151,9 +153,7 @@ bool is_op(const std::string& w) {
 // Reads the left side of an expression: fills `value` and a `label` for messages.
 bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& value, std::string& label) {
     const std::string kind = w[at];
-    auto arg = [&](std::size_t k) -> const std::string* {
-        return at + k < w.size() ? &w[at + k] : nullptr;
-    };
+    auto arg = [&](std::size_t k) -> const std::string* { return at + k < w.size() ? &w[at + k] : nullptr; };
     if (kind == "prefs") {
         const std::string* type = arg(1);
         const std::string* key = arg(2);
@@ -173,8 +173,7 @@ bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& 
         at += 3;
         return true;
     }
-    if (kind == "active" || kind == "self-active" || kind == "exists" || kind == "text" ||
-        kind == "fill") {
+    if (kind == "active" || kind == "self-active" || kind == "exists" || kind == "text" || kind == "fill") {
         const std::string* path = arg(1);
         if (!path) return fail_line("cannot parse: " + kind + " needs a PATH");
         engine::SceneObject* o = object(*path);
@@ -277,7 +276,8 @@ bool Runner::command_expect(const std::vector<std::string>& w, const std::vector
     if (truth_only) {
         if (at != w.size()) return fail_line("cannot parse: unexpected words after the expression");
         if (print) {
-            std::printf("%s:%d: %s: %s\n", file_.c_str(), line_, label.c_str(), value.get<bool>() ? "yes" : "no");
+            std::printf("%s:%d: %s: %s\n", file_.c_str(), line_, label.c_str(),
+                        value.get<bool>() ? "yes" : "no");
             return true;
         }
         if (value.get<bool>()) {
@@ -327,7 +327,8 @@ bool Runner::run_line(const std::vector<std::string>& w, const std::vector<bool>
         if (!need(w, 2, "frames N")) return false;
         char* end = nullptr;
         const long n = std::strtol(w[1].c_str(), &end, 10);
-        if (*end || n < 0) return fail_line("cannot parse: frames takes a whole number, got \"" + w[1] + "\"");
+        if (*end || n < 0)
+            return fail_line("cannot parse: frames takes a whole number, got \"" + w[1] + "\"");
         advance(static_cast<int>(n));
         return true;
     }
@@ -418,7 +419,8 @@ bool Runner::run_line(const std::vector<std::string>& w, const std::vector<bool>
         return true;
     }
     if (cmd == "prefs") {
-        if (w.size() < 2) return fail_line("cannot parse: usage: prefs set-int|set-float|set-string|delete|clear|file ...");
+        if (w.size() < 2)
+            return fail_line("cannot parse: usage: prefs set-int|set-float|set-string|delete|clear|file ...");
         auto& store = engine::Prefs::store();
         const std::string& sub = w[1];
         if (sub == "clear") {
@@ -435,11 +437,13 @@ bool Runner::run_line(const std::vector<std::string>& w, const std::vector<bool>
             char* end = nullptr;
             if (sub == "set-int") {
                 const long v = std::strtol(w[3].c_str(), &end, 10);
-                if (*end || w[3].empty()) return fail_line("cannot parse: expected an integer, got \"" + w[3] + "\"");
+                if (*end || w[3].empty())
+                    return fail_line("cannot parse: expected an integer, got \"" + w[3] + "\"");
                 store.set_int(w[2], static_cast<int>(v));
             } else if (sub == "set-float") {
                 const double v = std::strtod(w[3].c_str(), &end);
-                if (*end || w[3].empty()) return fail_line("cannot parse: expected a number, got \"" + w[3] + "\"");
+                if (*end || w[3].empty())
+                    return fail_line("cannot parse: expected a number, got \"" + w[3] + "\"");
                 store.set_float(w[2], static_cast<float>(v));
             } else {
                 store.set_string(w[2], w[3]);
@@ -513,8 +517,8 @@ void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
     engine_hooks()[std::move(name)] = std::move(hook);
 }
 
-bool split_script_line(const std::string& line, std::vector<std::string>& words,
-                       std::vector<bool>& quoted, std::string& error) {
+bool split_script_line(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                       std::string& error) {
     words.clear();
     quoted.clear();
     std::size_t i = 0;

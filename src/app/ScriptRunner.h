@@ -31,8 +31,8 @@ void add_script_engine_hook(std::string name, ScriptEngineHook hook);
 
 // Splits a line on blanks; "..." keeps blanks (\" and \\ escape inside quotes). `quoted` marks
 // the words that were quoted. A '#' outside quotes starts a comment.
-bool split_script_line(const std::string& line, std::vector<std::string>& words,
-                       std::vector<bool>& quoted, std::string& error);
+bool split_script_line(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                       std::string& error);
 
 // Runs one file in this process (the caller provides a fresh process and engine set-up).
 ScriptResult run_script_file(const std::string& path, const std::string& assets_dir);

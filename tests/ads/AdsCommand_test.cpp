@@ -20,7 +20,8 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const std::string& text) {
-    const fs::path script = fs::temp_directory_path() / ("hh-ads-command-" + std::to_string(::getpid()) + ".hhs");
+    const fs::path script =
+        fs::temp_directory_path() / ("hh-ads-command-" + std::to_string(::getpid()) + ".hhs");
     std::ofstream(script) << text;
     const std::string command = std::string(HH_BINARY) + " --quiet --assets " + HH_ASSETS_DIR + " script " +
                                 script.string() + " 2>&1";

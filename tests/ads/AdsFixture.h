@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ads/AdsTypes.h"
@@ -97,7 +97,9 @@ protected:
         engine::Platform::set_sleep_timeout(engine::Platform::kSystemSetting);
     }
 
-    void use(const std::string& profile) { ASSERT_TRUE(ads::AdNetworks::load_profile(assets_, profile)) << profile; }
+    void use(const std::string& profile) {
+        ASSERT_TRUE(ads::AdNetworks::load_profile(assets_, profile)) << profile;
+    }
     // Writes assets/ads/NAME.json (it may extend the game's profiles) and makes it the profile.
     void use_profile(const std::string& name, const std::string& json) {
         std::ofstream(assets_ / "ads" / (name + ".json")) << json;

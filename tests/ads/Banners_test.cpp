@@ -37,24 +37,66 @@ struct SlotCase {
 };
 
 const SlotCase kSlots[] = {
-    {"small banner 1", &Manager::SmallBanner_L_Medium_Ecpm, &Manager::SmallBanner_L_Low_ECPM, "prod-banner1",
-     ads::AdPosition::TopLeft, ads::AdSize::Banner, &Manager::FirstBanner_Medium_Ecpm, &Manager::FirstBanner_Low_Ecpm,
-     &Manager::isSmallBannerLoadedFirst, &Manager::smallBannerStatus, &Manager::First_Small_Banner_Low_Ecpm,
-     AdsLoadingStatus::NoInventory, "FirstSmallBanner_M_Ecpm", "FirstSmallBanner_M_Loaded_Ecpm",
-     "FirstSmallBanner_M_Fail_Ecpm", "FirstSmallBanner_L_Ecpm", "FirstSmallBanner_l_Loaded_Ecpm",
-     "FirstSmallBanner_l_Fail_Ecpm", false, 1},
-    {"small banner 2", &Manager::SmallBanner_R_Medium_Ecpm, &Manager::SmallBanner_R_Low_ECPM, "prod-banner2",
-     ads::AdPosition::BottomRight, ads::AdSize::Banner, &Manager::SecondBanner_Medium_Ecpm,
-     &Manager::SecondBanner_Low_Ecpm, &Manager::isSmallBannerLoadedSecond, &Manager::small2ndBannerStatus,
-     &Manager::Second_Small_banner_Low_Ecpm, AdsLoadingStatus::NoInventory, "SecondSmallBanner_M_Ecpm",
-     "2ndSmallBanner_M_Loaded_Ecpm", "2ndSmallBanner_M_Failed_Ecpm", "SecondSmallBanner_L_Ecpm",
-     "2ndSmallBanner_l_Loaded_Ecpm", "2ndSmallBanner_l_Fail_Ecpm", false, 0},
-    {"medium banner", &Manager::MediumBannerMediumEcpm, &Manager::MediumBannerLowEcpm, "prod-mrec",
-     ads::AdPosition::BottomLeft, ads::AdSize::MediumRectangle, &Manager::MediumBanner_Medium_Ecpm,
-     &Manager::MediumBanner_Low_Ecpm, &Manager::isMediumBannerLoaded, &Manager::mediumBannerStatus,
-     &Manager::MediumbannerLowEcpm, AdsLoadingStatus::NotLoaded, "Admob_MB_LoadRequest_M_Ecpm",
-     "Admob_MB_Loaded_M_Ecpm", "Admob_MB_NoInventory_M_Ecpm", "Admob_MB_LoadRequest_L_Ecpm",
-     "Admob_MB_Loaded_L_Ecpm", "Admob_MB_NoInventory_L_Ecpm", true, 1},
+    {"small banner 1",
+     &Manager::SmallBanner_L_Medium_Ecpm,
+     &Manager::SmallBanner_L_Low_ECPM,
+     "prod-banner1",
+     ads::AdPosition::TopLeft,
+     ads::AdSize::Banner,
+     &Manager::FirstBanner_Medium_Ecpm,
+     &Manager::FirstBanner_Low_Ecpm,
+     &Manager::isSmallBannerLoadedFirst,
+     &Manager::smallBannerStatus,
+     &Manager::First_Small_Banner_Low_Ecpm,
+     AdsLoadingStatus::NoInventory,
+     "FirstSmallBanner_M_Ecpm",
+     "FirstSmallBanner_M_Loaded_Ecpm",
+     "FirstSmallBanner_M_Fail_Ecpm",
+     "FirstSmallBanner_L_Ecpm",
+     "FirstSmallBanner_l_Loaded_Ecpm",
+     "FirstSmallBanner_l_Fail_Ecpm",
+     false,
+     1},
+    {"small banner 2",
+     &Manager::SmallBanner_R_Medium_Ecpm,
+     &Manager::SmallBanner_R_Low_ECPM,
+     "prod-banner2",
+     ads::AdPosition::BottomRight,
+     ads::AdSize::Banner,
+     &Manager::SecondBanner_Medium_Ecpm,
+     &Manager::SecondBanner_Low_Ecpm,
+     &Manager::isSmallBannerLoadedSecond,
+     &Manager::small2ndBannerStatus,
+     &Manager::Second_Small_banner_Low_Ecpm,
+     AdsLoadingStatus::NoInventory,
+     "SecondSmallBanner_M_Ecpm",
+     "2ndSmallBanner_M_Loaded_Ecpm",
+     "2ndSmallBanner_M_Failed_Ecpm",
+     "SecondSmallBanner_L_Ecpm",
+     "2ndSmallBanner_l_Loaded_Ecpm",
+     "2ndSmallBanner_l_Fail_Ecpm",
+     false,
+     0},
+    {"medium banner",
+     &Manager::MediumBannerMediumEcpm,
+     &Manager::MediumBannerLowEcpm,
+     "prod-mrec",
+     ads::AdPosition::BottomLeft,
+     ads::AdSize::MediumRectangle,
+     &Manager::MediumBanner_Medium_Ecpm,
+     &Manager::MediumBanner_Low_Ecpm,
+     &Manager::isMediumBannerLoaded,
+     &Manager::mediumBannerStatus,
+     &Manager::MediumbannerLowEcpm,
+     AdsLoadingStatus::NotLoaded,
+     "Admob_MB_LoadRequest_M_Ecpm",
+     "Admob_MB_Loaded_M_Ecpm",
+     "Admob_MB_NoInventory_M_Ecpm",
+     "Admob_MB_LoadRequest_L_Ecpm",
+     "Admob_MB_Loaded_L_Ecpm",
+     "Admob_MB_NoInventory_L_Ecpm",
+     true,
+     1},
 };
 
 constexpr const char* kMediumTiersFail = R"({"extends": "fill", "primary": {"units": {
@@ -118,8 +160,9 @@ TEST_F(Banners, MediumTierFailureMovesEachSlotToItsLowTier) {
         EXPECT_TRUE((manager->*slot.low_view) != nullptr);
     }
     // Only small banner 1's error is a console error line.
-    const std::string error = "Banner view failed to load an ad with error : Code: 3, Domain: platform.ads, "
-                              "Message: No fill., ResponseInfo: {\"ResponseId\":\"sim-";
+    const std::string error =
+        "Banner view failed to load an ad with error : Code: 3, Domain: platform.ads, "
+        "Message: No fill., ResponseInfo: {\"ResponseId\":\"sim-";
     int errors = 0, debug = 0;
     for (const engine::LogLine& line : engine::Console::instance().lines())
         if (line.text.rfind(error, 0) == 0) ++(line.level == engine::LogLevel::Error ? errors : debug);

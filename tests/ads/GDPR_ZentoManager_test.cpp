@@ -29,7 +29,8 @@ protected:
     }
     static int error_lines() {
         int n = 0;
-        for (const engine::LogLine& line : engine::Console::instance().lines()) n += line.level == engine::LogLevel::Error;
+        for (const engine::LogLine& line : engine::Console::instance().lines())
+            n += line.level == engine::LogLevel::Error;
         return n;
     }
 };
@@ -53,8 +54,9 @@ TEST_F(Consent, RequiredConsentShowsTheFormThenKeepsAFreshOne) {
 class ConsentNotRequired : public Consent, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ConsentNotRequired, TheFormIsLoadedButNotShown) {
-    use_profile("consent-form", std::string(R"({"extends": "fill", "consent": {"form_available": true, "status": ")") +
-                                    GetParam() + "\"}}");
+    use_profile("consent-form",
+                std::string(R"({"extends": "fill", "consent": {"form_available": true, "status": ")") +
+                    GetParam() + "\"}}");
     GDPR_ZentoManager* consent = add_consent();
     run(3.0);
     ASSERT_TRUE(consent->_consentForm);
@@ -75,11 +77,13 @@ TEST_F(Consent, ErrorsAreOneConsoleErrorLineAndEndTheFlow) {
         const char* consent;
         const char* line;
     };
-    for (const Case c : {Case{R"("update_error": {"code": 1, "message": "Update failed."})", "Form error 1: Update failed."},
-                         Case{R"("form_error": {"code": 1, "message": "Form broken."})", "Form error 1: Form broken."}}) {
+    for (const Case c :
+         {Case{R"("update_error": {"code": 1, "message": "Update failed."})", "Form error 1: Update failed."},
+          Case{R"("form_error": {"code": 1, "message": "Form broken."})", "Form error 1: Form broken."}}) {
         SCOPED_TRACE(c.line);
         engine::Console::instance().clear();
-        use_profile("consent-error", std::string(R"({"extends": "consent-required", "consent": {)") + c.consent + "}}");
+        use_profile("consent-error",
+                    std::string(R"({"extends": "consent-required", "consent": {)") + c.consent + "}}");
         GDPR_ZentoManager* consent = add_consent();
         run(3.0);
         EXPECT_EQ(count_lines(c.line, engine::LogLevel::Error), 1);

@@ -63,7 +63,8 @@ struct NothingShownCase {
     bool secondary_selected;
 };
 
-class InterstitialNothingShown : public Interstitial, public ::testing::WithParamInterface<NothingShownCase> {};
+class InterstitialNothingShown : public Interstitial,
+                                 public ::testing::WithParamInterface<NothingShownCase> {};
 
 TEST_P(InterstitialNothingShown, EvenWithASecondaryAdLoaded) {
     use(GetParam().profile);
@@ -83,16 +84,17 @@ TEST_P(InterstitialNothingShown, EvenWithASecondaryAdLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterstitialNothingShown,
                          ::testing::Values(NothingShownCase{"not-ready", true},  // before initialization
-                                           NothingShownCase{"fill", false}));   // primary tier, nothing ready
+                                           NothingShownCase{"fill", false}));  // primary tier, nothing ready
 
 TEST_F(Interstitial, LoadErrorKeepsThePrimaryTierAndTheNextRequestTriesItAgain) {
     use("no-fill");
     Manager* manager = started_manager();
     manager->LoadInterstitialAd();
     run(0.6);
-    EXPECT_EQ(events_starting("Interstitial ad failed to load an ad with error : Code: 3, Domain: platform.ads, "
-                              "Message: No fill."),
-              1);
+    EXPECT_EQ(
+        events_starting("Interstitial ad failed to load an ad with error : Code: 3, Domain: platform.ads, "
+                        "Message: No fill."),
+        1);
     EXPECT_EQ(Manager::iAdStatus, AdsLoadingStatus::NoInventory);
     EXPECT_TRUE(Manager::Interstitial_HighEcpm);
     manager->LoadInterstitialAd();
@@ -120,7 +122,7 @@ TEST_F(Interstitial, FailureToOpenMovesToTheSecondaryNetworkWhichShowsAndMovesBa
     EXPECT_TRUE(has_event("Admob_iAd_NoInventery_H_Ecpm"));
     EXPECT_FALSE(Manager::Interstitial_HighEcpm);
     EXPECT_TRUE(Manager::NimboAds);
-    EXPECT_EQ(count_events("Load_Nimbo_Int"), 1);  // the fallback event ran the load
+    EXPECT_EQ(count_events("Load_Nimbo_Int"), 1);                  // the fallback event ran the load
     EXPECT_EQ(Manager::iAdStatus, AdsLoadingStatus::NoInventory);  // not changed by a secondary load
     run(0.5);
     EXPECT_EQ(count_lines("Enter1"), 1);
@@ -165,9 +167,10 @@ TEST_F(Interstitial, SecondaryLoadFailureStillMarksLoadedAndKeepsTheSecondaryNet
     // The next show reaches the secondary network, whose failure switches back.
     manager->ShowInterstitialAd();
     run(0.1);
-    EXPECT_EQ(count_lines("Error showing Ad Unit prod-Interstitial: NOT_READY - Placement prod-Interstitial is "
-                          "not ready."),
-              1);
+    EXPECT_EQ(
+        count_lines("Error showing Ad Unit prod-Interstitial: NOT_READY - Placement prod-Interstitial is "
+                    "not ready."),
+        1);
     EXPECT_TRUE(Manager::Interstitial_HighEcpm);
     EXPECT_FALSE(Manager::NimboAds);
     EXPECT_EQ(Manager::iAdStatus, AdsLoadingStatus::Loaded);

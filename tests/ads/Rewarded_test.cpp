@@ -160,7 +160,9 @@ TEST_F(Rewarded, RequestsThatShowNothingNeverGrant) {
     Manager::NimboRewarded = true;
     manager->ShowRewardedVideo(counter());
     run(0.1);
-    EXPECT_EQ(count_lines("Error showing Ad Unit prod-Rewarded: NOT_READY - Placement prod-Rewarded is not ready."), 1);
+    EXPECT_EQ(
+        count_lines("Error showing Ad Unit prod-Rewarded: NOT_READY - Placement prod-Rewarded is not ready."),
+        1);
     EXPECT_TRUE(Manager::RewardVideo_High_Ecpm);
     EXPECT_EQ(Manager::rAdStatus, AdsLoadingStatus::Loaded);
     run(10.0);

@@ -40,13 +40,15 @@ std::string fast_profile() {
     engine::Json profile = {{"extends", "fill"}};
     int ms = 1;
     for (const char* format : {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner"}) {
-        profile["primary"][format] = {{"load", {{"latency", 0.001 * ms}}}, {"show", {{"seconds", 0.001 * (ms + 1)}}}};
+        profile["primary"][format] = {{"load", {{"latency", 0.001 * ms}}},
+                                      {"show", {{"seconds", 0.001 * (ms + 1)}}}};
         ms = ms % 3 + 1;
     }
     for (const char* format : {"interstitial", "rewarded"})
         profile["secondary"][format] = {{"load", {{"latency", 0.001}}}, {"show", {{"seconds", 0.002}}}};
     profile["primary"]["initialize"]["latency"] = profile["secondary"]["initialize"]["latency"] = 0.001;
-    profile["consent"] = {{"status", "required"}, {"form_available", true}, {"latency", 0.001}, {"form_seconds", 0.002}};
+    profile["consent"] = {
+        {"status", "required"}, {"form_available", true}, {"latency", 0.001}, {"form_seconds", 0.002}};
     return profile.dump();
 }
 
@@ -95,31 +97,60 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
         return [&runs_by_request, id] { ++runs_by_request[id]; };
     };
     const char* const profiles[] = {"fast", "fast-no-fill", "fast-show-fails"};
-    const ads::AdPosition positions[] = {ads::AdPosition::Top, ads::AdPosition::Center, ads::AdPosition::BottomLeft};
+    const ads::AdPosition positions[] = {ads::AdPosition::Top, ads::AdPosition::Center,
+                                         ads::AdPosition::BottomLeft};
 
     const int kSteps = 40000;
     for (int step = 0; step < kSteps; ++step) {
         Manager* m = manager.get();
         switch (pick(20)) {
-            case 0: if (m) m->LoadInterstitialAd(); break;
-            case 1: if (m) m->ShowInterstitialAd(); break;
-            case 2: if (m) m->LoadRewardedVideo(); break;
-            case 3: if (m) m->ShowRewardedVideo(reward()); break;
-            case 4: if (m) m->ShowRewardedInterstitialAd(reward()); break;
-            case 5: if (m) m->ShowRewardedAdsBoth(reward()); break;
+            case 0:
+                if (m) m->LoadInterstitialAd();
+                break;
+            case 1:
+                if (m) m->ShowInterstitialAd();
+                break;
+            case 2:
+                if (m) m->LoadRewardedVideo();
+                break;
+            case 3:
+                if (m) m->ShowRewardedVideo(reward());
+                break;
+            case 4:
+                if (m) m->ShowRewardedInterstitialAd(reward());
+                break;
+            case 5:
+                if (m) m->ShowRewardedAdsBoth(reward());
+                break;
             case 6:
                 if (!m) break;
                 switch (pick(6)) {
-                    case 0: m->Load_SmallBanner1(); break;
-                    case 1: m->Show_SmallBanner1(); break;
-                    case 2: m->Hide_SmallBanner1Event(); break;
-                    case 3: m->Load_SmallBanner2(); break;
-                    case 4: m->Show_SmallBanner2(); break;
-                    case 5: m->LoadMediumBanner(); break;
+                    case 0:
+                        m->Load_SmallBanner1();
+                        break;
+                    case 1:
+                        m->Show_SmallBanner1();
+                        break;
+                    case 2:
+                        m->Hide_SmallBanner1Event();
+                        break;
+                    case 3:
+                        m->Load_SmallBanner2();
+                        break;
+                    case 4:
+                        m->Show_SmallBanner2();
+                        break;
+                    case 5:
+                        m->LoadMediumBanner();
+                        break;
                 }
                 break;
-            case 7: if (m) m->ShowMediumBanner(positions[pick(3)]); break;
-            case 8: if (m) m->HideMediumBannerEvent(); break;
+            case 7:
+                if (m) m->ShowMediumBanner(positions[pick(3)]);
+                break;
+            case 8:
+                if (m) m->HideMediumBannerEvent();
+                break;
             case 9:
                 if (auto overlay = ads::AdNetworks::overlay()) pick(2) ? overlay->close() : overlay->click();
                 for (const ads::BannerInfo& b : ads::AdNetworks::banners())
@@ -129,12 +160,17 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
                 if (pick(10) == 0) use(profiles[pick(3)]);
                 break;
             case 11:
-                engine::Platform::set_reachability(pick(4) == 0 ? engine::NetworkReachability::NotReachable
-                                                                : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+                engine::Platform::set_reachability(
+                    pick(4) == 0 ? engine::NetworkReachability::NotReachable
+                                 : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
                 break;
             case 12:
-            case 13: engine_->tick(kFrame); break;
-            case 14: app_open->showAppOpen(); break;
+            case 13:
+                engine_->tick(kFrame);
+                break;
+            case 14:
+                app_open->showAppOpen();
+                break;
             case 15:
                 // A manager may go while its ads' callbacks are in flight; a new one takes over.
                 if (pick(200) == 0) {
@@ -143,8 +179,12 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
                     manager = engine::Ref<Manager>(new_manager());
                 }
                 break;
-            case 16: Manager::Logs = pick(2) == 0; break;
-            default: std::this_thread::sleep_for(std::chrono::microseconds(pick(400))); break;
+            case 16:
+                Manager::Logs = pick(2) == 0;
+                break;
+            default:
+                std::this_thread::sleep_for(std::chrono::microseconds(pick(400)));
+                break;
         }
     }
     ads::AdNetworks::reset();
@@ -155,7 +195,8 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
     int granted = 0;
     for (const auto& [id, runs] : runs_by_request) granted += runs;
     EXPECT_GT(granted, 10);
-    const int primary_shown = counts_->count("Admob_iAd_Displayed_H_Ecpm") + counts_->count("Admob_rAd_Displayed_H_Ecpm") +
+    const int primary_shown = counts_->count("Admob_iAd_Displayed_H_Ecpm") +
+                              counts_->count("Admob_rAd_Displayed_H_Ecpm") +
                               counts_->count("Admob_riAd_Closed_H_Ecpm");
     EXPECT_GT(primary_shown, 30);
     EXPECT_GT(counts_->count("Admob_iAd_NoInventery_H_Ecpm"), 3);
@@ -164,8 +205,9 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
                           static_cast<int>(lines_starting("Error loading Ad Unit: ").size() +
                                            lines_starting("Error showing Ad Unit ").size());
     EXPECT_GT(secondary, 3);
-    std::printf("stress: %d steps, %d primary ads shown, %d secondary answers, %d rewards granted over %d requests\n",
-                kSteps, primary_shown, secondary, granted, next_request);
+    std::printf(
+        "stress: %d steps, %d primary ads shown, %d secondary answers, %d rewards granted over %d requests\n",
+        kSteps, primary_shown, secondary, granted, next_request);
 }
 
 }  // namespace

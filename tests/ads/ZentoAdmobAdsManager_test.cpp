@@ -60,8 +60,9 @@ TEST_F(ManagerCore, SecondaryNetworkStartsWithTheSelectedRecordsGameId) {
         object->set_active(true);
         run(1.0);
         EXPECT_EQ(has_event("nimbo_advertisement_initialized_done"), test_mode);
-        EXPECT_EQ(logged("nimbo_advertisement_initialization_failed: INVALID_ARGUMENT - The game id is empty."),
-                  !test_mode);
+        EXPECT_EQ(
+            logged("nimbo_advertisement_initialization_failed: INVALID_ARGUMENT - The game id is empty."),
+            !test_mode);
         engine_->destroy(object);
         frame();
         engine::Console::instance().clear();
@@ -83,7 +84,7 @@ TEST_F(ManagerCore, SecondaryInitializationFailureIsOneConsoleLineThatLogsDoNotS
 struct AdapterCase {
     const char* adapters;  // the profile's adapter list
     bool initialized;
-    int start_loads;       // medium banner load requests at start
+    int start_loads;  // medium banner load requests at start
     int initialized_events;
 };
 
@@ -99,7 +100,8 @@ TEST_P(AdapterRule, MatchingReadyAdaptersStartTheLoads) {
     EXPECT_EQ(count_events("AdmobInitialized"), c.initialized_events);
     EXPECT_EQ(manager->is_admob_initialized(), c.initialized);
     EXPECT_EQ(count_events("Admob_MB_LoadRequest_M_Ecpm"), c.start_loads);
-    EXPECT_EQ(count_events("Admob_rAd_LoadRequest_H_Ecpm"), c.start_loads > 0 ? 1 : 0);  // the second is refused
+    EXPECT_EQ(count_events("Admob_rAd_LoadRequest_H_Ecpm"),
+              c.start_loads > 0 ? 1 : 0);  // the second is refused
     EXPECT_EQ(count_events("Admob_riAd_LoadRequest_H_Ecpm"), c.start_loads > 0 ? 1 : 0);
     EXPECT_EQ(count_events("Admob_iAd_LoadRequest_H_Ecpm"), 0);  // left to the call sites
     // Every medium-tier banner load adds one subscription; each success removes one.
@@ -114,12 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterCase{R"([{"class": "ExampleClass.MobileAds", "state": "ready"}])", true, 2, 1},
         AdapterCase{R"([{"class": "Sim.Mediation", "state": "ready"}])", false, 0, 1},
         AdapterCase{R"([{"class": "Sim.MobileAds", "state": "not_ready"}])", false, 0, 0},
-        AdapterCase{R"([{"class": "Sim.Aux", "state": "ready"}, {"class": "Sim.MobileAds", "state": "ready"}])",
-                    true, 1, 2}));
+        AdapterCase{
+            R"([{"class": "Sim.Aux", "state": "ready"}, {"class": "Sim.MobileAds", "state": "ready"}])", true,
+            1, 2}));
 
 TEST_F(ManagerCore, InitializationWaitsForTheMainThread) {
     Manager* manager = add_manager();
-    frame();  // on_start: the SDK is asked
+    frame();               // on_start: the SDK is asked
     clock_->advance(1.0);  // the completion has run on the callback thread
     EXPECT_FALSE(manager->is_admob_initialized());
     EXPECT_EQ(Manager::smallBannerStatus, AdsLoadingStatus::NotLoaded);

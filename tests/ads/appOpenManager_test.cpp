@@ -15,7 +15,8 @@ class AppOpen : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        appOpenManager::set_utc_clock([this] { return start_ + std::chrono::milliseconds(elapsed_ms_.load()); });
+        appOpenManager::set_utc_clock(
+            [this] { return start_ + std::chrono::milliseconds(elapsed_ms_.load()); });
     }
     void pass_hours(double hours) { elapsed_ms_ += static_cast<long long>(hours * 3600.0 * 1000.0); }
 

@@ -21,12 +21,12 @@ namespace testsupport {
 using namespace std::chrono_literals;
 
 struct Canned {
-    std::string raw;                       // the whole response, headers and body
-    std::chrono::milliseconds delay{0};    // before anything is sent
+    std::string raw;                     // the whole response, headers and body
+    std::chrono::milliseconds delay{0};  // before anything is sent
 };
 
 inline std::string http_response(int status, const std::string& reason, const std::string& body,
-                          const std::string& headers = "", bool with_length = true) {
+                                 const std::string& headers = "", bool with_length = true) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n" + headers;
     if (with_length) out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return out + "Connection: close\r\n\r\n" + body;

@@ -17,24 +17,38 @@ void Animator::set_bool(std::string_view name, bool value) {
     if (changed) react(name, value, false);
 }
 
-bool Animator::get_bool(std::string_view name) const { return lookup(bools_, name, false); }
+bool Animator::get_bool(std::string_view name) const {
+    return lookup(bools_, name, false);
+}
 
-void Animator::set_float(std::string_view name, float value) { floats_[std::string(name)] = value; }
+void Animator::set_float(std::string_view name, float value) {
+    floats_[std::string(name)] = value;
+}
 
-float Animator::get_float(std::string_view name) const { return lookup(floats_, name, 0.0f); }
+float Animator::get_float(std::string_view name) const {
+    return lookup(floats_, name, 0.0f);
+}
 
-void Animator::set_integer(std::string_view name, int value) { ints_[std::string(name)] = value; }
+void Animator::set_integer(std::string_view name, int value) {
+    ints_[std::string(name)] = value;
+}
 
-int Animator::get_integer(std::string_view name) const { return lookup(ints_, name, 0); }
+int Animator::get_integer(std::string_view name) const {
+    return lookup(ints_, name, 0);
+}
 
 void Animator::set_trigger(std::string_view name) {
     triggers_[std::string(name)] = true;
     react(name, true, true);
 }
 
-void Animator::reset_trigger(std::string_view name) { triggers_[std::string(name)] = false; }
+void Animator::reset_trigger(std::string_view name) {
+    triggers_[std::string(name)] = false;
+}
 
-bool Animator::is_trigger_set(std::string_view name) const { return lookup(triggers_, name, false); }
+bool Animator::is_trigger_set(std::string_view name) const {
+    return lookup(triggers_, name, false);
+}
 
 bool Animator::consume_trigger(std::string_view name) {
     auto it = triggers_.find(name);

@@ -20,8 +20,8 @@ void Mesh::recalculate_normals() {
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
         const auto n = vertices.size();
-        if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= n ||
-            static_cast<std::size_t>(b) >= n || static_cast<std::size_t>(c) >= n)
+        if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n ||
+            static_cast<std::size_t>(c) >= n)
             continue;
         const Vec3 face = cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
         normals[a] += face;

@@ -65,12 +65,20 @@ private:
 template <class T>
 constexpr const char* asset_type_name();
 template <>
-constexpr const char* asset_type_name<AudioClip>() { return "AudioClip"; }
+constexpr const char* asset_type_name<AudioClip>() {
+    return "AudioClip";
+}
 template <>
-constexpr const char* asset_type_name<Sprite>() { return "Sprite"; }
+constexpr const char* asset_type_name<Sprite>() {
+    return "Sprite";
+}
 template <>
-constexpr const char* asset_type_name<Material>() { return "Material"; }
+constexpr const char* asset_type_name<Material>() {
+    return "Material";
+}
 template <>
-constexpr const char* asset_type_name<Mesh>() { return "Mesh"; }
+constexpr const char* asset_type_name<Mesh>() {
+    return "Mesh";
+}
 
 }  // namespace engine

@@ -11,10 +11,18 @@ float g_volume = 1;
 bool g_paused = false;
 }  // namespace
 
-float AudioListener::volume() { return g_volume; }
-void AudioListener::set_volume(float v) { g_volume = clamp01(v); }
-bool AudioListener::paused() { return g_paused; }
-void AudioListener::set_paused(bool paused) { g_paused = paused; }
+float AudioListener::volume() {
+    return g_volume;
+}
+void AudioListener::set_volume(float v) {
+    g_volume = clamp01(v);
+}
+bool AudioListener::paused() {
+    return g_paused;
+}
+void AudioListener::set_paused(bool paused) {
+    g_paused = paused;
+}
 
 void AudioSource::play() {
     playing_ = clip != nullptr;
@@ -31,9 +39,13 @@ void AudioSource::stop() {
     one_shots_.clear();
 }
 
-void AudioSource::pause() { playing_ = false; }
+void AudioSource::pause() {
+    playing_ = false;
+}
 
-bool AudioSource::is_playing() const { return playing_; }
+bool AudioSource::is_playing() const {
+    return playing_;
+}
 
 void AudioSource::on_enable() {
     if (play_on_awake) play();

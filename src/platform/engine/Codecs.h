@@ -23,24 +23,21 @@ struct is_asset_ptr : std::false_type {};
 template <class T>
 struct is_asset_ptr<std::shared_ptr<T>> : std::is_base_of<Asset, T> {};
 
-bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
-                     const std::string& ptr);
+bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx, const std::string& ptr);
 // Reads "@id/Type" (or "@id": the first component that passes `accept`).
-bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
-                        const std::string& ptr, const std::function<bool(const Component&)>& accept);
+bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
+                        const std::function<bool(const Component&)>& accept);
 Json write_object_ref(const SceneObject* o);
 Json write_component_ref(const Component* c);
 bool read_event(const Json& j, Event& v, const ReadContext& ctx, const std::string& ptr);
 Json write_event(const Event& v);
 void remap_event(Event& v, const Remap& m);
 std::shared_ptr<Asset> read_asset(const Json& j, const ReadContext& ctx, const std::string& ptr,
-                                  const char* type_name,
-                                  const std::function<bool(const Asset&)>& accept);
-bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner,
-                 const Json& j, const ReadContext& ctx, const std::string& ptr);
+                                  const char* type_name, const std::function<bool(const Asset&)>& accept);
+bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const Json& j,
+                 const ReadContext& ctx, const std::string& ptr);
 Json write_fields(const std::vector<FieldInfo>& fields, const void* owner);
-bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx,
-                 const std::string& ptr);
+bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx, const std::string& ptr);
 
 template <>
 struct Codec<bool> {
@@ -86,8 +83,8 @@ struct Codec<std::string> {
     static void remap(std::string&, const Remap&) {}
 };
 
-bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n,
-                 const char* what, const ReadContext& c, const std::string& p);
+bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
+                 const ReadContext& c, const std::string& p);
 
 template <>
 struct Codec<Vec3> {
@@ -170,8 +167,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <>
 struct Codec<Ref<SceneObject>> {
-    static bool read(const Json& j, Ref<SceneObject>& v, const ReadContext& c,
-                     const std::string& p) {
+    static bool read(const Json& j, Ref<SceneObject>& v, const ReadContext& c, const std::string& p) {
         return read_object_ref(j, v, c, p);
     }
     static Json write(const Ref<SceneObject>& v) { return write_object_ref(v.get()); }
@@ -185,8 +181,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool read(const Json& j, Ref<T>& v, const ReadContext& c, const std::string& p) {
         Component* out = nullptr;
         if (!read_component_ref(
-                j, out, c, p,
-                [](const Component& comp) { return dynamic_cast<const T*>(&comp) != nullptr; }))
+                j, out, c, p, [](const Component& comp) { return dynamic_cast<const T*>(&comp) != nullptr; }))
             return false;
         v = Ref<T>(out ? dynamic_cast<T*>(out) : nullptr);
         return true;
@@ -221,10 +216,8 @@ struct Codec<std::vector<T>> {
 
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
-    static bool read(const Json& j, std::array<T, N>& v, const ReadContext& c,
-                     const std::string& p) {
-        if (!expect_kind(j.is_array() && j.size() == N, ("a list of " + std::to_string(N)).c_str(),
-                         j, c, p))
+    static bool read(const Json& j, std::array<T, N>& v, const ReadContext& c, const std::string& p) {
+        if (!expect_kind(j.is_array() && j.size() == N, ("a list of " + std::to_string(N)).c_str(), j, c, p))
             return false;
         bool ok = true;
         for (std::size_t i = 0; i < N; ++i) ok = Codec<T>::read(j[i], v[i], c, pointer_join(p, i)) && ok;
@@ -251,8 +244,7 @@ struct Codec<Event> {
 
 template <class T>
 struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static bool read(const Json& j, std::shared_ptr<T>& v, const ReadContext& c,
-                     const std::string& p) {
+    static bool read(const Json& j, std::shared_ptr<T>& v, const ReadContext& c, const std::string& p) {
         if (j.is_null()) {
             v.reset();
             return true;
@@ -467,7 +459,8 @@ void Registry::global(std::string name, T* variable) {
             ctx.file = name;
             ctx.errors = &errors;
             T v{};
-            if (!Codec<T>::read(j, v, ctx, "")) return errors.empty() ? std::string("bad value") : errors.front();
+            if (!Codec<T>::read(j, v, ctx, ""))
+                return errors.empty() ? std::string("bad value") : errors.front();
             *variable = v;
             return std::string();
         });

@@ -20,13 +20,23 @@ Engine* g_current = nullptr;
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
-SceneObject* resolve_object(SlotId id) { return g_current ? g_current->object_at(id) : nullptr; }
-Component* resolve_component(SlotId id) { return g_current ? g_current->component_at(id) : nullptr; }
+SceneObject* resolve_object(SlotId id) {
+    return g_current ? g_current->object_at(id) : nullptr;
+}
+Component* resolve_component(SlotId id) {
+    return g_current ? g_current->component_at(id) : nullptr;
+}
 
 namespace detail {
-double sequence_clock() { return g_current ? g_current->time() : 0; }
-double sequence_real_clock() { return g_current ? g_current->unscaled_time() : 0; }
-std::uint64_t sequence_frame() { return g_current ? g_current->frame_count() : 0; }
+double sequence_clock() {
+    return g_current ? g_current->time() : 0;
+}
+double sequence_real_clock() {
+    return g_current ? g_current->unscaled_time() : 0;
+}
+std::uint64_t sequence_frame() {
+    return g_current ? g_current->frame_count() : 0;
+}
 }  // namespace detail
 
 // ---- background loads ------------------------------------------------------------------------
@@ -66,11 +76,17 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
-void Engine::add_system(EngineSystem* system) { systems_.push_back(system); }
+void Engine::add_system(EngineSystem* system) {
+    systems_.push_back(system);
+}
 
-void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::remove_system(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::tick(double unscaled_dt) {
     if (unscaled_dt < 0) unscaled_dt = 0;
@@ -469,17 +485,22 @@ void Engine::run_sequences() {
         }
         bool due = false;
         switch (r->wait) {
-        case WaitKind::Seconds:
-            due = time_scale_ > 0 && frame_count_ > r->wait_frame &&
-                  time_ - r->wait_start >= r->wait_length - kEpsilon;
-            break;
-        case WaitKind::RealSeconds:
-            due = frame_count_ > r->wait_frame &&
-                  unscaled_time_ - r->wait_start >= r->wait_length - kEpsilon;
-            break;
-        case WaitKind::Frames: due = frame_count_ > r->wait_frame; break;
-        case WaitKind::Until: due = frame_count_ > r->wait_frame && (!r->until || r->until()); break;
-        case WaitKind::None: break;
+            case WaitKind::Seconds:
+                due = time_scale_ > 0 && frame_count_ > r->wait_frame &&
+                      time_ - r->wait_start >= r->wait_length - kEpsilon;
+                break;
+            case WaitKind::RealSeconds:
+                due = frame_count_ > r->wait_frame &&
+                      unscaled_time_ - r->wait_start >= r->wait_length - kEpsilon;
+                break;
+            case WaitKind::Frames:
+                due = frame_count_ > r->wait_frame;
+                break;
+            case WaitKind::Until:
+                due = frame_count_ > r->wait_frame && (!r->until || r->until());
+                break;
+            case WaitKind::None:
+                break;
         }
         if (!due) continue;
         resume(*r);
@@ -490,8 +511,7 @@ void Engine::run_sequences() {
             any_ended = true;
         }
     }
-    if (any_ended)
-        std::erase_if(sequences_, [](const std::unique_ptr<SequenceRun>& r) { return !r->root; });
+    if (any_ended) std::erase_if(sequences_, [](const std::unique_ptr<SequenceRun>& r) { return !r->root; });
 }
 
 // ---- delayed calls ---------------------------------------------------------------------------
@@ -669,21 +689,21 @@ void find_all_in(SceneObject* o, const F& match, std::vector<SceneObject*>& out)
 
 SceneObject* Engine::find_object(std::string_view name) const {
     for (SceneObject* r : roots_)
-        if (SceneObject* hit = find_in(r, [&](const SceneObject& o) { return o.name() == name; }))
-            return hit;
+        if (SceneObject* hit = find_in(r, [&](const SceneObject& o) { return o.name() == name; })) return hit;
     return nullptr;
 }
 
 SceneObject* Engine::find_with_tag(std::string_view tag) const {
     for (SceneObject* r : roots_)
-        if (SceneObject* hit = find_in(r, [&](const SceneObject& o) { return o.tag() == tag; }))
-            return hit;
+        if (SceneObject* hit = find_in(r, [&](const SceneObject& o) { return o.tag() == tag; })) return hit;
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* r : roots_) find_all_in(r, [&](const SceneObject& o) { return o.tag() == tag; }, out);
+    for (SceneObject* r : roots_)
+        find_all_in(
+            r, [&](const SceneObject& o) { return o.tag() == tag; }, out);
     return out;
 }
 
@@ -741,8 +761,7 @@ std::shared_ptr<AsyncLoad> Engine::load_scene_async(std::string_view name) {
     load->shared_ = std::make_shared<AsyncLoad::Shared>();
     const std::string path = scene_path(assets_dir_, name);
     if (name.empty() || name.find('/') != std::string_view::npos || !std::filesystem::exists(path)) {
-        log_error("load_scene_async: unknown scene \"" + std::string(name) +
-                  "\"; the current scene stays");
+        log_error("load_scene_async: unknown scene \"" + std::string(name) + "\"; the current scene stays");
         load->failed_ = true;
         return load;
     }
@@ -789,8 +808,8 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     if (errors.empty()) build_scene(*this, source, built, errors);
     if (!errors.empty()) {
         for (const std::string& e : errors) log_error(e);
-        log_error("load_scene: \"" + name + "\" not loaded (" + std::to_string(errors.size()) +
-                  " problem" + (errors.size() == 1 ? "" : "s") + "); the current scene stays");
+        log_error("load_scene: \"" + name + "\" not loaded (" + std::to_string(errors.size()) + " problem" +
+                  (errors.size() == 1 ? "" : "s") + "); the current scene stays");
         return false;
     }
     flush_destroyed();
@@ -813,7 +832,9 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
 void set_active(SceneObject* object, bool active) {
     if (object) object->set_active(active);
 }
-void set_active(const Ref<SceneObject>& object, bool active) { set_active(object.get(), active); }
+void set_active(const Ref<SceneObject>& object, bool active) {
+    set_active(object.get(), active);
+}
 SceneObject* instantiate(const SceneObject* templ, const Vec3& position, const Quat& rotation) {
     Engine* e = Engine::current();
     return e && templ ? e->instantiate(*templ, position, rotation) : nullptr;
@@ -825,11 +846,17 @@ SceneObject* find_object(std::string_view name) {
     Engine* e = Engine::current();
     return e ? e->find_object(name) : nullptr;
 }
-double time_scale() { return Engine::current() ? Engine::current()->time_scale() : 1; }
+double time_scale() {
+    return Engine::current() ? Engine::current()->time_scale() : 1;
+}
 void set_time_scale(double scale) {
     if (Engine* e = Engine::current()) e->set_time_scale(scale);
 }
-double delta_time() { return Engine::current() ? Engine::current()->delta_time() : 0; }
-double game_time() { return Engine::current() ? Engine::current()->time() : 0; }
+double delta_time() {
+    return Engine::current() ? Engine::current()->delta_time() : 0;
+}
+double game_time() {
+    return Engine::current() ? Engine::current()->time() : 0;
+}
 
 }  // namespace engine

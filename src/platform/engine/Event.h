@@ -16,8 +16,8 @@ namespace engine {
 struct MethodInfo;
 
 struct EventCall {
-    Ref<SceneObject> object;      // target object (for set_active) or the component's object
-    Ref<Component> component;     // empty for set_active on an object
+    Ref<SceneObject> object;   // target object (for set_active) or the component's object
+    Ref<Component> component;  // empty for set_active on an object
     const MethodInfo* method = nullptr;
     std::string method_name;
     nlohmann::json arg;           // the argument as authored (null when none)

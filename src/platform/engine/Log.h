@@ -42,7 +42,11 @@ private:
     std::size_t capacity_ = 0;
 };
 
-inline void log_info(std::string_view text) { Console::instance().write(LogLevel::Info, text); }
-inline void log_error(std::string_view text) { Console::instance().write(LogLevel::Error, text); }
+inline void log_info(std::string_view text) {
+    Console::instance().write(LogLevel::Info, text);
+}
+inline void log_error(std::string_view text) {
+    Console::instance().write(LogLevel::Error, text);
+}
 
 }  // namespace engine

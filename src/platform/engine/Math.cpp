@@ -59,7 +59,6 @@ Quat Quat::look_rotation(const Vec3& forward, const Vec3& up) {
     return q;
 }
 
-
 Quat slerp(const Quat& a, const Quat& b_in, float t) {
     Quat b = b_in;
     float c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -29,12 +29,18 @@ struct Vec3 {
     }
 };
 
-inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float distance(const Vec3& a, const Vec3& b) { return (a - b).length(); }
-inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline float distance(const Vec3& a, const Vec3& b) {
+    return (a - b).length();
+}
+inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 // Moves `from` towards `to` by at most `max_step`.
 inline Vec3 move_towards(const Vec3& from, const Vec3& to, float max_step) {
     const Vec3 d = to - from;
@@ -72,6 +78,8 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 }  // namespace engine

@@ -60,26 +60,41 @@ bool Settings::load_file(const std::string& path) {
     return true;
 }
 
-void Settings::set(std::string key, std::string value) { settings()[std::move(key)] = std::move(value); }
+void Settings::set(std::string key, std::string value) {
+    settings()[std::move(key)] = std::move(value);
+}
 
 std::string Settings::get(std::string_view key, std::string_view default_value) {
     auto it = settings().find(key);
     return it == settings().end() ? std::string(default_value) : it->second;
 }
 
-bool Settings::has(std::string_view key) { return settings().count(key) > 0; }
+bool Settings::has(std::string_view key) {
+    return settings().count(key) > 0;
+}
 
-void Settings::clear() { settings().clear(); }
+void Settings::clear() {
+    settings().clear();
+}
 
-std::string Platform::name() { return Settings::get("platform", os_name()); }
-std::string Platform::identifier() { return Settings::get("application.identifier", "com.herdhauler.game"); }
-std::string Platform::version() { return Settings::get("application.version", "1.0"); }
+std::string Platform::name() {
+    return Settings::get("platform", os_name());
+}
+std::string Platform::identifier() {
+    return Settings::get("application.identifier", "com.herdhauler.game");
+}
+std::string Platform::version() {
+    return Settings::get("application.version", "1.0");
+}
 
 const char* Platform::reachability_name(NetworkReachability r) {
     switch (r) {
-    case NetworkReachability::NotReachable: return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+        case NetworkReachability::NotReachable:
+            return "NotReachable";
+        case NetworkReachability::ReachableViaCarrierDataNetwork:
+            return "ReachableViaCarrierDataNetwork";
+        case NetworkReachability::ReachableViaLocalAreaNetwork:
+            return "ReachableViaLocalAreaNetwork";
     }
     return "NotReachable";
 }
@@ -112,18 +127,30 @@ void Platform::set_reachability(NetworkReachability r) {
     state().reachability_set = true;
 }
 
-int Platform::sleep_timeout() { return state().sleep_timeout; }
-void Platform::set_sleep_timeout(int value) { state().sleep_timeout = value; }
+int Platform::sleep_timeout() {
+    return state().sleep_timeout;
+}
+void Platform::set_sleep_timeout(int value) {
+    state().sleep_timeout = value;
+}
 void Platform::quit() {
     if (!state().quit) log_info("quit requested");
     state().quit = true;
 }
-bool Platform::quit_requested() { return state().quit; }
-void Platform::reset_quit() { state().quit = false; }
+bool Platform::quit_requested() {
+    return state().quit;
+}
+void Platform::reset_quit() {
+    state().quit = false;
+}
 
-void Random::seed(std::uint32_t seed) { state().rng.seed(seed); }
+void Random::seed(std::uint32_t seed) {
+    state().rng.seed(seed);
+}
 
-float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(state().rng); }
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(state().rng);
+}
 
 int Random::range(int min, int max) {
     if (max <= min) return min;
@@ -141,8 +168,10 @@ void register_platform_globals(Registry& reg) {
         [](const Json& j) {
             NetworkReachability r;
             if (!j.is_string() || !Platform::reachability_from_name(j.get<std::string>(), r))
-                return std::string("expected NotReachable, ReachableViaCarrierDataNetwork or "
-                                   "ReachableViaLocalAreaNetwork, got ") + describe(j);
+                return std::string(
+                           "expected NotReachable, ReachableViaCarrierDataNetwork or "
+                           "ReachableViaLocalAreaNetwork, got ") +
+                       describe(j);
             Platform::set_reachability(r);
             return std::string();
         });

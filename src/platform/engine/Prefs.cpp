@@ -58,8 +58,7 @@ bool path_exists(const std::string& path) {
 
 // "<path>.corrupt-<unix time>", with "-<n>" appended while that name (or its WAL) is taken.
 std::string aside_path(const std::string& path) {
-    const std::string base =
-        path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string candidate = base;
     for (int n = 1; path_exists(candidate) || path_exists(candidate + "-wal"); ++n)
         candidate = base + "-" + std::to_string(n);
@@ -133,8 +132,10 @@ struct PrefsStore::Db {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) return fail(failure, sql);
         const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
-        if (ok) read(stmt);
-        else fail(failure, sql);
+        if (ok)
+            read(stmt);
+        else
+            fail(failure, sql);
         sqlite3_finalize(stmt);
         return ok;
     }
@@ -227,12 +228,17 @@ bool PrefsStore::Db::examine(bool& empty, Failure& failure) const {
 }
 
 bool PrefsStore::Db::create_schema(Failure& failure) const {
-    const std::string sql = "BEGIN IMMEDIATE;"
-                            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL,"
-                            " type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-                            "COMMIT;";
+    const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL,"
+        " type INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version=" +
+        std::to_string(kSchemaVersion) +
+        ";"
+        "COMMIT;";
     return sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ||
            fail(failure, "creating the prefs table");
 }
@@ -252,9 +258,10 @@ bool PrefsStore::Db::check_integrity(Failure& failure) const {
 bool PrefsStore::Db::prepare_statements(Failure& failure) {
     return prepare("BEGIN IMMEDIATE", &begin, failure) && prepare("COMMIT", &commit, failure) &&
            prepare("ROLLBACK", &rollback, failure) &&
-           prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
-                   " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                   &upsert, failure) &&
+           prepare(
+               "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
+               " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+               &upsert, failure) &&
            prepare("DELETE FROM prefs WHERE key = ?1", &erase, failure) &&
            prepare("DELETE FROM prefs", &erase_all, failure);
 }
@@ -403,13 +410,19 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view defaul
     return v ? *v : std::string(default_value);
 }
 
-void PrefsStore::set_int(std::string_view key, int value) { set_value(key, Value(value)); }
-void PrefsStore::set_float(std::string_view key, float value) { set_value(key, Value(value)); }
+void PrefsStore::set_int(std::string_view key, int value) {
+    set_value(key, Value(value));
+}
+void PrefsStore::set_float(std::string_view key, float value) {
+    set_value(key, Value(value));
+}
 void PrefsStore::set_string(std::string_view key, std::string_view value) {
     set_value(key, Value(std::string(value)));
 }
 
-bool PrefsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 // Setting the value a key already holds changes nothing to write.
 void PrefsStore::set_value(std::string_view key, Value value) {
@@ -511,20 +524,38 @@ void Prefs::use(std::unique_ptr<PrefsStore> s) {
     current = s ? std::move(s) : std::make_unique<PrefsStore>();
 }
 
-int Prefs::get_int(std::string_view key, int default_value) { return store().get_int(key, default_value); }
+int Prefs::get_int(std::string_view key, int default_value) {
+    return store().get_int(key, default_value);
+}
 float Prefs::get_float(std::string_view key, float default_value) {
     return store().get_float(key, default_value);
 }
 std::string Prefs::get_string(std::string_view key, std::string_view default_value) {
     return store().get_string(key, default_value);
 }
-void Prefs::set_int(std::string_view key, int value) { store().set_int(key, value); }
-void Prefs::set_float(std::string_view key, float value) { store().set_float(key, value); }
-void Prefs::set_string(std::string_view key, std::string_view value) { store().set_string(key, value); }
-bool Prefs::has_key(std::string_view key) { return store().has_key(key); }
-void Prefs::delete_key(std::string_view key) { store().delete_key(key); }
-void Prefs::clear() { store().clear(); }
-void Prefs::commit() { store().commit(); }
-const std::string& Prefs::path() { return store().path(); }
+void Prefs::set_int(std::string_view key, int value) {
+    store().set_int(key, value);
+}
+void Prefs::set_float(std::string_view key, float value) {
+    store().set_float(key, value);
+}
+void Prefs::set_string(std::string_view key, std::string_view value) {
+    store().set_string(key, value);
+}
+bool Prefs::has_key(std::string_view key) {
+    return store().has_key(key);
+}
+void Prefs::delete_key(std::string_view key) {
+    store().delete_key(key);
+}
+void Prefs::clear() {
+    store().clear();
+}
+void Prefs::commit() {
+    store().commit();
+}
+const std::string& Prefs::path() {
+    return store().path();
+}
 
 }  // namespace engine

@@ -29,9 +29,9 @@ public:
     Ref(const T* target);  // empty for nullptr
     // A handle to a component base (or derived) type when the target really is a T.
     template <class U>
-        requires(!std::is_same_v<U, T> && std::is_base_of_v<Component, T> &&
-                 std::is_base_of_v<Component, U>)
-    Ref(const Ref<U>& other) : Ref(dynamic_cast<const T*>(other.get())) {}
+    requires(!std::is_same_v<U, T> && std::is_base_of_v<Component, T> && std::is_base_of_v<Component, U>)
+        Ref(const Ref<U>& other)
+        : Ref(dynamic_cast<const T*>(other.get())) {}
 
     T* get() const;
     T* operator->() const { return get(); }

@@ -8,8 +8,8 @@
 namespace engine {
 
 void ReadContext::error(std::string_view pointer, std::string_view message) const {
-    std::string line = file + ": " + std::string(pointer.empty() ? "/" : pointer) + ": " +
-                       std::string(message);
+    std::string line =
+        file + ": " + std::string(pointer.empty() ? "/" : pointer) + ": " + std::string(message);
     if (errors)
         errors->push_back(std::move(line));
     else
@@ -45,8 +45,7 @@ std::string pointer_join(std::string_view pointer, std::size_t index) {
     return std::string(pointer) + "/" + std::to_string(index);
 }
 
-bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx,
-                 const std::string& ptr) {
+bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx, const std::string& ptr) {
     if (!ok) ctx.error(ptr, std::string("expected ") + what + ", got " + describe(j));
     return ok;
 }
@@ -169,8 +168,7 @@ SceneObject* find_reference(const ReadContext& ctx, const std::string& id) {
 
 }  // namespace
 
-bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
-                     const std::string& ptr) {
+bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx, const std::string& ptr) {
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -189,8 +187,8 @@ bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx,
     return true;
 }
 
-bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
-                        const std::string& ptr, const std::function<bool(const Component&)>& accept) {
+bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
+                        const std::function<bool(const Component&)>& accept) {
     out = nullptr;
     if (j.is_null()) return true;
     std::string id, type;
@@ -219,7 +217,9 @@ bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx,
     return false;
 }
 
-Json write_object_ref(const SceneObject* o) { return o ? Json("@" + o->path()) : Json(); }
+Json write_object_ref(const SceneObject* o) {
+    return o ? Json("@" + o->path()) : Json();
+}
 
 Json write_component_ref(const Component* c) {
     if (!c) return Json();
@@ -233,14 +233,19 @@ namespace {
 bool read_event_arg(const Json& j, ArgKind kind, EventCall& call, const ReadContext& ctx,
                     const std::string& ptr) {
     switch (kind) {
-    case ArgKind::None:
-        if (!j.is_null()) ctx.error(ptr, "method \"" + call.method_name + "\" takes no argument");
-        return j.is_null();
-    case ArgKind::Bool: return expect_kind(j.is_boolean(), "a boolean", j, ctx, ptr);
-    case ArgKind::Int: return expect_kind(j.is_number_integer(), "an integer", j, ctx, ptr);
-    case ArgKind::Float: return expect_kind(j.is_number(), "a number", j, ctx, ptr);
-    case ArgKind::String: return expect_kind(j.is_string(), "a string", j, ctx, ptr);
-    case ArgKind::Object: return read_object_ref(j, call.object_arg, ctx, ptr);
+        case ArgKind::None:
+            if (!j.is_null()) ctx.error(ptr, "method \"" + call.method_name + "\" takes no argument");
+            return j.is_null();
+        case ArgKind::Bool:
+            return expect_kind(j.is_boolean(), "a boolean", j, ctx, ptr);
+        case ArgKind::Int:
+            return expect_kind(j.is_number_integer(), "an integer", j, ctx, ptr);
+        case ArgKind::Float:
+            return expect_kind(j.is_number(), "a number", j, ctx, ptr);
+        case ArgKind::String:
+            return expect_kind(j.is_string(), "a string", j, ctx, ptr);
+        case ArgKind::Object:
+            return read_object_ref(j, call.object_arg, ctx, ptr);
     }
     return false;
 }
@@ -286,8 +291,7 @@ bool read_event_call(const Json& j, EventCall& call, const ReadContext& ctx, con
     const TypeInfo* t = comp->type();
     call.method = t ? t->method(call.method_name) : nullptr;
     if (!call.method) {
-        ctx.error(pointer_join(ptr, "method"),
-                  "unknown method \"" + call.method_name + "\" of " + type);
+        ctx.error(pointer_join(ptr, "method"), "unknown method \"" + call.method_name + "\" of " + type);
         return false;
     }
     call.component = Ref<Component>(comp);
@@ -311,8 +315,8 @@ Json write_event(const Event& v) {
     Json out = Json::array();
     for (const EventCall& c : v.calls()) {
         Json call;
-        call["target"] = c.component ? write_component_ref(c.component.get())
-                                     : write_object_ref(c.object.get());
+        call["target"] =
+            c.component ? write_component_ref(c.component.get()) : write_object_ref(c.object.get());
         call["method"] = c.method_name;
         if (!c.arg.is_null()) call["arg"] = c.arg;
         out.push_back(call);
@@ -349,14 +353,13 @@ void Event::invoke() const {
 
 // ---- records and assets ----------------------------------------------------------------------
 
-bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner,
-                 const Json& j, const ReadContext& ctx, const std::string& ptr) {
+bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const Json& j,
+                 const ReadContext& ctx, const std::string& ptr) {
     if (!expect_kind(j.is_object(), (std::string("a record ") + type_name).c_str(), j, ctx, ptr))
         return false;
     bool ok = true;
     for (const auto& [k, v] : j.items()) {
-        auto it = std::find_if(fields.begin(), fields.end(),
-                               [&](const FieldInfo& f) { return f.name == k; });
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
         if (it == fields.end()) {
             ctx.error(pointer_join(ptr, k), std::string("unknown field \"") + k + "\" of " + type_name);
             ok = false;
@@ -374,8 +377,7 @@ Json write_fields(const std::vector<FieldInfo>& fields, const void* owner) {
 }
 
 std::shared_ptr<Asset> read_asset(const Json& j, const ReadContext& ctx, const std::string& ptr,
-                                  const char* type_name,
-                                  const std::function<bool(const Asset&)>& accept) {
+                                  const char* type_name, const std::function<bool(const Asset&)>& accept) {
     if (!j.is_string()) {
         ctx.error(ptr, std::string("expected the name of a ") + type_name + " asset, got " + describe(j));
         return nullptr;

@@ -135,8 +135,7 @@ public:
     ComponentBuilder& field(std::string name, F Owner::*member);
     // A field read and written through accessors (for values with rules such as a clamp).
     template <class F, class Owner>
-    ComponentBuilder& property(std::string name, F (Owner::*getter)() const,
-                               void (Owner::*setter)(F));
+    ComponentBuilder& property(std::string name, F (Owner::*getter)() const, void (Owner::*setter)(F));
     template <class R, class Owner, class... A>
     ComponentBuilder& method(std::string name, R (Owner::*fn)(A...));
     TypeInfo& info() { return info_; }
@@ -168,8 +167,7 @@ public:
     void enumeration(std::string name, std::vector<std::pair<std::string, int>> members);
     template <class T>
     void global(std::string name, T* variable);
-    void global(std::string name, std::function<Json()> get,
-                std::function<std::string(const Json&)> set);
+    void global(std::string name, std::function<Json()> get, std::function<std::string(const Json&)> set);
 
     const TypeInfo* type(std::string_view name) const;
     const TypeInfo* type_of(const Component& c) const;

@@ -34,7 +34,11 @@ std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
     return shared_materials;
 }
 
-std::shared_ptr<Material> RenderSettings::skybox() { return g_skybox; }
-void RenderSettings::set_skybox(std::shared_ptr<Material> material) { g_skybox = std::move(material); }
+std::shared_ptr<Material> RenderSettings::skybox() {
+    return g_skybox;
+}
+void RenderSettings::set_skybox(std::shared_ptr<Material> material) {
+    g_skybox = std::move(material);
+}
 
 }  // namespace engine

@@ -71,12 +71,10 @@ public:
 
 private:
     SceneObject* build_object(const Json& j, const std::string& file, const std::string& ptr,
-                              const std::string& parent_path, const std::string& id_prefix,
-                              int depth);
-    void build_components(SceneObject& o, const Json& list, const std::string& file,
-                          const std::string& ptr, const std::string& id_prefix);
-    bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
-                           const std::string& ptr);
+                              const std::string& parent_path, const std::string& id_prefix, int depth);
+    void build_components(SceneObject& o, const Json& list, const std::string& file, const std::string& ptr,
+                          const std::string& id_prefix);
+    bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file, const std::string& ptr);
     void error(const std::string& file, const std::string& ptr, const std::string& msg) {
         errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) + ": " + msg);
     }
@@ -91,9 +89,8 @@ private:
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
 
-const std::set<std::string> kObjectKeys = {"id",    "name",     "tag",        "active",
-                                           "position", "rotation", "scale",  "components",
-                                           "children", "prefab"};
+const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "position",
+                                           "rotation", "scale", "components", "children", "prefab"};
 
 bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
                                 const std::string& ptr) {
@@ -120,8 +117,7 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
 }
 
 SceneObject* Builder::build_object(const Json& j, const std::string& file, const std::string& ptr,
-                                   const std::string& parent_path, const std::string& id_prefix,
-                                   int depth) {
+                                   const std::string& parent_path, const std::string& id_prefix, int depth) {
     if (!j.is_object()) {
         error(file, ptr, "expected an object, got " + describe(j));
         return nullptr;
@@ -188,9 +184,8 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             build_components(*o, *it, prefab_file, "/object/components", inner);
         if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c = build_object((*it)[i], prefab_file,
-                                                  "/object/children/" + std::to_string(i), "",
-                                                  inner, depth + 1))
+                if (SceneObject* c = build_object(
+                        (*it)[i], prefab_file, "/object/children/" + std::to_string(i), "", inner, depth + 1))
                     engine_.set_staged_parent(*c, *o);
     }
     apply_object_keys(*o, j, file, ptr);
@@ -201,9 +196,9 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             error(file, pointer_join(ptr, "children"), "expected a list, got " + describe(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c = build_object((*it)[i], file,
-                                                  pointer_join(pointer_join(ptr, "children"), i),
-                                                  path, id_prefix, depth + 1))
+                if (SceneObject* c =
+                        build_object((*it)[i], file, pointer_join(pointer_join(ptr, "children"), i), path,
+                                     id_prefix, depth + 1))
                     engine_.set_staged_parent(*c, *o);
         }
     }
@@ -257,7 +252,9 @@ bool Builder::build(BuiltScene& out) {
         if (k != "format" && k != "name" && k != "objects" && k != "assets")
             error(file, pointer_join("", k), "unknown key \"" + k + "\"");
     if (!doc.contains("format") || doc["format"] != 1)
-        error(file, "/format", "expected format 1, got " + (doc.contains("format") ? describe(doc["format"]) : std::string("nothing")));
+        error(file, "/format",
+              "expected format 1, got " +
+                  (doc.contains("format") ? describe(doc["format"]) : std::string("nothing")));
     if (doc.contains("name")) {
         if (doc["name"].is_string())
             out.name = doc["name"].get<std::string>();
@@ -325,8 +322,8 @@ bool Builder::build(BuiltScene& out) {
 
 namespace {
 
-void read_asset_entry(const std::string& name, const Json& j, const std::string& file,
-                      const std::string& ptr, AssetTable& into, std::vector<std::string>& errors) {
+void read_asset_entry(const std::string& name, const Json& j, const std::string& file, const std::string& ptr,
+                      AssetTable& into, std::vector<std::string>& errors) {
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
@@ -347,7 +344,8 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
         known({"file", "length"});
         auto a = std::make_shared<AudioClip>();
         if (j.contains("file")) Codec<std::string>::read(j["file"], a->file, ctx, pointer_join(ptr, "file"));
-        if (j.contains("length")) Codec<float>::read(j["length"], a->length, ctx, pointer_join(ptr, "length"));
+        if (j.contains("length"))
+            Codec<float>::read(j["length"], a->length, ctx, pointer_join(ptr, "length"));
         asset = a;
     } else if (type == "Sprite") {
         known({"file", "tint"});
@@ -480,7 +478,8 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         source->display = p.filename().string();
         source->path = path;
         const std::string name = p.stem().string();
-        source->doc = Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
+        source->doc =
+            Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
         assets_dir = p.parent_path().parent_path().string();
         Json prefab;
         if (read_json_file(path, "prefabs/" + source->display, prefab, source->errors)) {

@@ -73,8 +73,7 @@ void SceneObject::set_position(const Vec3& world) {
     }
     const Vec3 rel = parent_->rotation().inverse() * (world - parent_->position());
     const Vec3 s = parent_->local_scale_;
-    local_position_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
-                       s.z != 0 ? rel.z / s.z : 0};
+    local_position_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
 Quat SceneObject::rotation() const {

@@ -122,8 +122,8 @@ struct WaitAwaiter {
         run->current = h;
         run->wait = kind;
         run->wait_length = length;
-        run->wait_start = kind == WaitKind::RealSeconds ? detail::sequence_real_clock()
-                                                        : detail::sequence_clock();
+        run->wait_start =
+            kind == WaitKind::RealSeconds ? detail::sequence_real_clock() : detail::sequence_clock();
         run->wait_frame = detail::sequence_frame();
         run->until = std::move(until);
     }
@@ -131,13 +131,17 @@ struct WaitAwaiter {
 };
 
 // Resumes once `seconds` of game time have passed (phase of the frame: after delayed calls).
-inline WaitAwaiter wait_seconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline WaitAwaiter wait_seconds(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Resumes once `seconds` of unscaled time have passed (runs at time scale 0).
 inline WaitAwaiter wait_seconds_realtime(double seconds) {
     return {WaitKind::RealSeconds, seconds, {}};
 }
 // Resumes in the next frame.
-inline WaitAwaiter next_frame() { return {WaitKind::Frames, 1, {}}; }
+inline WaitAwaiter next_frame() {
+    return {WaitKind::Frames, 1, {}};
+}
 // Resumes in the first frame at which `condition` holds (checked once per frame).
 inline WaitAwaiter wait_until(std::function<bool()> condition) {
     return {WaitKind::Until, 0, std::move(condition)};

@@ -9,7 +9,9 @@ void Timeline::on_enable() {
     fired_.assign(cues.size(), false);
 }
 
-double Timeline::elapsed() const { return Engine::current()->time() - started_at_; }
+double Timeline::elapsed() const {
+    return Engine::current()->time() - started_at_;
+}
 
 void Timeline::on_update() {
     if (fired_.size() != cues.size()) fired_.resize(cues.size(), false);

@@ -2,14 +2,14 @@
 
 #include "platform/engine/Log.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>

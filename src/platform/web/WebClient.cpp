@@ -135,8 +135,8 @@ struct WebJob {
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             result.error = "timed out";
         } else if (code != CURLE_OK) {
-            result.error = std::string("network error: ") +
-                           (curl_error[0] ? curl_error : curl_easy_strerror(code));
+            result.error =
+                std::string("network error: ") + (curl_error[0] ? curl_error : curl_easy_strerror(code));
         } else if (result.status < 200 || result.status > 299) {
             result.error = "http " + std::to_string(result.status);
         }
@@ -288,9 +288,13 @@ WebClient::~WebClient() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<WebRequest> WebClient::get_text(std::string url) { return start(std::move(url), false); }
+std::shared_ptr<WebRequest> WebClient::get_text(std::string url) {
+    return start(std::move(url), false);
+}
 
-std::shared_ptr<WebRequest> WebClient::get_picture(std::string url) { return start(std::move(url), true); }
+std::shared_ptr<WebRequest> WebClient::get_picture(std::string url) {
+    return start(std::move(url), true);
+}
 
 void WebClient::set_limits(std::size_t max_bytes, double timeout_seconds) {
     std::lock_guard lock(impl_->mutex);
@@ -298,7 +302,9 @@ void WebClient::set_limits(std::size_t max_bytes, double timeout_seconds) {
     impl_->timeout_seconds = timeout_seconds > 0 ? timeout_seconds : kDefaultTimeoutSeconds;
 }
 
-void WebClient::shutdown() { impl_->stop_and_join(); }
+void WebClient::shutdown() {
+    impl_->stop_and_join();
+}
 
 std::shared_ptr<WebRequest> WebClient::start(std::string url, bool picture) {
     std::shared_ptr<WebRequest> request(new WebRequest(url));

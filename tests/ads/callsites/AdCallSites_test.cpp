@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ButtonCase{"showBanner", {"Show_SmallBanner1", "Show_SmallBanner2"}},
                       ButtonCase{"loadInter", {"LoadInterstitialAd"}},
                       ButtonCase{"showInt", {"ShowInterstitialAd"}},
-                      ButtonCase{"bigBanner", {"ShowMediumBanner Center"}},
-                      ButtonCase{"rewardDone", {}}));
+                      ButtonCase{"bigBanner", {"ShowMediumBanner Center"}}, ButtonCase{"rewardDone", {}}));
 
 TEST_F(CallSites, CallSitesWithoutAnAdManagerDoNothing) {
     auto* buttons = engine_.create_object("Buttons")->add_component<showAD>();
@@ -176,7 +175,8 @@ TEST_F(CallSites, CallSitesWithoutAnAdManagerDoNothing) {
 // A shop screen whose reward object starts hidden.
 class RewardScreen : public AdScene {
 protected:
-    RewardScreen() : ads(add_ad_manager()), screen(add_inactive<showAD>("Shop")), prize(engine_.create_object("Prize")) {
+    RewardScreen()
+        : ads(add_ad_manager()), screen(add_inactive<showAD>("Shop")), prize(engine_.create_object("Prize")) {
         prize->set_active(false);
         screen->reward = engine::Ref<engine::SceneObject>(prize);
         screen->object().set_active(true);

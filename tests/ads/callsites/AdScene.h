@@ -28,7 +28,8 @@ protected:
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
         register_ad_call_site_types(reg);
-        reg.component<FakeAdsHandler>("FakeAdsHandler").field("grant_rewards", &FakeAdsHandler::grant_rewards);
+        reg.component<FakeAdsHandler>("FakeAdsHandler")
+            .field("grant_rewards", &FakeAdsHandler::grant_rewards);
         auto sink = std::make_unique<platform::MemoryAnalyticsSink>();
         analytics_ = sink.get();
         platform::Analytics::set_sink(std::move(sink));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AdScene.h"
-#include "ads/Admob_LogHelper.h"
 #include "ads/AdmobEvents.h"
+#include "ads/Admob_LogHelper.h"
 #include "ads/ZentoAdmobAdsManager.h"
 
 using adtest::AdScene;
@@ -23,15 +23,15 @@ std::map<int, std::string> events_by_rule() {
         const char* step;
     };
     const Row rows[] = {
-        {2, "iAd", "LoadRequest"},  {5, "iAd", "ShowCall"},     {8, "iAd", "WillDisplay"},
-        {11, "iAd", "Displayed"},   {14, "iAd", "NoInventery"}, {17, "iAd", "Closed"},
-        {20, "iAd", "Loaded"},      {23, "AB", "LoadRequest"},  {26, "AB", "ShowCall"},
-        {29, "AB", "Loaded"},       {32, "AB", "Displayed"},    {35, "AB", "NoInventory"},
-        {38, "MB", "LoadRequest"},  {41, "MB", "ShowCall"},     {44, "MB", "Loaded"},
-        {47, "MB", "Displayed"},    {50, "MB", "NoInventory"},  {53, "rAd", "LoadRequest"},
-        {56, "rAd", "ShowCall"},    {59, "rAd", "WillDisplay"}, {62, "rAd", "Displayed"},
-        {65, "rAd", "NoInventery"}, {68, "rAd", "Closed"},      {71, "rAd", "Loaded"},
-        {77, "riAd", "LoadRequest"}, {80, "riAd", "ShowCall"},  {83, "riAd", "NoInventery"},
+        {2, "iAd", "LoadRequest"},   {5, "iAd", "ShowCall"},     {8, "iAd", "WillDisplay"},
+        {11, "iAd", "Displayed"},    {14, "iAd", "NoInventery"}, {17, "iAd", "Closed"},
+        {20, "iAd", "Loaded"},       {23, "AB", "LoadRequest"},  {26, "AB", "ShowCall"},
+        {29, "AB", "Loaded"},        {32, "AB", "Displayed"},    {35, "AB", "NoInventory"},
+        {38, "MB", "LoadRequest"},   {41, "MB", "ShowCall"},     {44, "MB", "Loaded"},
+        {47, "MB", "Displayed"},     {50, "MB", "NoInventory"},  {53, "rAd", "LoadRequest"},
+        {56, "rAd", "ShowCall"},     {59, "rAd", "WillDisplay"}, {62, "rAd", "Displayed"},
+        {65, "rAd", "NoInventery"},  {68, "rAd", "Closed"},      {71, "rAd", "Loaded"},
+        {77, "riAd", "LoadRequest"}, {80, "riAd", "ShowCall"},   {83, "riAd", "NoInventery"},
     };
     const char* tiers[] = {"H", "M", "L"};
     std::map<int, std::string> out{{0, "AdmobInitializing"}, {1, "AdmobInitialized"}};
@@ -91,7 +91,8 @@ TEST_F(EventLog, SilencedDebugLogStillSendsEveryEvent) {
     Admob_LogHelper::LogGAEvent("nimbo_interstitial_loaded");
     Admob_LogHelper::MissionOrLevelFailEventLog("Career", 1);
     EXPECT_TRUE(console().empty());
-    EXPECT_EQ(events(), (Events{"Admob_rAd_ShowCall_H_Ecpm", "nimbo_interstitial_loaded", "LevelFail_Career_Level_1"}));
+    EXPECT_EQ(events(),
+              (Events{"Admob_rAd_ShowCall_H_Ecpm", "nimbo_interstitial_loaded", "LevelFail_Career_Level_1"}));
 }
 
 TEST_F(EventLog, AValueWithoutAnEventWritesNoDebugLine) {
@@ -130,7 +131,8 @@ TEST_F(EventLog, MisspelledMembersNameTheirValues) {
     };
     for (const Case& c : cases) {
         Admob_LogHelper::LogSender(c.member);
-        EXPECT_EQ(events(), *c.event ? Events{c.event} : Events{}) << admob_event_table()[int(c.member)].member;
+        EXPECT_EQ(events(), *c.event ? Events{c.event} : Events{})
+            << admob_event_table()[int(c.member)].member;
         platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
         analytics_ = static_cast<platform::MemoryAnalyticsSink*>(platform::Analytics::sink());
     }
@@ -173,14 +175,14 @@ TEST_P(LevelEvents, WriteTheDebugLineAndSendTheEventWithModeAndNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllThree, LevelEvents,
-    ::testing::Values(
-        LevelCase{&Admob_LogHelper::MissionOrLevelStartedEventLog, "Career", 3,
-                  "Zento >> LevelStarted_Career_Level_3", "LevelStarted_Career_Level_3"},
-        LevelCase{&Admob_LogHelper::MissionOrLevelFailEventLog, "Career", 3,
-                  "Zento >> LevelFail_Career_Level_Number_3", "LevelFail_Career_Level_3"},
-        LevelCase{&Admob_LogHelper::MissionOrLevelCompletedEventLog, "Ship", 12,
-                  "Zento >> LevelComplete_Ship_Level_12", "LevelComplete_Ship_Level_12"},
-        LevelCase{&Admob_LogHelper::MissionOrLevelFailEventLog, "Story Mode", -2,
-                  "Zento >> LevelFail_Story Mode_Level_Number_-2", "LevelFail_Story Mode_Level_-2"}));
+    ::testing::Values(LevelCase{&Admob_LogHelper::MissionOrLevelStartedEventLog, "Career", 3,
+                                "Zento >> LevelStarted_Career_Level_3", "LevelStarted_Career_Level_3"},
+                      LevelCase{&Admob_LogHelper::MissionOrLevelFailEventLog, "Career", 3,
+                                "Zento >> LevelFail_Career_Level_Number_3", "LevelFail_Career_Level_3"},
+                      LevelCase{&Admob_LogHelper::MissionOrLevelCompletedEventLog, "Ship", 12,
+                                "Zento >> LevelComplete_Ship_Level_12", "LevelComplete_Ship_Level_12"},
+                      LevelCase{&Admob_LogHelper::MissionOrLevelFailEventLog, "Story Mode", -2,
+                                "Zento >> LevelFail_Story Mode_Level_Number_-2",
+                                "LevelFail_Story Mode_Level_-2"}));
 
 }  // namespace

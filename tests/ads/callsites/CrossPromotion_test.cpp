@@ -26,13 +26,16 @@ std::string png() {
     std::string out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
         },
         &out, 2, 1, 4, kPixels.data(), 2 * 4);
     return out;
 }
 
-std::string app_link(int i) { return "https://apps.example/herd-" + std::to_string(i); }
+std::string app_link(int i) {
+    return "https://apps.example/herd-" + std::to_string(i);
+}
 
 std::map<std::string, Route> routes() {
     std::map<std::string, Route> r;
@@ -155,15 +158,14 @@ TEST_P(RemoteSwitch, KeepsTheDownloadedTextsAndTheirNumbers) {
     EXPECT_EQ(manager->_links[0].Link, app_link(0)) << "the entries download either way";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, RemoteSwitch,
-    ::testing::Values(SwitchCase{true, "1.0", {200, "2"}, "2", 2, "on", 1},
-                      SwitchCase{true, "3", {200, " 2.5\n"}, " 2.5\n", 2.5f, "on", 3},
-                      // Not numbers: the text is kept, the number stays 0.
-                      SwitchCase{true, "1.2.3", {200, "two"}, "two", 0, "on", 0},
-                      // Status texts are taken whatever the answer.
-                      SwitchCase{true, "1.0", {404, "gone"}, "gone", 0, "on", 1},
-                      SwitchCase{false, "1.0", {200, "2"}, "", 0, "", 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, RemoteSwitch,
+                         ::testing::Values(SwitchCase{true, "1.0", {200, "2"}, "2", 2, "on", 1},
+                                           SwitchCase{true, "3", {200, " 2.5\n"}, " 2.5\n", 2.5f, "on", 3},
+                                           // Not numbers: the text is kept, the number stays 0.
+                                           SwitchCase{true, "1.2.3", {200, "two"}, "two", 0, "on", 0},
+                                           // Status texts are taken whatever the answer.
+                                           SwitchCase{true, "1.0", {404, "gone"}, "gone", 0, "on", 1},
+                                           SwitchCase{false, "1.0", {200, "2"}, "", 0, "", 0}));
 
 TEST_F(CrossPromotion, AnUnreachableStatusServerLeavesTheNumberAtZero) {
     engine::Settings::set("ads.status_url", dead_url("/status.txt"));
@@ -214,7 +216,7 @@ TEST_F(CrossPromotion, TilesStartedWithTheManagerShowTheirPicturesAndEachAddress
 
 struct FailureCase {
     const char* what;
-    std::string text_path;   // "" for an unreachable server
+    std::string text_path;  // "" for an unreachable server
     std::string image_path;
 };
 
@@ -284,7 +286,8 @@ TEST_F(CrossPromotion, CPLinkOpensOnlyWebAndStoreAddresses) {
         arg.value = link;
         cp->call(*button, arg);
     }
-    EXPECT_EQ(launched_, (std::vector<std::string>{"https://apps.example/herd", "market://details?id=com.example.herd"}));
+    EXPECT_EQ(launched_, (std::vector<std::string>{"https://apps.example/herd",
+                                                   "market://details?id=com.example.herd"}));
 }
 
 TEST_F(CrossPromotion, ALaterManagerDestroysItselfWithoutDownloading) {

@@ -34,7 +34,9 @@ public:
     void HideMediumBannerEvent() override { note("HideMediumBannerEvent"); }
     bool IsRewardedAdReady() override { return asked("IsRewardedAdReady"); }
     void LoadRewardedVideo() override { note("LoadRewardedVideo"); }
-    void ShowRewardedVideo(RewardUserDelegate reward) override { rewarded("ShowRewardedVideo", std::move(reward)); }
+    void ShowRewardedVideo(RewardUserDelegate reward) override {
+        rewarded("ShowRewardedVideo", std::move(reward));
+    }
     void LoadRewardedInterstitial() override { note("LoadRewardedInterstitial"); }
     void ShowRewardedInterstitialAd(RewardUserDelegate reward) override {
         rewarded("ShowRewardedInterstitialAd", std::move(reward));

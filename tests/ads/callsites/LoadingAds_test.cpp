@@ -20,7 +20,8 @@ struct Timeline {
 };
 
 std::ostream& operator<<(std::ostream& out, const Timeline& t) {
-    return out << "{interstitial " << t.interstitial << ", notify " << t.notify << ", hidden " << t.hidden << "}";
+    return out << "{interstitial " << t.interstitial << ", notify " << t.notify << ", hidden " << t.hidden
+               << "}";
 }
 
 class LoadingScreen : public AdScene {
@@ -42,7 +43,8 @@ protected:
         for (frame = 1; frame <= frame_count; ++frame) {
             engine_.tick(adtest::kFrame);
             const auto& calls = ads_->calls;
-            if (seen.interstitial < 0 && std::find(calls.begin(), calls.end(), "ShowInterstitialAd") != calls.end())
+            if (seen.interstitial < 0 &&
+                std::find(calls.begin(), calls.end(), "ShowInterstitialAd") != calls.end())
                 seen.interstitial = frame;
             if (seen.hidden < 0 && !screen->object().active_self()) seen.hidden = frame;
         }
@@ -67,10 +69,10 @@ TEST_P(LoadingScreenTimings, StepsFollowTheScreenAtFixedDelays) {
     EXPECT_EQ(watch(screen, 40), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, LoadingScreenTimings,
-    ::testing::Values(TimingCase{false, true, {12, 18, 24}}, TimingCase{true, true, {12, 18, 18}},
-                      TimingCase{false, false, {-1, 18, 24}}));
+INSTANTIATE_TEST_SUITE_P(Modes, LoadingScreenTimings,
+                         ::testing::Values(TimingCase{false, true, {12, 18, 24}},
+                                           TimingCase{true, true, {12, 18, 18}},
+                                           TimingCase{false, false, {-1, 18, 24}}));
 
 TEST_F(LoadingScreen, NotifyKeepsItsValueAndRunsAgainWhenTheScreenIsShownAgain) {
     LoadingAds* screen = make_screen(true);

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "SimFixture.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/NimboAds.h"
 #include "platform/engine/MainThread.h"
-#include "SimFixture.h"
 
 namespace platform::ads {
 namespace {

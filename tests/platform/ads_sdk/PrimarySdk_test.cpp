@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "SimFixture.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/MainThread.h"
-#include "SimFixture.h"
 
 namespace platform::ads {
 namespace {
@@ -52,7 +52,6 @@ protected:
         SimNetworkTest::SetUp();
         use("fill");
     }
-
 
     template <class Ad>
     std::shared_ptr<Ad> load(const std::string& unit) {

@@ -34,9 +34,7 @@ protected:
         engine_.reset();
         fs::remove_all(dir_);
     }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir_ / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::vector<std::string> errors_of(const std::string& rel) {
         return check_scene_file(*engine_, (dir_ / rel).string());
     }
@@ -99,10 +97,13 @@ TEST_F(SceneTest, ABadFileLoadsNothingAndReportsEveryProblem) {
         "Bad.json: /objects/1/components/0/type: unknown type \"Nope\"",
         "Bad.json: /objects/3/id: duplicate id \"dup\"",
         "Bad.json: /objects/0/components/0/count: expected an integer, got \"ten\"",
-        "Bad.json: /objects/0/components/0/target: dangling reference \"@nobody\": no object with id \"nobody\"",
+        "Bad.json: /objects/0/components/0/target: dangling reference \"@nobody\": no object with id "
+        "\"nobody\"",
         "Bad.json: /objects/1/components/1/txt: unknown field \"txt\" of TextLabel",
-        "Bad.json: /objects/4/components/0/on_click/0/target: dangling reference \"@dup/Probe\": object \"dup\" has no Probe that fits the field",
-        "Bad.json: /objects/5/components/0/on_click/0/method: an object target takes only \"set_active\", got \"Tick\"",
+        "Bad.json: /objects/4/components/0/on_click/0/target: dangling reference \"@dup/Probe\": object "
+        "\"dup\" has no Probe that fits the field",
+        "Bad.json: /objects/5/components/0/on_click/0/method: an object target takes only \"set_active\", "
+        "got \"Tick\"",
     };
     EXPECT_EQ(errors_of("scenes/Bad.json"), expected);
 
@@ -129,9 +130,13 @@ TEST_F(SceneTest, PointersEscapeKeysAndBrokenJsonIsReported) {
 }
 
 TEST_F(SceneTest, ProblemsInsideNestedPrefabsNameThePrefabFile) {
-    write("prefabs/outer.json", R"({"format": 1, "object": {"name": "Outer", "children": [ {"prefab": "inner"} ]}})");
-    write("prefabs/inner.json", R"({"format": 1, "object": {"name": "Inner", "components": [ {"type": "TextLabel", "text": 5} ]}})");
-    const std::vector<std::string> expected = {"prefabs/inner.json: /object/components/0/text: expected a string, got 5"};
+    write("prefabs/outer.json",
+          R"({"format": 1, "object": {"name": "Outer", "children": [ {"prefab": "inner"} ]}})");
+    write(
+        "prefabs/inner.json",
+        R"({"format": 1, "object": {"name": "Inner", "components": [ {"type": "TextLabel", "text": 5} ]}})");
+    const std::vector<std::string> expected = {
+        "prefabs/inner.json: /object/components/0/text: expected a string, got 5"};
     EXPECT_EQ(errors_of("prefabs/outer.json"), expected);
     write("scenes/Uses.json", R"({"format": 1, "objects": [ {"prefab": "outer"} ]})");
     EXPECT_EQ(errors_of("scenes/Uses.json"), expected);

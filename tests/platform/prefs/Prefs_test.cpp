@@ -126,9 +126,18 @@ TEST_F(PrefsTest, GetterOfAnotherTypeReturnsTheDefaultBeforeAndAfterReopening) {
         {"float", [](PrefsStore& s) { s.set_float("k", 3.0f); }, -1, 3.0f, "default"},
         {"string", [](PrefsStore& s) { s.set_string("k", "3"); }, -1, -1.0f, "3"},
         {"int retyped to string after a commit",
-         [](PrefsStore& s) { s.set_int("k", 3); s.commit(); s.set_string("k", "3"); }, -1, -1.0f, "3"},
+         [](PrefsStore& s) {
+             s.set_int("k", 3);
+             s.commit();
+             s.set_string("k", "3");
+         },
+         -1, -1.0f, "3"},
         {"string retyped to float in one frame",
-         [](PrefsStore& s) { s.set_string("k", "3"); s.set_float("k", 3.0f); }, -1, 3.0f, "default"},
+         [](PrefsStore& s) {
+             s.set_string("k", "3");
+             s.set_float("k", 3.0f);
+         },
+         -1, 3.0f, "default"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +221,10 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideReportedOnceAndReplacedByAFreshStore
     const auto foreign_database = [](const std::string& path, int round) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        const std::string sql = "CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
-                                "INSERT INTO scores(points) VALUES(" + std::to_string(round) + ");";
+        const std::string sql =
+            "CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
+            "INSERT INTO scores(points) VALUES(" +
+            std::to_string(round) + ");";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
@@ -334,7 +345,9 @@ TEST_F(PrefsTest, ProcessWideStoreForwardsAndCommitsTheStoreItReplaces) {
 
 constexpr int kFrameKeys = 40;
 
-std::string frame_key(int i) { return "key" + std::to_string(i); }
+std::string frame_key(int i) {
+    return "key" + std::to_string(i);
+}
 
 // Child process: frames of kFrameKeys ints (plus a float and a string) all set to the frame
 // number, each committed and then reported on `report_fd`. Never returns.

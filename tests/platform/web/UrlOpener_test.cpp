@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -90,8 +90,9 @@ TEST_F(UrlOpenerTest, OpensOnlyAllowedSchemesAndLogsEachOutcome) {
 
 TEST_F(UrlOpenerTest, RefusalLineQuotesTheAddressVerbatim) {
     EXPECT_FALSE(open_url("ftp://example.com/a b"));
-    EXPECT_EQ(engine::Console::instance().lines().back().text,
-              "open_url: refused \"ftp://example.com/a b\": only http, https and market addresses are opened");
+    EXPECT_EQ(
+        engine::Console::instance().lines().back().text,
+        "open_url: refused \"ftp://example.com/a b\": only http, https and market addresses are opened");
 }
 
 TEST_F(UrlOpenerTest, LauncherFailureIsReportedAndReturnsFalse) {

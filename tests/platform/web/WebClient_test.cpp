@@ -38,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 // 3x2 so a width/height mix-up shows; every pixel differs, one is half transparent.
 const std::vector<unsigned char> kPixels = {
-    255, 0,   0,   255, /**/ 0,   255, 0,   255, /**/ 0,   0,   255, 255,
-    255, 255, 255, 128, /**/ 0,   0,   0,   255, /**/ 10,  20,  30,  40,
+    255, 0,   0,   255, /**/ 0, 255, 0, 255, /**/ 0,  0,  255, 255,
+    255, 255, 255, 128, /**/ 0, 0,   0, 255, /**/ 10, 20, 30,  40,
 };
 constexpr int kPictureWidth = 3, kPictureHeight = 2;
 
@@ -47,7 +47,8 @@ std::string encode_png(int width, int height, const std::vector<unsigned char>& 
     std::string png;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
         },
         &png, width, height, 4, rgba.data(), width * 4);
     return png;
@@ -68,13 +69,15 @@ std::map<std::string, Canned> routes() {
     const std::string big(2000, 'x');
     return {
         {"/hello", {http_response(200, "OK", kHello, "Content-Type: text/plain\r\n")}},
-        {"/picture", {http_response(200, "OK", encode_png(kPictureWidth, kPictureHeight, kPixels),
-                                    "Content-Type: image/png\r\n")}},
+        {"/picture",
+         {http_response(200, "OK", encode_png(kPictureWidth, kPictureHeight, kPixels),
+                        "Content-Type: image/png\r\n")}},
         {"/missing", {http_response(404, "Not Found", "no such page")}},
         {"/big", {http_response(200, "OK", big)}},
         {"/big-unsized", {http_response(200, "OK", big, "", /*with_length=*/false)}},
         {"/slow", {http_response(200, "OK", "late"), 3000ms}},
-        {"/garbage", {http_response(200, "OK", "GIF? PNG? neither, just cows", "Content-Type: image/png\r\n")}},
+        {"/garbage",
+         {http_response(200, "OK", "GIF? PNG? neither, just cows", "Content-Type: image/png\r\n")}},
         {"/huge-picture", {http_response(200, "OK", png_claiming_huge_size())}},
         {"/redirect", {redirect_to("/hello")}},
         {"/loop", {redirect_to("/loop")}},
@@ -139,9 +142,9 @@ struct Case {
     std::size_t max_bytes;
     double timeout_seconds;
     long status;
-    std::string error;        // empty: the request must be ok
+    std::string error;  // empty: the request must be ok
     bool error_is_prefix;
-    std::string text;         // expected body of a text request
+    std::string text;  // expected body of a text request
 };
 
 TEST_F(WebClientTest, OutcomesOfTextAndPictureRequests) {
@@ -150,14 +153,16 @@ TEST_F(WebClientTest, OutcomesOfTextAndPictureRequests) {
     const Case cases[] = {
         {"text ok", false, server_.url("/hello"), kBig, kLong, 200, "", false, kHello},
         {"redirect followed", false, server_.url("/redirect"), kBig, kLong, 200, "", false, kHello},
-        {"not found keeps body", false, server_.url("/missing"), kBig, kLong, 404, "http 404", false, "no such page"},
+        {"not found keeps body", false, server_.url("/missing"), kBig, kLong, 404, "http 404", false,
+         "no such page"},
         {"picture not found", true, server_.url("/missing"), kBig, kLong, 404, "http 404", false, ""},
         {"too large by length", false, server_.url("/big"), 1000, kLong, 200, "too large", false, ""},
         {"too large unsized", false, server_.url("/big-unsized"), 1000, kLong, 200, "too large", false, ""},
         {"exactly at limit", false, server_.url("/big"), 2000, kLong, 200, "", false, std::string(2000, 'x')},
         {"timed out", false, server_.url("/slow"), kBig, 0.3, 0, "timed out", false, ""},
         {"garbage picture", true, server_.url("/garbage"), kBig, kLong, 200, "not a picture", false, ""},
-        {"picture past pixel budget", true, server_.url("/huge-picture"), kBig, kLong, 200, "too large", false, ""},
+        {"picture past pixel budget", true, server_.url("/huge-picture"), kBig, kLong, 200, "too large",
+         false, ""},
         {"redirect loop", false, server_.url("/loop"), kBig, kLong, 302, "network error: ", true, ""},
         {"redirect to file", false, server_.url("/to-file"), kBig, kLong, 302, "network error: ", true, ""},
         {"refused scheme", false, "ftp://127.0.0.1/hello", kBig, kLong, 0,
@@ -171,7 +176,8 @@ TEST_F(WebClientTest, OutcomesOfTextAndPictureRequests) {
         SCOPED_TRACE(c.name);
         WebClient::instance().set_limits(c.max_bytes, c.timeout_seconds);
         const auto start = Clock::now();
-        auto request = c.picture ? WebClient::instance().get_picture(c.url) : WebClient::instance().get_text(c.url);
+        auto request =
+            c.picture ? WebClient::instance().get_picture(c.url) : WebClient::instance().get_text(c.url);
         ASSERT_TRUE(pump_until_done(*request));
         EXPECT_LT(Clock::now() - start, 2s);
         EXPECT_EQ(request->url(), c.url);
@@ -237,7 +243,8 @@ TEST_F(WebClientTest, SlowRequestBlocksNothingAndShutdownCancelsIt) {
     ASSERT_TRUE(pump_until_done(*slow, 100ms));
     EXPECT_FALSE(slow->ok());
     EXPECT_EQ(slow->error(), "cancelled");
-    EXPECT_TRUE(engine::Console::instance().contains("web: GET " + server_.url("/slow") + " failed: cancelled"));
+    EXPECT_TRUE(
+        engine::Console::instance().contains("web: GET " + server_.url("/slow") + " failed: cancelled"));
 
     auto again = WebClient::instance().get_text(server_.url("/hello"));
     ASSERT_TRUE(pump_until_done(*again));
