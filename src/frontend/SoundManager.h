@@ -40,14 +40,7 @@ public:
     // Gameplay music on from its start, menu music off.
     void playGamePlaySound() { switch_music(gamePlaySound, mainMenuSound); }
 
-    void on_create() override {
-        if (instance) {
-            engine::destroy(&object());
-            return;
-        }
-        instance = this;
-        if (!gamePlay) object().keep_across_loads();
-    }
+    void on_create() override { engine::claim_single_instance(instance, *this, !gamePlay); }
     void on_start() override {
         // A copy is on its way out at the end of this frame and must not touch the music.
         if (instance.get() == this) playMainMenuSound();
