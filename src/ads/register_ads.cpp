@@ -23,15 +23,8 @@ namespace {
 using Manager = ZentoAdmobAdsManager;
 
 void register_values(engine::Registry& reg) {
-    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus",
-                                      {{"NotLoaded", 0}, {"Loading", 1}, {"Loaded", 2}, {"NoInventory", 3}});
-    reg.enumeration<platform::ads::AdPosition>("AdPosition", {{"Top", 0},
-                                                              {"Bottom", 1},
-                                                              {"TopLeft", 2},
-                                                              {"TopRight", 3},
-                                                              {"BottomLeft", 4},
-                                                              {"BottomRight", 5},
-                                                              {"Center", 6}});
+    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus", kAdsLoadingStatusNames);
+    reg.enumeration<platform::ads::AdPosition>("AdPosition", platform::ads::kAdPositionNames);
     reg.record<ZentoADMobID>("ZentoADMobID")
         .field("NimboId", &ZentoADMobID::NimboId)
         .field("Nimbo_Interstitial_ID", &ZentoADMobID::Nimbo_Interstitial_ID)
