@@ -11,6 +11,8 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "progress/ProgressTypes.h"
 #include "selection/SelectionTypes.h"
 
@@ -27,6 +29,7 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    physics::register_physics_types(reg);
     register_ads_types(reg);
     register_ad_call_site_types(reg);
     register_progress_types(reg);
