@@ -30,6 +30,7 @@ void register_all_types() {
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
     physics::register_physics_types(reg);
+    navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_ad_call_site_types(reg);
     register_progress_types(reg);

@@ -31,6 +31,7 @@ public:
     float cell_size = 0.3f;     // metres, horizontal voxel size
 
     void on_enable() override;
+    void on_start() override;
     void on_disable() override;
     void on_destroy() override;
 
@@ -38,6 +39,8 @@ public:
     // when no mesh can be built; the surface then gives no paths.
     bool bake();
     bool has_mesh() const { return data_ != nullptr; }
+    // Enabled since its last bake.
+    bool needs_bake() const { return needs_bake_; }
     // Hash of the last bake's input.
     std::uint64_t input_hash() const { return hash_; }
     // True when the last bake came from a cache rather than being built.
@@ -48,6 +51,7 @@ private:
     std::shared_ptr<const NavMeshData> data_;
     std::uint64_t hash_ = 0;
     bool from_cache_ = false;
+    bool needs_bake_ = false;
 };
 
 // Corner points of the shortest path from `from` to `to` over the surfaces in play (the first
