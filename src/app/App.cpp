@@ -10,6 +10,8 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "progress/register_progress.h"
 #include "selection/register_selection.h"
 
@@ -26,6 +28,8 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    physics::register_physics_types(reg);
+    navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
