@@ -13,6 +13,7 @@
 #include "platform/engine/Registry.h"
 #include "progress/ProgressTypes.h"
 #include "selection/SelectionTypes.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -32,6 +33,7 @@ void register_all_types() {
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
 }
 
 std::string default_assets_dir() {
