@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "progress/register_progress.h"
 #include "selection/register_selection.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -34,6 +35,7 @@ void register_all_types() {
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
 }
 
 std::string default_assets_dir() {
