@@ -60,8 +60,8 @@ bool open_screen(const Options& options, const WindowRunOptions& w, bool offscre
 bool parse_size(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0 ||
-        w > 16384 || h > 16384)
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
+        h <= 0 || w > 16384 || h > 16384)
         return false;
     width = w;
     height = h;
@@ -102,8 +102,8 @@ int run_window(const Options& options, const WindowRunOptions& w) {
         engine.tick(dt);
         screen.window->swap();
         if (first) {
-            engine::log_info("window: first frame drawn " + std::to_string(static_cast<int>(ms_since(w.started))) +
-                             " ms after start");
+            engine::log_info("window: first frame drawn " +
+                             std::to_string(static_cast<int>(ms_since(w.started))) + " ms after start");
             first = false;
         }
         if (engine.scene_name() != drawn_scene) {

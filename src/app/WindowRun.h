@@ -11,12 +11,12 @@ namespace app {
 struct WindowRunOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
-    bool fixed_step = false;   // each frame advances 1/60 s whatever the clock says (tests)
-    std::string until_scene;   // quit once this scene has drawn its first frame (tests)
-    std::string script;        // shot: run this scenario script first
-    int frames = 1;            // shot: frames drawn (at 1/60 s) before the picture is taken
-    bool fps = false;          // shot: print the frames' rate
-    int quality = -1;          // starting quality level; -1: the engine's default
+    bool fixed_step = false;  // each frame advances 1/60 s whatever the clock says (tests)
+    std::string until_scene;  // quit once this scene has drawn its first frame (tests)
+    std::string script;       // shot: run this scenario script first
+    int frames = 1;           // shot: frames drawn (at 1/60 s) before the picture is taken
+    bool fps = false;         // shot: print the frames' rate
+    int quality = -1;         // starting quality level; -1: the engine's default
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 

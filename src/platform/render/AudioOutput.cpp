@@ -13,14 +13,16 @@ namespace render {
 namespace {
 
 void callback(void* user, Uint8* stream, int bytes) {
-    static_cast<AudioOutput*>(user)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    static_cast<AudioOutput*>(user)->mix(reinterpret_cast<float*>(stream),
+                                         bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 // Converts interleaved samples of any SDL format to stereo float at `rate`.
-bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* data, std::size_t bytes, int rate,
-             std::vector<float>& out) {
+bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* data, std::size_t bytes,
+             int rate, std::vector<float>& out) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate) < 0) return false;
+    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate) < 0)
+        return false;
     std::vector<Uint8> buf(bytes * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
     std::memcpy(buf.data(), data, bytes);
     cvt.buf = buf.data();
@@ -59,7 +61,8 @@ bool AudioOutput::open() {
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device_) {
-        engine::log_info(std::string("audio: no output device (") + SDL_GetError() + "); playing on silently");
+        engine::log_info(std::string("audio: no output device (") + SDL_GetError() +
+                         "); playing on silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -111,8 +114,8 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
     return pcm;
 }
 
-void AudioOutput::keep(const engine::AudioSource& s, std::uint64_t serial, const std::shared_ptr<engine::AudioClip>& c,
-                       float volume, bool loop) {
+void AudioOutput::keep(const engine::AudioSource& s, std::uint64_t serial,
+                       const std::shared_ptr<engine::AudioClip>& c, float volume, bool loop) {
     for (Voice& v : voices_)
         if (v.serial == serial && v.source == s.slot_id()) {
             v.seen = true;

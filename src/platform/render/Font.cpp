@@ -57,11 +57,12 @@ Font::Font(std::string assets_dir) {
     for (int b = 0; b < 2; ++b) {
         files_[b] = std::make_unique<File>();
         std::string path = assets_dir + "/fonts/" + names[b];
-        if (!std::filesystem::exists(path)) path = std::string("/usr/share/fonts/truetype/dejavu/") + names[b];
+        if (!std::filesystem::exists(path))
+            path = std::string("/usr/share/fonts/truetype/dejavu/") + names[b];
         std::ifstream in(path, std::ios::binary);
         files_[b]->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        files_[b]->ok = !files_[b]->data.empty() &&
-                        stbtt_InitFont(&files_[b]->info, files_[b]->data.data(), 0) != 0;
+        files_[b]->ok =
+            !files_[b]->data.empty() && stbtt_InitFont(&files_[b]->info, files_[b]->data.data(), 0) != 0;
         if (!files_[b]->ok)
             engine::log_error(std::string("font ") + names[b] + ": cannot read " + path +
                               " (install fonts-dejavu-core); its text is not drawn");
@@ -89,8 +90,8 @@ Font::Face* Font::face(bool bold, int pixels) {
         bitmap.assign(static_cast<std::size_t>(side) * side, 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, bitmap.data(), side, side, 0, 1, nullptr)) return nullptr;
-        const int ok = stbtt_PackFontRange(&pc, file.data.data(), 0, static_cast<float>(pixels), kFirst, kCount,
-                                           f->chars);
+        const int ok = stbtt_PackFontRange(&pc, file.data.data(), 0, static_cast<float>(pixels), kFirst,
+                                           kCount, f->chars);
         stbtt_PackEnd(&pc);
         if (ok || side >= 4096) break;
     }
@@ -163,14 +164,16 @@ GLuint Font::layout(std::string_view text, float pixels, bool bold, const PixelR
                            : rect.y + rect.h - block;
     const float inv = 1.0f / static_cast<float>(f->side);
     for (const Line& line : lines_) {
-        float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - line.width) / 2 : rect.x + rect.w - line.width;
+        float x = column == 0   ? rect.x
+                  : column == 1 ? rect.x + (rect.w - line.width) / 2
+                                : rect.x + rect.w - line.width;
         x = std::round(x);
         const float baseline = std::round(top + f->ascent);
         for (std::size_t i = line.begin; i < line.end;) {
             const stbtt_packedchar& c = f->chars[glyph_index(decode_utf8(text, i))];
             if (c.x1 > c.x0)
-                out.push_back({x + c.xoff, baseline + c.yoff, x + c.xoff2, baseline + c.yoff2, c.x0 * inv, c.y0 * inv,
-                               c.x1 * inv, c.y1 * inv});
+                out.push_back({x + c.xoff, baseline + c.yoff, x + c.xoff2, baseline + c.yoff2, c.x0 * inv,
+                               c.y0 * inv, c.x1 * inv, c.y1 * inv});
             x += c.xadvance;
         }
         top += f->line_height;

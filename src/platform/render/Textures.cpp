@@ -58,7 +58,8 @@ float cut(float a, float b) {
 }
 
 float speaker(P p) {
-    return unite(box(p, -0.55f, 0, 0.18f, 0.25f), polygon(p, {{-0.45f, -0.25f}, {-0.05f, -0.65f}, {-0.05f, 0.65f}, {-0.45f, 0.25f}}));
+    return unite(box(p, -0.55f, 0, 0.18f, 0.25f),
+                 polygon(p, {{-0.45f, -0.25f}, {-0.05f, -0.65f}, {-0.05f, 0.65f}, {-0.45f, 0.25f}}));
 }
 
 float star(P p) {
@@ -79,7 +80,8 @@ float icon_distance(std::string_view name, P p) {
         return polygon(p, {{0, -0.85f}, {0.85f, 0.25f}, {0.5f, 0.7f}, {-0.5f, 0.7f}, {-0.85f, 0.25f}});
     if (name == "lock") {
         const float shackle = std::max(ring(p, 0, 0.2f, 0.42f, 0.11f), -p.y + 0.1f);
-        return cut(unite(box(p, 0, -0.35f, 0.62f, 0.45f), shackle), unite(circle(p, 0, -0.25f, 0.13f), box(p, 0, -0.45f, 0.05f, 0.2f)));
+        return cut(unite(box(p, 0, -0.35f, 0.62f, 0.45f), shackle),
+                   unite(circle(p, 0, -0.25f, 0.13f), box(p, 0, -0.45f, 0.05f, 0.2f)));
     }
     if (name == "play") return polygon(p, {{-0.5f, -0.75f}, {0.75f, 0}, {-0.5f, 0.75f}});
     if (name == "pause") return unite(box(p, -0.32f, 0, 0.17f, 0.7f), box(p, 0.32f, 0, 0.17f, 0.7f));
@@ -115,9 +117,11 @@ float icon_distance(std::string_view name, P p) {
         return unite(std::abs(box(q, 0, 0, 0.35f, 0.7f)) - 0.07f, circle(q, 0, -0.52f, 0.07f));
     }
     if (name == "back")
-        return unite(polygon(p, {{-0.85f, 0}, {-0.2f, -0.6f}, {-0.2f, 0.6f}}), box(p, 0.25f, 0, 0.55f, 0.16f));
+        return unite(polygon(p, {{-0.85f, 0}, {-0.2f, -0.6f}, {-0.2f, 0.6f}}),
+                     box(p, 0.25f, 0, 0.55f, 0.16f));
     if (name == "close")
-        return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f), segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
+        return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f),
+                     segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
     if (name == "star") return star(p);
     return 1e9f;
 }

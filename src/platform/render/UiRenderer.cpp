@@ -135,7 +135,8 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
     } else if (layout) {
         const float s = scale_;
         // Anchors and pivot count from the bottom left; pixels run down from the top left.
-        const float ax0 = parent.x + parent.w * layout->anchor_min.x, ax1 = parent.x + parent.w * layout->anchor_max.x;
+        const float ax0 = parent.x + parent.w * layout->anchor_min.x,
+                    ax1 = parent.x + parent.w * layout->anchor_max.x;
         const float ay0 = parent.y + parent.h * (1 - layout->anchor_min.y);
         const float ay1 = parent.y + parent.h * (1 - layout->anchor_max.y);
         const float w = (ax1 - ax0) + layout->size.x * s, h = (ay0 - ay1) + layout->size.y * s;
@@ -167,36 +168,49 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
 
     engine::Color tint{1, 1, 1, 1};
     if (button) {
-        const bool hover = !pointer_down_ && r.contains(pointer_x_, pointer_y_) && hit(pointer_x_, pointer_y_) >= 0;
+        const bool hover =
+            !pointer_down_ && r.contains(pointer_x_, pointer_y_) && hit(pointer_x_, pointer_y_) >= 0;
         tint = !button->interactable ? button->disabled_color
                : pressed             ? button->pressed_color
                : hover               ? button->highlighted_color
                                      : button->normal_color;
     }
-    if (image && image->enabled()) draw_image(*image, r, tint, button != nullptr, !o.children().empty());
+    if (image && image->enabled()) {
+        // An overlay exactly on its parent (a lock over a button) follows the parent's corners.
+        const bool on_parent = std::abs(r.x - parent.x) < 0.5f && std::abs(r.y - parent.y) < 0.5f &&
+                               std::abs(r.w - parent.w) < 0.5f && std::abs(r.h - parent.h) < 0.5f;
+        radius_ =
+            draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? radius_ : -1);
+    } else {
+        radius_ = 0;
+    }
     if (slider) draw_slider(*slider, r);
     if (const auto* label = o.get_component<engine::TextLabel>(); label && label->enabled()) {
         const bool on_button = button || (o.parent() && o.parent()->get_component<engine::Button>());
         draw_label(*label, r, label->bold || on_button);
     }
+    const float mine = radius_;
     for (const engine::SceneObject* c : o.children())
-        if (c->active_self()) walk(*c, r, handler, true);
+        if (c->active_self()) {
+            radius_ = mine;
+            walk(*c, r, handler, true);
+        }
 }
 
-void UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
-                            bool is_button, bool has_children) {
+float UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
+                             bool is_button, bool has_children, float inherited_radius) {
     engine::Color c = mul(image.color, tint);
     if (image.sprite) c = mul(c, image.sprite->tint);
-    if (c.a <= 0.002f) return;
     if (c.a >= 1 && !image.sprite && r.x <= 0 && r.y <= 0 && r.x + r.w >= width_ && r.y + r.h >= height_ &&
         image.fill_amount() >= 1 && image.corner_radius <= 0)
         covering_ = true;
     float radius = image.corner_radius * scale_;
     if (image.corner_radius < 0) {
         const bool panel = has_children && !image.sprite && (r.w < width_ * 0.9f || r.h < height_ * 0.9f);
-        radius = is_button ? 18 * scale_ : panel ? 14 * scale_ : 0;
+        radius = is_button ? 18 * scale_ : panel ? 14 * scale_ : inherited_radius > 0 ? inherited_radius : 0;
     }
     radius = std::min(radius, std::min(r.w, r.h) / 2);
+    if (c.a <= 0.002f) return radius;
     const GLuint texture = image.sprite ? textures_.get(image.sprite->file) : 0;
     if ((is_button || image.shadow) && c.a > 0.3f) {
         const float blur = 10 * scale_;
@@ -206,17 +220,18 @@ void UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, cons
     engine::FillMethod method = image.fill_method;
     const float f = image.fill_amount();
     if (method == engine::FillMethod::Auto)
-        method = f >= 1 ? engine::FillMethod::Simple
+        method = f >= 1          ? engine::FillMethod::Simple
                  : r.w > 2 * r.h ? engine::FillMethod::Horizontal
                                  : engine::FillMethod::Radial360;
     switch (method) {
         case engine::FillMethod::Horizontal:
-            if (f > 0) rect({r.x, r.y, r.w * f, r.h}, c, std::min(radius, r.w * f / 2), texture, -1, 1, 0, 0, f, 1);
+            if (f > 0)
+                rect({r.x, r.y, r.w * f, r.h}, c, std::min(radius, r.w * f / 2), texture, -1, 1, 0, 0, f, 1);
             break;
         case engine::FillMethod::Vertical:
             if (f > 0)
-                rect({r.x, r.y + r.h * (1 - f), r.w, r.h * f}, c, std::min(radius, r.h * f / 2), texture, -1, 1, 0,
-                     1 - f, 1, 1);
+                rect({r.x, r.y + r.h * (1 - f), r.w, r.h * f}, c, std::min(radius, r.h * f / 2), texture, -1,
+                     1, 0, 1 - f, 1, 1);
             break;
         case engine::FillMethod::Radial360:
             if (f > 0) rect(r, c, radius, texture, f);
@@ -224,6 +239,7 @@ void UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, cons
         default:
             rect(r, c, radius, texture);
     }
+    return radius;
 }
 
 void UiRenderer::draw_slider(const engine::Slider& slider, const PixelRect& r) {
@@ -237,7 +253,8 @@ void UiRenderer::draw_slider(const engine::Slider& slider, const PixelRect& r) {
     if (slider.interactable) {
         const float d = r.h * 1.5f;
         const float cx = r.x + inset + (r.w - 2 * inset) * t;
-        rect({cx - d / 2, r.y + r.h / 2 - d / 2 + 3 * scale_, d, d}, {0, 0, 0, 0.25f}, d / 2, 0, -1, 6 * scale_);
+        rect({cx - d / 2, r.y + r.h / 2 - d / 2 + 3 * scale_, d, d}, {0, 0, 0, 0.25f}, d / 2, 0, -1,
+             6 * scale_);
         rect({cx - d / 2, r.y + r.h / 2 - d / 2, d, d}, {1, 1, 1, 1}, d / 2);
     }
 }
@@ -263,8 +280,8 @@ void UiRenderer::text(std::string_view s, float pixels, bool bold, const PixelRe
     }
 }
 
-void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint texture, float fill, float soft,
-                      float s0, float t0, float s1, float t1) {
+void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint texture, float fill,
+                      float soft, float s0, float t0, float s1, float t1) {
     const float hw = r.w / 2, hh = r.h / 2;
     const float mode = texture ? Sprite : Shape;
     const Vertex v[4] = {
@@ -273,16 +290,20 @@ void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint 
         {r.x + r.w, r.y + r.h, s1, t1, c.r, c.g, c.b, c.a, hw, -hh, hw, hh, radius, mode, fill, soft},
         {r.x, r.y + r.h, s0, t1, c.r, c.g, c.b, c.a, -hw, -hh, hw, hh, radius, mode, fill, soft},
     };
-    push(v, texture ? texture : white_);
+    push(v, texture);
 }
 
+// Shapes sample no texture (0), so they join whatever run of quads came before them.
 void UiRenderer::push(const Vertex* q, GLuint texture) {
     const auto first = static_cast<GLsizei>(vertices_.size());
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(q[i]);
-    if (!commands_.empty() && commands_.back().texture == texture)
+    if (!commands_.empty() &&
+        (texture == 0 || commands_.back().texture == texture || commands_.back().texture == 0)) {
         commands_.back().count += 6;
-    else
+        if (texture) commands_.back().texture = texture;
+    } else {
         commands_.push_back({texture, first, 6});
+    }
 }
 
 void UiRenderer::flush(int width, int height) {
@@ -299,7 +320,7 @@ void UiRenderer::flush(int width, int height) {
     buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
     for (const Command& c : commands_) {
-        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : white_);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
     }
     glBindVertexArray(0);
@@ -311,17 +332,31 @@ void UiRenderer::flush(int width, int height) {
 namespace {
 
 PixelRect banner_rect(const platform::ads::BannerInfo& b, float s, float w, float h) {
-    const float bw = static_cast<float>(b.size.Width) * s * 1.5f, bh = static_cast<float>(b.size.Height) * s * 1.5f;
+    const float bw = static_cast<float>(b.size.Width) * s * 1.5f,
+                bh = static_cast<float>(b.size.Height) * s * 1.5f;
     using P = platform::ads::AdPosition;
     float x = (w - bw) / 2, y = 0;
     switch (b.position) {
-        case P::Top: break;
-        case P::Bottom: y = h - bh; break;
-        case P::TopLeft: x = 0; break;
-        case P::TopRight: x = w - bw; break;
-        case P::BottomLeft: x = 0, y = h - bh; break;
-        case P::BottomRight: x = w - bw, y = h - bh; break;
-        case P::Center: y = (h - bh) / 2; break;
+        case P::Top:
+            break;
+        case P::Bottom:
+            y = h - bh;
+            break;
+        case P::TopLeft:
+            x = 0;
+            break;
+        case P::TopRight:
+            x = w - bw;
+            break;
+        case P::BottomLeft:
+            x = 0, y = h - bh;
+            break;
+        case P::BottomRight:
+            x = w - bw, y = h - bh;
+            break;
+        case P::Center:
+            y = (h - bh) / 2;
+            break;
     }
     return {x, y, bw, bh};
 }
@@ -349,18 +384,20 @@ void UiRenderer::draw_ads() {
     rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
     const PixelRect card{width_ / 2 - 420 * s, height_ / 2 - 200 * s, 840 * s, 400 * s};
     rect(card, {0.16f, 0.56f, 0.85f, 1}, 24 * s);
-    const bool rewarded = overlay->format == ads::AdFormat::Rewarded || overlay->format == ads::AdFormat::RewardedInterstitial;
+    const bool rewarded =
+        overlay->format == ads::AdFormat::Rewarded || overlay->format == ads::AdFormat::RewardedInterstitial;
     text(rewarded ? "Rewarded advertisement" : "Advertisement", 44 * s, true,
          {card.x, card.y + 60 * s, card.w, 60 * s}, engine::TextAnchor::MiddleCenter, {1, 1, 1, 1});
     text(overlay->network == ads::AdNetwork::Primary ? "primary network" : "secondary network", 24 * s, false,
          {card.x, card.y + 150 * s, card.w, 40 * s}, engine::TextAnchor::MiddleCenter, {0.9f, 0.95f, 1, 1});
     if (overlay->ran_to_end)
-        std::snprintf(countdown_, sizeof countdown_, rewarded ? "Reward granted - close the ad" : "Close the ad");
+        std::snprintf(countdown_, sizeof countdown_,
+                      rewarded ? "Reward granted - close the ad" : "Close the ad");
     else
         std::snprintf(countdown_, sizeof countdown_, "%s %d", rewarded ? "Reward in" : "Ends in",
                       static_cast<int>(std::ceil(overlay->seconds_left)));
-    text(countdown_, 32 * s, true, {card.x, card.y + 260 * s, card.w, 60 * s}, engine::TextAnchor::MiddleCenter,
-         {1, 0.9f, 0.4f, 1});
+    text(countdown_, 32 * s, true, {card.x, card.y + 260 * s, card.w, 60 * s},
+         engine::TextAnchor::MiddleCenter, {1, 0.9f, 0.4f, 1});
     const PixelRect close = close_rect(s, width_);
     rect(close, {1, 1, 1, 0.92f}, close.w / 2);
     rect({close.x + 16 * s, close.y + 16 * s, close.w - 32 * s, close.h - 32 * s}, {0.1f, 0.1f, 0.12f, 1}, 0,

@@ -47,7 +47,7 @@ private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float lx, ly, hw, hh;       // position from the rectangle's centre (y up), half size
+        float lx, ly, hw, hh;  // position from the rectangle's centre (y up), half size
         float radius, mode, fill, soft;
     };
     struct Command {
@@ -57,18 +57,17 @@ private:
     struct Node {
         engine::SlotId object;
         PixelRect rect;
-        bool target;     // takes presses
-        int handler;     // index of the node with the Button or Slider that handles them, -1 none
+        bool target;  // takes presses
+        int handler;  // index of the node with the Button or Slider that handles them, -1 none
         engine::Ref<engine::Button> button;
         engine::Ref<engine::Slider> slider;
     };
     enum Mode { Shape = 0, Sprite = 1, Text = 2 };
 
     void walk(const engine::SceneObject& o, PixelRect parent, int handler, bool canvas_seen);
-    void draw_element(const engine::SceneObject& o, const PixelRect& r, bool is_button, float tint_scale,
-                      const engine::Color* tint);
-    void draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint, bool is_button,
-                    bool has_children);
+    // Returns the corner radius it drew with.
+    float draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
+                     bool is_button, bool has_children, float inherited_radius);
     void draw_slider(const engine::Slider& slider, const PixelRect& r);
     void draw_label(const engine::TextLabel& label, const PixelRect& r, bool bold);
     void draw_ads();
@@ -93,6 +92,7 @@ private:
     float scale_ = 1, width_ = 0, height_ = 0;
     float pointer_x_ = -1, pointer_y_ = -1;
     bool covers_screen_ = false, covering_ = false;
+    float radius_ = 0;  // corner radius of the element being walked
     bool pointer_down_ = false;
     engine::Ref<engine::Button> pressed_button_;
     engine::Ref<engine::Slider> dragged_slider_;

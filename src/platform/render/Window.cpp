@@ -19,23 +19,54 @@ using engine::Key;
 bool key_of(SDL_Scancode sc, SDL_Keycode kc, Key& out) {
     if (kc == SDLK_AC_BACK) return out = Key::Back, true;
     switch (sc) {
-        case SDL_SCANCODE_UP: out = Key::Up; return true;
-        case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-        case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-        case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-        case SDL_SCANCODE_W: out = Key::W; return true;
-        case SDL_SCANCODE_A: out = Key::A; return true;
-        case SDL_SCANCODE_S: out = Key::S; return true;
-        case SDL_SCANCODE_D: out = Key::D; return true;
-        case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-        case SDL_SCANCODE_H: out = Key::H; return true;
-        case SDL_SCANCODE_RETURN: out = Key::Enter; return true;
-        case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-        case SDL_SCANCODE_AC_BACK: out = Key::Back; return true;
-        case SDL_SCANCODE_TAB: out = Key::Tab; return true;
+        case SDL_SCANCODE_UP:
+            out = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            out = Key::Down;
+            return true;
+        case SDL_SCANCODE_LEFT:
+            out = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDL_SCANCODE_W:
+            out = Key::W;
+            return true;
+        case SDL_SCANCODE_A:
+            out = Key::A;
+            return true;
+        case SDL_SCANCODE_S:
+            out = Key::S;
+            return true;
+        case SDL_SCANCODE_D:
+            out = Key::D;
+            return true;
+        case SDL_SCANCODE_SPACE:
+            out = Key::Space;
+            return true;
+        case SDL_SCANCODE_H:
+            out = Key::H;
+            return true;
+        case SDL_SCANCODE_RETURN:
+            out = Key::Enter;
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+            out = Key::Escape;
+            return true;
+        case SDL_SCANCODE_AC_BACK:
+            out = Key::Back;
+            return true;
+        case SDL_SCANCODE_TAB:
+            out = Key::Tab;
+            return true;
         case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT: out = Key::Shift; return true;
-        default: return false;
+        case SDL_SCANCODE_RSHIFT:
+            out = Key::Shift;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,9 +93,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     if (o.offscreen)
         flags |= SDL_WINDOW_HIDDEN;
     else
-        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     flags);
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
     if (!w) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,7 +171,9 @@ bool Window::pump(UiRenderer* ui) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
@@ -175,8 +209,8 @@ bool Window::pump(UiRenderer* ui) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(pad_))) ==
-                                e.cdevice.which) {
+                if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                static_cast<SDL_GameController*>(pad_))) == e.cdevice.which) {
                     SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
                     pad_ = nullptr;
                     engine::Input::set_pad_connected(false);
@@ -184,8 +218,10 @@ bool Window::pump(UiRenderer* ui) {
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 using A = engine::PadAxis;
-                static const A axes[] = {A::LeftX, A::LeftY, A::RightX, A::RightY, A::LeftTrigger, A::RightTrigger};
-                if (e.caxis.axis < 6) engine::Input::set_pad_axis(axes[e.caxis.axis], axis_value(e.caxis.value));
+                static const A axes[] = {A::LeftX,  A::LeftY,       A::RightX,
+                                         A::RightY, A::LeftTrigger, A::RightTrigger};
+                if (e.caxis.axis < 6)
+                    engine::Input::set_pad_axis(axes[e.caxis.axis], axis_value(e.caxis.value));
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
@@ -193,20 +229,38 @@ bool Window::pump(UiRenderer* ui) {
                 using B = engine::PadButton;
                 B b;
                 switch (e.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A: b = B::South; break;
-                    case SDL_CONTROLLER_BUTTON_B: b = B::East; break;
-                    case SDL_CONTROLLER_BUTTON_X: b = B::West; break;
-                    case SDL_CONTROLLER_BUTTON_Y: b = B::North; break;
-                    case SDL_CONTROLLER_BUTTON_BACK: b = B::Back; break;
-                    case SDL_CONTROLLER_BUTTON_START: b = B::Start; break;
-                    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: b = B::LeftShoulder; break;
-                    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: b = B::RightShoulder; break;
-                    default: continue;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        b = B::South;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_B:
+                        b = B::East;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_X:
+                        b = B::West;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_Y:
+                        b = B::North;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_BACK:
+                        b = B::Back;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        b = B::Start;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                        b = B::LeftShoulder;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                        b = B::RightShoulder;
+                        break;
+                    default:
+                        continue;
                 }
                 engine::Input::set_pad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return open;
@@ -214,7 +268,8 @@ bool Window::pump(UiRenderer* ui) {
 
 std::vector<unsigned char> Window::read_pixels() const {
     const int w = width(), h = height();
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4), rgb(static_cast<std::size_t>(w) * h * 3);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4),
+        rgb(static_cast<std::size_t>(w) * h * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -34,7 +34,7 @@ public:
     void finish(bool wait);
     // Sleeps until an event arrives or `ms` milliseconds pass.
     void wait_events(int ms);
-    int width() const;   // drawable pixels
+    int width() const;  // drawable pixels
     int height() const;
     bool minimized() const { return minimized_; }
     // The default framebuffer as RGB rows from the top.

@@ -252,7 +252,8 @@ Vec3 column(const Mat4& m, int c) {
 }
 
 Vec3 transform(const Mat4& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12], m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13],
+    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
+            m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13],
             m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z + m.m[14]};
 }
 
@@ -456,8 +457,9 @@ void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         const int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
         if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(std::max({a, b, c})) >= n) continue;
-        index_scratch_.insert(index_scratch_.end(), {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                                                     static_cast<std::uint32_t>(c)});
+        index_scratch_.insert(
+            index_scratch_.end(),
+            {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
     }
     g.center = n ? (lo + hi) * 0.5f : Vec3{};
     g.radius = 0;
@@ -475,7 +477,8 @@ void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     if (ibytes > g.index_capacity) {
         g.index_capacity = ibytes;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), index_scratch_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), index_scratch_.data(),
+                     GL_DYNAMIC_DRAW);
     } else if (ibytes) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), index_scratch_.data());
     }
@@ -501,7 +504,8 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             it.transparent = col.a < 0.999f;
             it.casts = !(m && m->unlit) && !it.transparent;
             it.center = transform(world, g->center);
-            const float sx = column(world, 0).length(), sy = column(world, 1).length(), sz = column(world, 2).length();
+            const float sx = column(world, 0).length(), sy = column(world, 1).length(),
+                        sz = column(world, 2).length();
             it.radius = g->radius * std::max({sx, sy, sz});
             std::memcpy(it.instance.model, world.m, sizeof world.m);
             it.instance.color[0] = col.r, it.instance.color[1] = col.g, it.instance.color[2] = col.b;
@@ -555,7 +559,9 @@ bool WorldRenderer::ensure_target(Target& t, int w, int h, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) engine::log_error("renderer: the off-screen target (" + std::to_string(samples) + " samples) is incomplete");
+    if (!ok)
+        engine::log_error("renderer: the off-screen target (" + std::to_string(samples) +
+                          " samples) is incomplete");
     return ok;
 }
 
@@ -648,7 +654,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         far_clip = std::max(camera_->far_clip, near_clip + 0.1f);
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
-    const Mat4 view_proj = mul(perspective(fov, aspect, near_clip, far_clip), view_from(right, up, forward, eye_));
+    const Mat4 view_proj =
+        mul(perspective(fov, aspect, near_clip, far_clip), view_from(right, up, forward, eye_));
     frustum_planes(view_proj, planes_);
 
     // The sun.
@@ -661,7 +668,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     const Vec3 fog_color = env.fog_color.a > 0 ? rgb(env.fog_color) : sky.horizon;
 
     // Shadows: an orthographic view of the part of the camera's view within the shadow distance.
-    const bool shadows = camera_ && (!sun_ || sun_->shadows) && q.shadow_resolution > 0 && q.shadow_distance > 0;
+    const bool shadows =
+        camera_ && (!sun_ || sun_->shadows) && q.shadow_resolution > 0 && q.shadow_distance > 0;
     Mat4 light_vp;
     if (shadows) {
         ensure_shadow_map(q.shadow_resolution);
@@ -672,10 +680,12 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         const Vec3 lupv = cross(sun_travel, lright);
         // Snap to whole texels so the shadows do not crawl as the camera moves.
         const float texel = 2 * radius / static_cast<float>(q.shadow_resolution);
-        const float cx = std::floor(dot(center, lright) / texel) * texel, cy = std::floor(dot(center, lupv) / texel) * texel;
+        const float cx = std::floor(dot(center, lright) / texel) * texel,
+                    cy = std::floor(dot(center, lupv) / texel) * texel;
         center = center + lright * (cx - dot(center, lright)) + lupv * (cy - dot(center, lupv));
         const float depth = radius + 150;
-        light_vp = mul(ortho(radius, 0.1f, 2 * depth), view_from(lright, lupv, sun_travel, center - sun_travel * depth));
+        light_vp = mul(ortho(radius, 0.1f, 2 * depth),
+                       view_from(lright, lupv, sun_travel, center - sun_travel * depth));
         float lp[6][4];
         frustum_planes(light_vp, lp);
         order_.clear();
@@ -683,10 +693,12 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             if (!it.casts) continue;
             bool in = true;
             for (auto& p : lp)
-                if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius) in = false;
+                if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
+                    in = false;
             if (in) order_.push_back(&it);
         }
-        std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        std::sort(order_.begin(), order_.end(),
+                  [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
         stats_.shadow_casters = static_cast<int>(order_.size());
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
@@ -705,7 +717,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     // Where the world goes: straight to the window, or through a target for scale and samples.
     const int rw = std::max(1, static_cast<int>(std::lround(width * q.render_scale)));
     const int rh = std::max(1, static_cast<int>(std::lround(height * q.render_scale)));
-    const bool offscreen = (q.msaa > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, q.msaa);
+    const bool offscreen =
+        (q.msaa > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, q.msaa);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : 0);
     glViewport(0, 0, offscreen ? rw : width, offscreen ? rh : height);
     glDepthMask(GL_TRUE);
@@ -763,7 +776,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         float pos[16] = {}, col[16] = {};
         for (std::size_t k = 0; k < count; ++k) {
             const Vec3 lp = light_positions_[k];
-            pos[k * 4] = lp.x, pos[k * 4 + 1] = lp.y, pos[k * 4 + 2] = lp.z, pos[k * 4 + 3] = lights_[k]->range;
+            pos[k * 4] = lp.x, pos[k * 4 + 1] = lp.y, pos[k * 4 + 2] = lp.z,
+                    pos[k * 4 + 3] = lights_[k]->range;
             const Color c = lights_[k]->color;
             col[k * 4] = c.r * lights_[k]->intensity, col[k * 4 + 1] = c.g * lights_[k]->intensity;
             col[k * 4 + 2] = c.b * lights_[k]->intensity;
@@ -774,7 +788,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
 
         auto visible = [this](const Item& it) {
             for (auto& pl : planes_)
-                if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius) return false;
+                if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius)
+                    return false;
             return true;
         };
         auto by_batch = [](const Item* a, const Item* b) {
@@ -822,7 +837,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             glUseProgram(line_program_);
             glUniformMatrix4fv(glGetUniformLocation(line_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m);
             uniform3(line_program_, "u_eye", eye_);
-            glUniform4f(glGetUniformLocation(line_program_, "u_fog"), env.fog_start, env.fog_end, env.fog ? 1.f : 0.f, 0);
+            glUniform4f(glGetUniformLocation(line_program_, "u_fog"), env.fog_start, env.fog_end,
+                        env.fog ? 1.f : 0.f, 0);
             uniform3(line_program_, "u_fog_color", fog_color);
             glBindVertexArray(line_vao_);
             line_buffer_.upload(scratch_.data(), scratch_.size() * sizeof(float));
@@ -837,23 +853,26 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                 const float t = pt.life > 0 ? std::clamp(pt.age / pt.life, 0.f, 1.f) : 1.f;
                 const float size = ps->size + (ps->end_size - ps->size) * t;
                 const Color a = ps->color, b = ps->end_color;
-                scratch_.insert(scratch_.end(), {pt.position.x, pt.position.y, pt.position.z, size, a.r + (b.r - a.r) * t,
-                                                 a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t});
+                scratch_.insert(scratch_.end(),
+                                {pt.position.x, pt.position.y, pt.position.z, size, a.r + (b.r - a.r) * t,
+                                 a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t});
             }
         if (!scratch_.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glUseProgram(particle_program_);
-            glUniformMatrix4fv(glGetUniformLocation(particle_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m);
+            glUniformMatrix4fv(glGetUniformLocation(particle_program_, "u_view_proj"), 1, GL_FALSE,
+                               view_proj.m);
             uniform3(particle_program_, "u_right", right);
             uniform3(particle_program_, "u_up", up);
             glBindVertexArray(particle_vao_);
             particle_buffer_.upload(scratch_.data(), scratch_.size() * sizeof(float));
             glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_.id());
             for (int i = 1; i <= 2; ++i)
-                glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>((i - 1) * 16)));
+                glVertexAttribPointer(
+                    i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>((i - 1) * 16)));
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scratch_.size() / 8));
         }
         glDisable(GL_BLEND);

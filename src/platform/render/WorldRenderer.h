@@ -23,9 +23,9 @@ struct Mat4 {
 };
 
 struct WorldStats {
-    int objects = 0;   // mesh renderers seen
-    int drawn = 0;     // inside the view
-    int batches = 0;   // instanced draw calls of the main pass
+    int objects = 0;  // mesh renderers seen
+    int drawn = 0;    // inside the view
+    int batches = 0;  // instanced draw calls of the main pass
     int shadow_casters = 0;
 };
 
