@@ -103,7 +103,7 @@ void register_rendering(Registry& reg) {
         .field("background", &Camera::background)
         .field("depth", &Camera::depth)
         .field("clear", &Camera::clear);
-    reg.enumeration<LightType>("LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
+    reg.enumeration<LightType>("LightType", kLightTypeNames);
     reg.component<Light>("Light")
         .field("type", &Light::type)
         .field("color", &Light::color)

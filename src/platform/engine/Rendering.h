@@ -7,6 +7,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 
 namespace engine {
 
@@ -58,6 +59,8 @@ public:
 };
 
 enum class LightType { Directional, Point, Spot };
+inline constexpr EnumNames<LightType, 3> kLightTypeNames{
+    {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}}};
 
 // A directional light shines along its object's +z; the first active one is the sun (and
 // casts the shadows). Point lights light what is within `range` metres.
