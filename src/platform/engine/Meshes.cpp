@@ -135,8 +135,8 @@ std::shared_ptr<Mesh> make_grid_mesh(int cells, float size) {
 
 void add_builtin_extras(AssetTable& t) {
     for (const char* n : {"Capsule", "Quad"}) t.add(make_builtin_mesh(n));
-    for (const char* n : {"circle", "coin", "gem", "lock", "play", "pause", "settings", "sound_on", "sound_off", "wheel",
-                          "arrows", "tilt", "back", "close", "star"}) {
+    for (const char* n : {"circle", "coin", "gem", "lock", "play", "pause", "settings", "sound_on",
+                          "sound_off", "wheel", "arrows", "tilt", "back", "close", "star"}) {
         auto s = std::make_shared<Sprite>();
         s->name = n;
         s->file = std::string("builtin:") + n;
