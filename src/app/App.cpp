@@ -13,6 +13,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
 #include "progress/ProgressTypes.h"
 #include "selection/SelectionTypes.h"
 
@@ -30,6 +31,7 @@ void register_all_types() {
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
     physics::register_physics_types(reg);
+    vehicle_kit::register_driving_types(reg);
     navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_ad_call_site_types(reg);
