@@ -11,6 +11,7 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
@@ -32,6 +33,7 @@ void register_all_types() {
     engine::register_platform_globals(reg);
     physics::register_physics_types(reg);
     vehicle_kit::register_driving_types(reg);
+    kits::register_kits_types(reg);
     navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_ad_call_site_types(reg);

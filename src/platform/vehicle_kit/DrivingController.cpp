@@ -177,6 +177,8 @@ void DrivingController::Rig::drive(const VehicleInput& in, double dt, bool playe
     }
     // Rolling resistance and engine braking, so a released vehicle coasts to a stop.
     const float coast = (in.throttle < 0.05f && !reversing) ? 0.03f * mass * 9.81f : 0;
+    // Released at walking pace, it holds still (and does not roll down a slope).
+    const bool hold = in.throttle < 0.05f && in.brake == 0 && std::abs(speed) < 5;
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
         const Wheel* w = wheels[std::size_t(i)].get();
         if (!w) continue;
@@ -184,6 +186,7 @@ void DrivingController::Rig::drive(const VehicleInput& in, double dt, bool playe
         vehicle->applyEngineForce(w->drive && driven ? force / r / float(driven) : 0, i);
         float b = brake / r + coast / float(vehicle->getNumWheels());
         if (in.handbrake && !w->steer) b += c.handbrake_torque / r;
+        if (hold) b += c.brake_torque / r;
         vehicle->setBrake(b * float(dt), i);
         vehicle->setSteeringValue(w->steer ? btRadians(c.steer_angle_) : 0, i);
     }
