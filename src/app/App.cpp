@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ads/AdCallSiteTypes.h"
-#include "ads/AdsTypes.h"
-#include "frontend/FrontendTypes.h"
+#include "ads/register_ads.h"
+#include "frontend/register_frontend.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
@@ -15,8 +14,9 @@
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
-#include "progress/ProgressTypes.h"
-#include "selection/SelectionTypes.h"
+#include "progress/register_progress.h"
+#include "selection/register_selection.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -36,10 +36,10 @@ void register_all_types() {
     kits::register_kits_types(reg);
     navigation::register_navigation_types(reg);
     register_ads_types(reg);
-    register_ad_call_site_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
 }
 
 std::string default_assets_dir() {

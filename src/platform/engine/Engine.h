@@ -238,6 +238,21 @@ void set_time_scale(double scale);
 double delta_time();
 double game_time();
 
+// "One per run": the first component of a type to claim `instance` becomes it and, with
+// `keep_across_loads`, its root object survives scene loads; a later copy destroys its own
+// object (at the end of the frame) and gets false. Call it first thing in on_create (or on_start):
+//   void on_create() override { if (!engine::claim_single_instance(instance, *this)) return; ... }
+template <class T>
+bool claim_single_instance(Ref<T>& instance, T& self, bool keep_across_loads = true) {
+    if (T* current = instance.get(); current && current != &self) {
+        destroy(&self.object());
+        return false;
+    }
+    instance = Ref<T>(&self);
+    if (keep_across_loads) self.object().keep_across_loads();
+    return true;
+}
+
 template <class T>
 T* Engine::find_first() const {
     for (SceneObject* root : roots_)
