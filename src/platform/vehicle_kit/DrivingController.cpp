@@ -8,7 +8,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle_kit/Craft.h"
+#include "platform/vehicle_kit/FollowCamera.h"
+#include "platform/vehicle_kit/OnScreenControls.h"
 #include "platform/vehicle_kit/VehicleInput.h"
+#include "platform/vehicle_kit/VehicleSounds.h"
 
 namespace vehicle_kit {
 
@@ -293,6 +297,10 @@ void DrivingController::on_destroy() {
 }
 
 void register_driving_types(engine::Registry& reg) {
+    register_camera_types(reg);
+    register_on_screen_types(reg);
+    register_craft_types(reg);
+    register_sound_types(reg);
     reg.component<Wheel>("Wheel")
         .field("radius", &Wheel::radius)
         .field("suspension_distance", &Wheel::suspension_distance)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "VehicleFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle_kit/VehicleSounds.h"
 
 using namespace engine;
 using namespace vehicletest;
@@ -109,6 +111,45 @@ TEST_F(DrivingTest, ALostBodyOrDestroyedTruckStopsTheRigWithoutACrash) {
     engine_.destroy(truck_);
     run(engine_, 0.5);
     EXPECT_EQ(DrivingController::in_play(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrivingTest, AllAudioSourcesFollowTheRevsAndTheHorn) {
+    SceneObject* group = engine_.create_object(vehicle_kit::VehicleSounds::kObjectName, truck_);
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 2;
+    auto* engine_sound = group->add_component<AudioSource>();
+    engine_sound->clip = clip;
+    engine_sound->loop = true;
+    SceneObject* horn_obj = engine_.create_object("Horn", group);
+    auto* horn = horn_obj->add_component<AudioSource>();
+    horn->clip = clip;
+    horn->loop = true;
+    auto* sounds = group->add_component<vehicle_kit::VehicleSounds>();
+    sounds->engine_sound = Ref<AudioSource>(engine_sound);
+    sounds->horn = Ref<AudioSource>(horn);
+    run(engine_, 0.2);
+    const float idle = engine_sound->pitch;
+    drive(1);
+    run(engine_, 2);
+    EXPECT_GT(engine_sound->pitch, idle);
+    EXPECT_LE(engine_sound->pitch, sounds->max_pitch);
+
+    vehicle_kit::VehicleInput in;
+    in.horn = true;
+    vehicle_kit::driver_input().set_vehicle(in);
+    run(engine_, 0.1);
+    EXPECT_TRUE(horn->is_playing());
+    vehicle_kit::driver_input().clear();
+    run(engine_, 0.1);
+    EXPECT_FALSE(horn->is_playing());
+
+    sounds->mute_all(true);
+    EXPECT_TRUE(engine_sound->mute);
+    EXPECT_TRUE(horn->mute);
 }
 
 }  // namespace
