@@ -16,7 +16,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/Suggest.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ const char* kHelp = R"(usage: herdhauler [OPTIONS] [COMMAND ARGS...]
 commands:
   script FILE...     run scenario scripts headless; prints failures and "N passed, N failed"
   check FILE...      validate scene and prefab files; exits non-zero on any problem
+  list types         the component types scene files may use
+  list fields TYPE   the fields and methods of a component type
+  list scenes        the scenes of the assets folder
+  list globals       the process-wide values scripts may read and set
   help               this text
 
 options:
@@ -94,6 +100,33 @@ int run_check(const app::Options& options, const std::vector<std::string>& files
     return problems == 0 ? 0 : 1;
 }
 
+int run_list(const app::Options& options, const std::vector<std::string>& what) {
+    app::register_all_types();
+    const auto& reg = engine::Registry::instance();
+    const std::string kind = what.empty() ? "" : what[0];
+    auto print_all = [](const std::vector<std::string>& names) {
+        for (const std::string& n : names) std::printf("%s\n", n.c_str());
+        return 0;
+    };
+    if (kind == "types" && what.size() == 1) return print_all(reg.type_names());
+    if (kind == "scenes" && what.size() == 1) return print_all(engine::scene_names(options.assets_dir));
+    if (kind == "globals" && what.size() == 1) return print_all(reg.global_names());
+    if (kind == "fields" && what.size() == 2) {
+        const engine::TypeInfo* type = reg.type(what[1]);
+        if (!type)
+            return usage_error("unknown type \"" + what[1] + "\"" +
+                               engine::did_you_mean(what[1], reg.type_names()));
+        for (const engine::TypeInfo* t = type; t; t = t->base) {
+            for (const engine::FieldInfo& f : t->fields)
+                std::printf("%s%s\n", f.name.c_str(),
+                            f.kind == engine::FieldKind::SceneName ? " (scene name)" : "");
+            for (const engine::MethodInfo& m : t->methods) std::printf("%s()\n", m.name.c_str());
+        }
+        return 0;
+    }
+    return usage_error("usage: list types | list fields TYPE | list scenes | list globals");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,9 +165,11 @@ int main(int argc, char** argv) {
         if (rest.empty()) return usage_error("script needs at least one FILE");
         return run_scripts(options, rest);
     }
+    if (command == "list") return run_list(options, rest);
     if (command == "check") {
         if (rest.empty()) return usage_error("check needs at least one FILE");
         return run_check(options, rest);
     }
-    return usage_error("unknown command \"" + command + "\"");
+    return usage_error("unknown command \"" + command + "\"" +
+                       engine::did_you_mean(command, {"script", "check", "list", "help"}));
 }
