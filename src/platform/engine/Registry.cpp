@@ -448,7 +448,9 @@ bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, vo
     if (!expect_kind(j.is_object(), (std::string("a record ") + type_name).c_str(), j, ctx, ptr))
         return false;
     bool ok = true;
-    for (const auto& [k, v] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& k = item.key();
+        const Json& v = item.value();
         auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
         if (it == fields.end()) {
             std::vector<std::string> names;
