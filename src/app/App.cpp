@@ -3,16 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ads/AdCallSiteTypes.h"
-#include "ads/AdsTypes.h"
-#include "frontend/FrontendTypes.h"
+#include "ads/register_ads.h"
+#include "frontend/register_frontend.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
-#include "selection/SelectionTypes.h"
+#include "progress/register_progress.h"
+#include "selection/register_selection.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -28,7 +27,6 @@ void register_all_types() {
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
     register_ads_types(reg);
-    register_ad_call_site_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);

@@ -13,7 +13,7 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
+#include "platform/engine/Log.h"
 
 class SoundManager : public engine::Component {
 public:
@@ -33,13 +33,12 @@ public:
     // Plays the click once; overlapping clicks are allowed.
     void playClickSound() { onButtonClickSound(buttonMainSound); }
     void onButtonClickSound(const std::shared_ptr<engine::AudioClip>& Sound) {
-        if (engine::AudioSource* source = required(soundSource, *this, "soundSource"))
-            source->play_one_shot(Sound);
+        if (engine::AudioSource* source = required(&SoundManager::soundSource)) source->play_one_shot(Sound);
     }
     // Menu music on from its start, gameplay music off.
-    void playMainMenuSound() { switch_music(mainMenuSound, "mainMenuSound", gamePlaySound); }
+    void playMainMenuSound() { switch_music(mainMenuSound, gamePlaySound); }
     // Gameplay music on from its start, menu music off.
-    void playGamePlaySound() { switch_music(gamePlaySound, "gamePlaySound", mainMenuSound); }
+    void playGamePlaySound() { switch_music(gamePlaySound, mainMenuSound); }
 
     void on_create() override {
         if (instance) {
@@ -55,16 +54,16 @@ public:
     }
 
 private:
-    void switch_music(const engine::Ref<engine::SceneObject>& on, std::string_view on_field,
+    void switch_music(const engine::Ref<engine::SceneObject>& on,
                       const engine::Ref<engine::SceneObject>& off) {
         engine::set_active(off, false);
-        engine::SceneObject* music = required(on, *this, on_field);
+        engine::SceneObject* music = required(on);
         if (!music) return;
         music->set_active(true);
         if (auto* source = music->get_component<engine::AudioSource>())
             source->play();
         else
-            engine::log_error("SoundManager." + std::string(on_field) + " has no AudioSource (\"" +
-                              music->path() + "\")");
+            engine::log_error("SoundManager." + field_name(&on) + " has no AudioSource (\"" + music->path() +
+                              "\")");
     }
 };

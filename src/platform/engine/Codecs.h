@@ -334,6 +334,10 @@ FieldInfo member_field(std::string name, F Owner::*member) {
     f.remap = [=](void* p, const Remap& m) {
         if (Owner* o = owner_of(p)) Codec<F>::remap(o->*member, m);
     };
+    f.address = [=](const void* p) -> const void* {
+        const Owner* o = owner_of(const_cast<void*>(p));
+        return o ? &(o->*member) : nullptr;
+    };
     return f;
 }
 

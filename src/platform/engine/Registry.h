@@ -78,6 +78,9 @@ struct FieldInfo {
     std::function<bool(void* owner, const Json&, const ReadContext&, const std::string& ptr)> read;
     std::function<Json(const void* owner)> write;
     std::function<void(void* owner, const Remap&)> remap;
+    // Where the field lives inside `owner` (nullptr when `owner` is not of the field's type);
+    // empty for fields read through accessors. Maps a member back to its name.
+    std::function<const void*(const void* owner)> address;
 };
 
 struct TypeInfo {
@@ -92,6 +95,10 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
+    // The field (of this type or a base) stored at `address` inside `owner`; `index`, when given,
+    // receives the field's position in the order `field()` searches.
+    const FieldInfo* field_at(const Component* owner, const void* address,
+                              std::size_t* index = nullptr) const;
     bool is_a(const TypeInfo& other) const;
     // Every field and method name, the base type's included.
     std::vector<std::string> field_names() const;

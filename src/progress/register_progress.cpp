@@ -1,4 +1,4 @@
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 
 #include <string>
 #include <utility>
