@@ -39,6 +39,7 @@ options:
                      (default: $XDG_DATA_HOME/herdhauler)
   --ads PROFILE      simulated ad network profile from assets/ads (default: fill)
   --set KEY=VALUE    override a setting of assets/settings.json
+  --settings FILE    read settings from FILE (JSON) over assets/settings.json
   --quiet            do not print console lines
 )";
 
@@ -140,13 +141,14 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
-        } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set") {
+        } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set" || a == "--settings") {
             const char* v = value();
             if (!v) return usage_error(a + " needs a value");
             if (a == "--assets") options.assets_dir = v;
             if (a == "--data") options.data_dir = v;
             if (a == "--ads") options.ads_profile = v;
             if (a == "--set") options.settings.push_back(v);
+            if (a == "--settings") options.settings_files.push_back(v);
         } else if (a == "--quiet") {
             options.quiet = true;
         } else if (a.rfind("--", 0) == 0) {
