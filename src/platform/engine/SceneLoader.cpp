@@ -305,24 +305,31 @@ bool Builder::build(BuiltScene& out) {
     where_.clear();
 
     // Fields last: references may point at any object of the file.
-    auto find_id = [this](std::string_view id) -> SceneObject* {
-        auto it = id_index_.find(std::string(id));
+    std::string key;
+    auto find_id = [this, &key](std::string_view id) -> SceneObject* {
+        key.assign(id);
+        auto it = id_index_.find(key);
         return it == id_index_.end() ? nullptr : engine_.object_at(it->second);
     };
-    for (const PendingFields& p : fields_) {
-        ReadContext ctx;
-        ctx.file = p.file;
-        ctx.errors = &errors_;
-        ctx.assets = assets_.get();
-        ctx.object_path = p.object_path;
-        if (source_.check_scene_names) ctx.scene_names = &source_.scene_names;
+    // One context for every component; only its file, object and id prefix change.
+    ReadContext ctx;
+    ctx.errors = &errors_;
+    ctx.assets = assets_.get();
+    if (source_.check_scene_names) ctx.scene_names = &source_.scene_names;
+    const std::string* prefix = nullptr;
+    std::string scoped;
+    ctx.find_id = [&](std::string_view id) -> SceneObject* {
         // Inside a prefab, "@id" names the instance's own objects first.
-        const std::string prefix = p.id_prefix;
-        ctx.find_id = [find_id, prefix](std::string_view id) -> SceneObject* {
-            if (!prefix.empty())
-                if (SceneObject* o = find_id(prefix + std::string(id))) return o;
-            return find_id(id);
-        };
+        if (!prefix->empty()) {
+            scoped.assign(*prefix).append(id);
+            if (SceneObject* o = find_id(scoped)) return o;
+        }
+        return find_id(id);
+    };
+    for (const PendingFields& p : fields_) {
+        ctx.file = p.file;
+        ctx.object_path = p.object_path;
+        prefix = &p.id_prefix;
         const TypeInfo* info = p.component->type();
         for (const auto& item : p.json->items()) {
             const std::string& k = item.key();
