@@ -17,6 +17,7 @@
 #include "progress/register_progress.h"
 #include "selection/register_selection.h"
 #include "vehicles/register_vehicles.h"
+#include "world/register_world.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -40,6 +41,7 @@ void register_all_types() {
     register_selection_types(reg);
     register_frontend_types(reg);
     register_vehicles_types(reg);
+    register_world_types(reg);
 }
 
 std::string default_assets_dir() {

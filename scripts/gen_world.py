@@ -1,0 +1,767 @@
+#!/usr/bin/env python3
+"""Writes the landscape every level of the gameplay scene plays on: assets/prefabs/world/World.json.
+
+One prefab, one root object "World", built from the engine's meshes and from meshes made here:
+  Terrain   the ground as a heightfield collider and its flat-shaded render meshes (one per
+            colour: grass, dark grass, sand, rock), a seabed plane and a flat sea surface
+  Roads     asphalt roads with dashed centre lines, dirt farm tracks and yards, as merged
+            meshes under a NavMeshSurface, so paths (and the route line) follow them
+  Places    farms (barn, silo, fenced pasture, hay, trough), the village, the harbour with its
+            pier, the hospital, the helipad, the depot where trucks start, island jetties
+  Nature    trees, rocks and bushes, kept off the roads and out of the yards
+The same seed gives the same file. The anchor points (see ANCHORS) are listed in
+assets/prefabs/world/README.md for level authors.
+
+Run from the repository root: scripts/gen_world.py
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "assets", "prefabs", "world", "World.json")
+
+
+def srgb(hex_colour, alpha=1.0):
+    h = hex_colour.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [alpha]
+
+
+MATERIALS = {
+    "WorldGrass": "#7cb342",
+    "WorldDarkGrass": "#558b2f",
+    "WorldSand": "#e8d49a",
+    "WorldRock": "#8a857f",
+    "WorldRockDark": "#6d6964",
+    "WorldSeabed": "#c9b27a",
+    "WorldSea": "#2a8fd8",
+    "WorldAsphalt": "#55585c",
+    "WorldLine": "#f2d04b",
+    "WorldDirt": "#c8a165",
+    "WorldConcrete": "#b9b6ae",
+    "WorldBarnRed": "#b23a32",
+    "WorldTrim": "#f4f1ea",
+    "WorldWood": "#8d6e4c",
+    "WorldWoodDark": "#6b5138",
+    "WorldHay": "#e2c04f",
+    "WorldWater": "#3d9be0",
+    "WorldLeaf": "#4f8f2c",
+    "WorldPine": "#2f6b3a",
+    "WorldBark": "#6e5238",
+    "WorldRoofRed": "#c0483a",
+    "WorldRoofBlue": "#3a6ea5",
+    "WorldRoofGreen": "#4e8d4a",
+    "WorldWallCream": "#efe3c2",
+    "WorldWallPeach": "#f0c9a4",
+    "WorldWallBlue": "#cfe0ea",
+    "WorldGlass": "#2c4a5e",
+    "WorldCross": "#d3302a",
+    "WorldPad": "#4a4d52",
+    "WorldMetal": "#9aa1a8",
+    "WorldOrange": "#f07a22",
+    "WorldFlower": "#e85d9a",
+}
+
+# ---- layout ---------------------------------------------------------------------------------
+
+SEED = 14
+CELL = 10.0        # terrain grid spacing, metres
+GRID = 81          # heights a side: the terrain spans +-400 m
+HALF = (GRID - 1) * CELL / 2
+SEA_LEVEL = -0.5   # the flat sea surface; the moving sea of the sea levels sits at about this height
+SEABED = -8.0
+
+# Roads: (name, material, width, points). Asphalt roads get a dashed centre line.
+ROADS = [
+    ("CoastRoad", "asphalt", 8, [(-330, -22), (-230, -22), (-150, -20), (2, -22), (150, -20), (300, -26)]),
+    ("NorthRoad", "asphalt", 8, [(2, -22), (2, 62), (60, 120), (60, 200), (60, 300)]),
+    ("VillageRoad", "asphalt", 8, [(60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22)]),
+    ("EastRoad", "asphalt", 8, [(60, 200), (180, 222), (255, 240)]),
+    ("HospitalRoad", "asphalt", 8, [(150, -20), (150, 8)]),
+    ("SheepTrack", "dirt", 6, [(2, 62), (-70, 62)]),
+    ("CowTrack", "dirt", 6, [(60, 120), (140, 112)]),
+    ("GoatTrack", "dirt", 6, [(60, 300), (60, 318)]),
+    ("BuffaloTrack", "dirt", 6, [(-226, 80), (-268, 80)]),
+    ("HarbourRoad", "asphalt", 8, [(12, -22), (12, -36)]),
+]
+
+# Flat yards on the navigation mesh: (name, material, centre x, z, size x, size z).
+YARDS = [
+    ("DepotYard", "asphalt", 22, 4, 28, 22),
+    ("HarbourYard", "asphalt", 12, -40, 40, 12),
+    ("HospitalYard", "asphalt", 158, 14, 46, 12),
+    ("SheepFarmYard", "dirt", -84, 62, 28, 22),
+    ("CowFarmYard", "dirt", 152, 112, 26, 22),
+    ("GoatFarmYard", "dirt", 60, 330, 30, 24),
+    ("BuffaloFarmYard", "dirt", -282, 80, 28, 22),
+    ("ElephantFarmYard", "dirt", 268, 240, 28, 24),
+    ("VillageSquare", "asphalt", -40, 212, 22, 16),
+]
+
+ISLANDS = [  # name, x, z, radius, peak height
+    ("GullIsland", -70, -170, 34, 7),
+    ("PineIsland", 150, -235, 44, 10),
+    ("FarIsland", -230, -285, 40, 8),
+]
+
+# Named places for level authors (also written into the README).
+ANCHORS = [
+    ("Depot (trucks start)", 5, 2, "on NorthRoad beside DepotYard"),
+    ("Sheep farm", -84, 62, "yard; pasture to the north, barn to the west"),
+    ("Cow farm", 152, 112, "yard; pasture to the south"),
+    ("Goat farm", 60, 330, "yard at the end of NorthRoad, among the northern hills"),
+    ("Buffalo farm", -282, 80, "yard at the end of BuffaloTrack"),
+    ("Elephant farm", 268, 240, "yard at the end of EastRoad"),
+    ("Village square", -40, 212, "houses along VillageRoad x -110..20"),
+    ("Harbour quay", 12, -40, "HarbourYard; the pier runs south to z -110"),
+    ("Pier end", 12, -108, "ships moor west of the pier, about (0, -110)"),
+    ("Hospital", 158, 14, "front door facing south onto HospitalYard"),
+    ("Helipad", 196, 40, "H pad beside the hospital, clear of trees"),
+    ("Gull Island jetty", -70, -140, "island centre (-70, -170)"),
+    ("Pine Island jetty", 150, -195, "island centre (150, -235)"),
+    ("Far Island jetty", -230, -248, "island centre (-230, -285)"),
+]
+
+rng = random.Random(SEED)
+
+
+def r3(v, d=3):
+    return [round(float(x), d) for x in v]
+
+
+# ---- geometry helpers -----------------------------------------------------------------------
+
+
+def smoothstep(e0, e1, x):
+    t = min(1.0, max(0.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+def seg_dist(px, pz, a, b):
+    ax, az = a
+    bx, bz = b
+    dx, dz = bx - ax, bz - az
+    L2 = dx * dx + dz * dz
+    t = 0.0 if L2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / L2))
+    qx, qz = ax + t * dx, az + t * dz
+    return math.hypot(px - qx, pz - qz)
+
+
+SEGMENTS = [(pts[i], pts[i + 1], w) for _, _, w, pts in ROADS for i in range(len(pts) - 1)]
+
+
+def road_distance(x, z):
+    """Distance from the nearest road edge or yard edge (negative inside)."""
+    d = 1e9
+    for a, b, w in SEGMENTS:
+        d = min(d, seg_dist(x, z, a, b) - w / 2)
+    for _, _, cx, cz, sx, sz in YARDS:
+        ex = abs(x - cx) - sx / 2
+        ez = abs(z - cz) - sz / 2
+        d = min(d, math.hypot(max(ex, 0), max(ez, 0)) + min(max(ex, ez), 0))
+    return d
+
+
+# Spots kept flat and free of trees besides the roads: buildings, pastures, the helipad.
+CLEAR = []  # (x, z, radius)
+
+
+def clear_distance(x, z):
+    d = 1e9
+    for cx, cz, r in CLEAR:
+        d = min(d, math.hypot(x - cx, z - cz) - r)
+    return d
+
+
+def coast_z(x):
+    return -48 + 6 * math.sin(x / 55.0) + 4 * math.sin(x / 23.0 + 1.3)
+
+
+def hills(x, z):
+    h = (math.sin(x / 47.0 + 0.4) * math.cos(z / 53.0 - 0.8) * 0.55 + math.sin(x / 23.0 - z / 31.0) * 0.25 +
+         math.sin((x + z) / 71.0 + 2.0) * 0.35 + 0.35)
+    h = max(0.0, h) * 16
+    rim = max(abs(x), z * 1.05)
+    h += 70 * smoothstep(290, 395, rim)
+    return h
+
+
+def height(x, z):
+    flat = min(road_distance(x, z), clear_distance(x, z))
+    land = hills(x, z) * smoothstep(10, 55, flat)
+    # Towards the sea: a beach, then the seabed.
+    c = coast_z(x)
+    shore = smoothstep(c + 14, c - 30, z)  # 0 on land, 1 out at sea
+    land = land * (1 - smoothstep(c + 40, c + 5, z))
+    h = land * (1 - shore) + SEABED * shore
+    # Keep the harbour quay and the pier's foot on land.
+    if abs(x - 12) < 30 and z > -47:
+        h = max(h, 0.0 if z > -45 else h)
+    for _, ix, iz, radius, peak in ISLANDS:
+        d = math.hypot(x - ix, z - iz) / radius
+        if d < 1.3:
+            bump = SEABED + (peak - SEABED) * max(0.0, 1 - d * d) ** 0.8
+            bump += 1.5 * math.sin(x / 9.0) * math.cos(z / 11.0) * max(0.0, 1 - d)
+            h = max(h, bump)
+    return h
+
+
+# ---- meshes -----------------------------------------------------------------------------------
+
+
+class MeshBuilder:
+    def __init__(self):
+        self.vertices = []
+        self.triangles = []
+
+    def tri(self, a, b, c, up=True):
+        # Seen from above, the engine's meshes wind so that (b - a) x (c - a) points up.
+        cy = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2])
+        if (cy < 0) == up:
+            b, c = c, b
+        base = len(self.vertices)
+        self.vertices.extend([a, b, c])
+        self.triangles.extend([base, base + 1, base + 2])
+
+    def quad(self, a, b, c, d):
+        self.tri(a, b, c)
+        self.tri(a, c, d)
+
+    def asset(self):
+        return {"type": "Mesh", "vertices": [r3(v, 2) for v in self.vertices], "triangles": self.triangles}
+
+
+HEIGHTS = []
+
+
+def ground(x, z):
+    """The terrain's surface at (x, z), on the same triangles as the collider and the render mesh."""
+    fx = min(max((x + HALF) / CELL, 0), GRID - 1.001)
+    fz = min(max((z + HALF) / CELL, 0), GRID - 1.001)
+    c, r = int(fx), int(fz)
+    tx, tz = fx - c, fz - r
+    h = lambda cc, rr: HEIGHTS[rr * GRID + cc]
+    if tx + tz <= 1:
+        return h(c, r) + (h(c + 1, r) - h(c, r)) * tx + (h(c, r + 1) - h(c, r)) * tz
+    return h(c + 1, r + 1) + (h(c, r + 1) - h(c + 1, r + 1)) * (1 - tx) + (h(c + 1, r) - h(c + 1, r + 1)) * (1 - tz)
+
+
+def terrain():
+    heights = HEIGHTS
+    for row in range(GRID):
+        z = -HALF + row * CELL
+        for col in range(GRID):
+            x = -HALF + col * CELL
+            heights.append(round(height(x, z), 2))
+
+    def at(col, row):
+        return (-HALF + col * CELL, heights[row * GRID + col], -HALF + row * CELL)
+
+    meshes = {k: MeshBuilder() for k in ("Grass", "DarkGrass", "Sand", "Rock")}
+    for row in range(GRID - 1):
+        for col in range(GRID - 1):
+            for t in ((at(col, row), at(col, row + 1), at(col + 1, row)),
+                      (at(col + 1, row), at(col, row + 1), at(col + 1, row + 1))):
+                ys = [v[1] for v in t]
+                if max(ys) <= SEABED + 0.01:
+                    continue  # under the sea: the seabed plane shows there
+                cx = sum(v[0] for v in t) / 3
+                cz = sum(v[2] for v in t) / 3
+                cy = sum(ys) / 3
+                slope = max(ys) - min(ys)
+                if cy < 1.2 and (cz < coast_z(cx) + 18 or cz < -100):
+                    kind = "Sand"
+                elif cy > 42 or slope > 22:
+                    kind = "Rock"
+                elif math.sin(cx / 37.0 + cz / 61.0) * math.cos(cz / 29.0 - cx / 83.0) > 0.35:
+                    kind = "DarkGrass"
+                else:
+                    kind = "Grass"
+                meshes[kind].tri(*t)
+    return heights, meshes
+
+
+def strip(builder, a, b, w, y, extend=0.0):
+    ax, az = a
+    bx, bz = b
+    L = math.hypot(bx - ax, bz - az)
+    ux, uz = (bx - ax) / L, (bz - az) / L
+    nx, nz = -uz * w / 2, ux * w / 2
+    ax, az = ax - ux * extend, az - uz * extend
+    bx, bz = bx + ux * extend, bz + uz * extend
+    builder.quad((ax + nx, y, az + nz), (bx + nx, y, bz + nz), (bx - nx, y, bz - nz), (ax - nx, y, az - nz))
+
+
+def disc(builder, x, z, r, y, sides=10):
+    pts = [(x + r * math.cos(2 * math.pi * i / sides), y, z + r * math.sin(2 * math.pi * i / sides))
+           for i in range(sides)]
+    for i in range(sides):
+        builder.tri((x, y, z), pts[i], pts[(i + 1) % sides])
+
+
+def roads():
+    asphalt, dirt, line = MeshBuilder(), MeshBuilder(), MeshBuilder()
+    for _, kind, w, pts in ROADS:
+        b = asphalt if kind == "asphalt" else dirt
+        y = 0.04 if kind == "asphalt" else 0.03
+        for i in range(len(pts) - 1):
+            strip(b, pts[i], pts[i + 1], w, y)
+        for p in pts:
+            disc(b, p[0], p[1], w / 2, y)
+        if kind == "asphalt":
+            for i in range(len(pts) - 1):
+                (ax, az), (bx, bz) = pts[i], pts[i + 1]
+                L = math.hypot(bx - ax, bz - az)
+                n = int((L - 6) // 6)
+                for k in range(n):
+                    t0 = (6 + k * 6) / L
+                    t1 = (9 + k * 6) / L
+                    strip(line, (ax + (bx - ax) * t0, az + (bz - az) * t0),
+                          (ax + (bx - ax) * t1, az + (bz - az) * t1), 0.3, 0.07)
+    for _, kind, cx, cz, sx, sz in YARDS:
+        b = asphalt if kind == "asphalt" else dirt
+        y = 0.05 if kind == "asphalt" else 0.035
+        b.quad((cx - sx / 2, y, cz - sz / 2), (cx + sx / 2, y, cz - sz / 2), (cx + sx / 2, y, cz + sz / 2),
+               (cx - sx / 2, y, cz + sz / 2))
+    return asphalt, dirt, line
+
+
+# ---- objects --------------------------------------------------------------------------------
+
+
+def obj(name, mesh, material, position, scale, rotation=None, collider=False, tag=None):
+    o = {"name": name, "position": r3(position), "scale": r3(scale)}
+    if rotation:
+        o["rotation"] = r3(rotation, 1)
+    if tag:
+        o["tag"] = tag
+    o["components"] = [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "material": material}]
+    if collider:
+        o["components"].append({"type": "BoxCollider"})
+    return o
+
+
+def group(name, position=(0, 0, 0), rotation=0.0, children=None, components=None):
+    o = {"name": name, "position": r3(position)}
+    if rotation:
+        o["rotation"] = [0, round(rotation, 1), 0]
+    if components:
+        o["components"] = components
+    o["children"] = children or []
+    return o
+
+
+def box_collider(name, position, size, rotation=0.0):
+    o = {"name": name, "position": r3(position), "components": [{"type": "BoxCollider", "size": r3(size)}]}
+    if rotation:
+        o["rotation"] = [0, round(rotation, 1), 0]
+    return o
+
+
+def gable_roof(name, w, length, y, material, overhang=0.5):
+    """A pitched roof: a box turned 45 degrees about its long axis, its lower half inside the walls."""
+    s = (w + 2 * overhang) / math.sqrt(2)
+    return obj(name, "Box", material, (0, y, 0), (s, s, length + 2 * overhang), rotation=(0, 0, 45))
+
+
+def barn(name, pos, rot):
+    w, L, h = 12, 16, 6
+    c = [
+        obj("Walls", "Box", "WorldBarnRed", (0, h / 2, 0), (w, h, L)),
+        gable_roof("Roof", w, L, h, "WorldRoofRed", 0.6),
+        obj("Door", "Box", "WorldWoodDark", (0, 2.2, L / 2 + 0.03), (4.4, 4.4, 0.1)),
+        obj("DoorFrame", "Box", "WorldTrim", (0, 2.3, L / 2 + 0.01), (5.0, 4.8, 0.06)),
+        obj("DoorCross1", "Box", "WorldTrim", (0, 2.2, L / 2 + 0.1), (0.3, 6.0, 0.06), rotation=(0, 0, 45)),
+        obj("DoorCross2", "Box", "WorldTrim", (0, 2.2, L / 2 + 0.1), (0.3, 6.0, 0.06), rotation=(0, 0, -45)),
+        obj("Loft", "Box", "WorldTrim", (0, h + 1.3, L / 2 + 0.05), (1.6, 1.6, 0.1)),
+        obj("CornerL", "Box", "WorldTrim", (-w / 2, h / 2, L / 2), (0.3, h, 0.3)),
+        obj("CornerR", "Box", "WorldTrim", (w / 2, h / 2, L / 2), (0.3, h, 0.3)),
+    ]
+    return group(name, pos, rot, c, [{"type": "BoxCollider", "size": [w, h + 3, L], "center": [0, (h + 3) / 2, 0]}])
+
+
+def silo(name, pos):
+    return group(name, pos, 0, [
+        obj("Tank", "Cylinder", "WorldMetal", (0, 5, 0), (5, 10, 5)),
+        obj("Dome", "Sphere", "WorldTrim", (0, 10, 0), (5, 3.2, 5)),
+        obj("Band", "Cylinder", "WorldBarnRed", (0, 8, 0), (5.1, 0.4, 5.1)),
+    ], [{"type": "BoxCollider", "size": [5, 11, 5], "center": [0, 5.5, 0]}])
+
+
+def fence_ring(name, cx, cz, sx, sz, gate_side="s", gate=6.0):
+    """Posts every 3 m and two rails on each side, one collider per side (a gap on the gate side)."""
+    children = []
+    sides = {
+        "s": ((cx - sx / 2, cz - sz / 2), (cx + sx / 2, cz - sz / 2)),
+        "n": ((cx - sx / 2, cz + sz / 2), (cx + sx / 2, cz + sz / 2)),
+        "w": ((cx - sx / 2, cz - sz / 2), (cx - sx / 2, cz + sz / 2)),
+        "e": ((cx + sx / 2, cz - sz / 2), (cx + sx / 2, cz + sz / 2)),
+    }
+    for key, (a, b) in sides.items():
+        parts = [(a, b)]
+        if key == gate_side:
+            mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+            L = math.hypot(b[0] - a[0], b[1] - a[1])
+            ux, uz = (b[0] - a[0]) / L, (b[1] - a[1]) / L
+            parts = [(a, (mx - ux * gate / 2, mz - uz * gate / 2)), ((mx + ux * gate / 2, mz + uz * gate / 2), b)]
+        for k, (p, q) in enumerate(parts):
+            L = math.hypot(q[0] - p[0], q[1] - p[1])
+            mx, mz = (p[0] + q[0]) / 2, (p[1] + q[1]) / 2
+            yaw = math.degrees(math.atan2(q[0] - p[0], q[1] - p[1]))
+            n = max(1, int(round(L / 3)))
+            for i in range(n + 1):
+                t = i / n
+                children.append(obj("Post", "Box", "WorldWood", (p[0] + (q[0] - p[0]) * t, 0.6, p[1] + (q[1] - p[1]) * t),
+                                    (0.18, 1.2, 0.18)))
+            for y in (0.55, 1.0):
+                children.append(obj("Rail", "Box", "WorldTrim", (mx, y, mz), (0.08, 0.12, L), rotation=(0, yaw, 0)))
+            children.append(box_collider("Side%s%d" % (key.upper(), k), (mx, 0.6, mz), (0.3, 1.2, L), yaw))
+    return group(name, (0, 0, 0), 0, children)
+
+
+def hay_bales(name, pos, n):
+    c = []
+    for i in range(n):
+        x = (i % 3) * 1.8
+        y = 0.7 + (i // 3) * 1.4
+        c.append(obj("Bale", "Cylinder", "WorldHay", (x, y, 0), (1.4, 1.6, 1.4), rotation=(0, 0, 90)))
+    return group(name, pos, rng.uniform(0, 180), c, [{"type": "BoxCollider", "size": [5.4, 1.4, 1.6],
+                                                     "center": [1.8, 0.7, 0]}])
+
+
+def trough(name, pos, rot):
+    return group(name, pos, rot, [
+        obj("Tub", "Box", "WorldWood", (0, 0.4, 0), (3.0, 0.8, 1.0)),
+        obj("Water", "Box", "WorldWater", (0, 0.78, 0), (2.7, 0.06, 0.75)),
+    ], [{"type": "BoxCollider", "size": [3, 0.8, 1], "center": [0, 0.4, 0]}])
+
+
+def farm(name, yard, pasture, barn_at, silo_at, extras):
+    """yard: (x, z); pasture: (cx, cz, sx, sz, gate side); barn_at: (x, z, yaw)."""
+    px, pz, sx, sz, gate = pasture
+    CLEAR.append((px, pz, max(sx, sz) * 0.75))
+    CLEAR.append((barn_at[0], barn_at[1], 14))
+    c = [barn("Barn", (barn_at[0], 0, barn_at[1]), barn_at[2]), fence_ring("Pasture", px, pz, sx, sz, gate)]
+    if silo_at:
+        CLEAR.append((silo_at[0], silo_at[1], 5))
+        c.append(silo("Silo", (silo_at[0], 0, silo_at[1])))
+    c.append(trough("Trough", (px + sx * 0.25, 0, pz), 90))
+    c.append(hay_bales("Hay", (px - sx * 0.3, 0, pz + sz * 0.25), 5))
+    c.extend(extras)
+    return group(name, (0, 0, 0), 0, c)
+
+
+HOUSE_LOOKS = [("WorldWallCream", "WorldRoofRed"), ("WorldWallPeach", "WorldRoofBlue"),
+               ("WorldWallBlue", "WorldRoofGreen"), ("WorldTrim", "WorldRoofRed"),
+               ("WorldWallCream", "WorldRoofGreen"), ("WorldWallPeach", "WorldRoofRed")]
+
+
+def house(name, pos, yaw, look, w=8.0, L=7.0, h=3.6):
+    wall, roof = HOUSE_LOOKS[look % len(HOUSE_LOOKS)]
+    c = [
+        obj("Walls", "Box", wall, (0, h / 2, 0), (w, h, L)),
+        gable_roof("Roof", w, L, h, roof, 0.5),
+        obj("Door", "Box", "WorldWoodDark", (0, 1.1, L / 2 + 0.03), (1.2, 2.2, 0.08)),
+        obj("WindowL", "Box", "WorldGlass", (-w * 0.3, 2.0, L / 2 + 0.03), (1.3, 1.1, 0.06)),
+        obj("WindowR", "Box", "WorldGlass", (w * 0.3, 2.0, L / 2 + 0.03), (1.3, 1.1, 0.06)),
+        obj("Chimney", "Box", "WorldRockDark", (w * 0.25, h + 2.0, -L * 0.15), (0.7, 2.0, 0.7)),
+    ]
+    return group(name, pos, yaw, c, [{"type": "BoxCollider", "size": [w, h + 2, L], "center": [0, (h + 2) / 2, 0]}])
+
+
+def village():
+    c = []
+    k = 0
+    # Houses along VillageRoad between x -110 and 20, both sides, facing the road.
+    for x in range(-105, 25, 18):
+        for side in (1, -1):
+            if -52 < x < -28 and side == 1:
+                continue  # the square
+            zr = 200 - max(0, -40 - x) * (10.0 / 110)
+            z = zr + side * 14
+            yaw = 180 if side == 1 else 0
+            c.append(house("House%d" % k, (x + rng.uniform(-2, 2), 0, z), yaw, k))
+            CLEAR.append((x, z, 9))
+            k += 1
+    # Lamp posts and a well on the square.
+    for i, x in enumerate(range(-100, 25, 25)):
+        c.append(group("Lamp%d" % i, (x, 0, 195), 0, [
+            obj("Pole", "Cylinder", "WorldRockDark", (0, 2.2, 0), (0.18, 4.4, 0.18)),
+            obj("Lantern", "Box", "WorldLine", (0, 4.5, 0), (0.5, 0.5, 0.5)),
+        ], [{"type": "BoxCollider", "size": [0.3, 4.4, 0.3], "center": [0, 2.2, 0]}]))
+    c.append(group("Well", (-40, 0, 224), 0, [
+        obj("Ring", "Cylinder", "WorldRock", (0, 0.5, 0), (2.4, 1.0, 2.4)),
+        obj("Water", "Cylinder", "WorldWater", (0, 0.95, 0), (1.9, 0.05, 1.9)),
+        obj("PostL", "Box", "WorldWood", (-1.0, 1.5, 0), (0.15, 2.0, 0.15)),
+        obj("PostR", "Box", "WorldWood", (1.0, 1.5, 0), (0.15, 2.0, 0.15)),
+        gable_roof("Roof", 1.8, 2.6, 2.6, "WorldRoofRed", 0.2),
+    ], [{"type": "BoxCollider", "size": [2.4, 1, 2.4], "center": [0, 0.5, 0]}]))
+    CLEAR.append((-40, 212, 14))
+    return group("Village", (0, 0, 0), 0, c)
+
+
+def harbour():
+    c = []
+    # Pier: a wooden deck on posts from the quay out to sea, solid to drive and walk on.
+    z0, z1, x = -44, -110, 12
+    L = z0 - z1
+    c.append(obj("PierDeck", "Box", "WorldWood", (x, 0.05, (z0 + z1) / 2), (6, 0.3, L), collider=True))
+    for z in range(z0 - 2, z1, -6):
+        for sx in (-2.7, 2.7):
+            c.append(obj("Pile", "Cylinder", "WorldWoodDark", (x + sx, -2.5, z), (0.5, 5.0, 0.5)))
+    for z in range(z0 - 4, z1, -12):
+        c.append(obj("Bollard", "Cylinder", "WorldRockDark", (x - 2.6, 0.45, z), (0.35, 0.5, 0.35)))
+    # Quay wall and harbour buildings.
+    c.append(obj("Quay", "Box", "WorldConcrete", (12, -2.0, -46), (44, 4.2, 3), collider=True))
+    c.append(group("Warehouse", (-14, 0, -38), 0, [
+        obj("Walls", "Box", "WorldWallBlue", (0, 3, 0), (12, 6, 9)),
+        gable_roof("Roof", 9, 12, 6, "WorldRoofBlue", 0.4),
+        obj("Door", "Box", "WorldRockDark", (4.5, 2, -4.53), (3, 4, 0.06)),
+    ], [{"type": "BoxCollider", "size": [12, 8, 9], "center": [0, 4, 0]}]))
+    for i, (cx, cz) in enumerate([(36, -38), (38.5, -38), (36, -35.5), (37.2, -36.8)]):
+        y = 0.6 if i < 3 else 1.8
+        c.append(obj("Crate%d" % i, "Box", "WorldWood", (cx, y, cz), (1.2, 1.2, 1.2), rotation=(0, 10 * i, 0),
+                     collider=True))
+    for i, z in enumerate((-60, -76, -92)):
+        c.append(group("Boat%d" % i, (x + 7, SEA_LEVEL, z), 0, [
+            obj("Hull", "Box", ("WorldTrim", "WorldRoofRed", "WorldRoofBlue")[i], (0, 0.3, 0), (2.2, 1.0, 5)),
+            obj("Bow", "Wedge", ("WorldTrim", "WorldRoofRed", "WorldRoofBlue")[i], (0, 0.3, 3.2), (2.2, 1.0, 1.4),
+                rotation=(0, 0, 0)),
+            obj("Seat", "Box", "WorldWood", (0, 0.85, -0.5), (1.8, 0.15, 0.6)),
+        ]))
+    # A small lighthouse at the end of the breakwater.
+    c.append(group("Lighthouse", (-22, 0, -58), 0, [
+        obj("Base", "Cylinder", "WorldRock", (0, -2, 0), (6, 5, 6)),
+        obj("Tower", "Cylinder", "WorldTrim", (0, 5, 0), (2.6, 10, 2.6)),
+        obj("Band", "Cylinder", "WorldCross", (0, 6, 0), (2.7, 1.6, 2.7)),
+        obj("Lamp", "Cylinder", "WorldLine", (0, 10.8, 0), (1.8, 1.6, 1.8)),
+        obj("Cap", "Cone", "WorldCross", (0, 12.3, 0), (2.4, 1.6, 2.4)),
+    ], [{"type": "BoxCollider", "size": [6, 5, 6], "center": [0, -2, 0]}]))
+    CLEAR.extend([(-14, -38, 9), (-22, -58, 6), (36, -37, 4)])
+    return group("Harbour", (0, 0, 0), 0, c)
+
+
+def hospital():
+    x, z = 158, 30
+    w, d, h = 34, 14, 9
+    c = [
+        obj("Walls", "Box", "WorldTrim", (0, h / 2, 0), (w, h, d)),
+        obj("Roof", "Box", "WorldConcrete", (0, h + 0.2, 0), (w + 0.4, 0.4, d + 0.4)),
+        obj("WindowsLow", "Box", "WorldGlass", (0, 3.0, -d / 2 - 0.03), (w - 4, 1.4, 0.06)),
+        obj("WindowsHigh", "Box", "WorldGlass", (0, 6.5, -d / 2 - 0.03), (w - 4, 1.4, 0.06)),
+        obj("Entrance", "Box", "WorldGlass", (0, 1.5, -d / 2 - 0.05), (4, 3, 0.1)),
+        obj("Canopy", "Box", "WorldTrim", (0, 3.4, -d / 2 - 2), (8, 0.3, 4)),
+        obj("CanopyPostL", "Cylinder", "WorldMetal", (-3.6, 1.7, -d / 2 - 3.7), (0.25, 3.4, 0.25)),
+        obj("CanopyPostR", "Cylinder", "WorldMetal", (3.6, 1.7, -d / 2 - 3.7), (0.25, 3.4, 0.25)),
+        # Red crosses: on the front above the entrance and on the roof.
+        obj("CrossV", "Box", "WorldCross", (0, h + 2.2, -d / 2 + 0.8), (1.2, 3.6, 0.3)),
+        obj("CrossH", "Box", "WorldCross", (0, h + 2.2, -d / 2 + 0.8), (3.6, 1.2, 0.3)),
+        obj("CrossBoard", "Box", "WorldTrim", (0, h + 2.2, -d / 2 + 1.0), (4.4, 4.4, 0.2)),
+        obj("RoofCrossV", "Box", "WorldCross", (8, h + 0.45, 1), (1.6, 0.1, 5)),
+        obj("RoofCrossH", "Box", "WorldCross", (8, h + 0.45, 1), (5, 0.1, 1.6)),
+        obj("Wing", "Box", "WorldTrim", (-w / 2 - 4, 3, 2), (8, 6, 10)),
+        obj("WingRoof", "Box", "WorldConcrete", (-w / 2 - 4, 6.2, 2), (8.4, 0.4, 10.4)),
+    ]
+    CLEAR.append((x, z, 22))
+    return group("Hospital", (x, 0, z), 0, c,
+                 [{"type": "BoxCollider", "size": [w + 8, h, d], "center": [-4, h / 2, 0]}])
+
+
+def helipad():
+    x, z = 196, 40
+    c = [
+        obj("Pad", "Cylinder", "WorldPad", (0, 0.15, 0), (20, 0.3, 20), collider=True),
+        obj("Ring", "Cylinder", "WorldTrim", (0, 0.31, 0), (17, 0.02, 17)),
+        obj("Inner", "Cylinder", "WorldPad", (0, 0.32, 0), (15.6, 0.02, 15.6)),
+        obj("HLeft", "Box", "WorldTrim", (-2.2, 0.34, 0), (1.0, 0.02, 7)),
+        obj("HRight", "Box", "WorldTrim", (2.2, 0.34, 0), (1.0, 0.02, 7)),
+        obj("HBar", "Box", "WorldTrim", (0, 0.34, 0), (4.4, 0.02, 1.0)),
+        obj("SockPole", "Cylinder", "WorldMetal", (12, 2.5, 6), (0.15, 5, 0.15)),
+        obj("Sock", "Cone", "WorldOrange", (12.9, 4.7, 6), (0.7, 1.8, 0.7), rotation=(0, 0, 90)),
+    ]
+    CLEAR.append((x, z, 16))
+    return group("Helipad", (x, 0, z), 0, c)
+
+
+def depot():
+    x, z = 22, 4
+    c = [
+        group("Garage", (12, 0, 0), -90, [
+            obj("Walls", "Box", "WorldWallCream", (0, 3, 0), (14, 6, 8)),
+            obj("Roof", "Box", "WorldRoofRed", (0, 6.2, 0), (14.6, 0.4, 8.6)),
+            obj("DoorA", "Box", "WorldMetal", (-3.5, 2.2, 4.02), (5, 4.4, 0.06)),
+            obj("DoorB", "Box", "WorldMetal", (3.5, 2.2, 4.02), (5, 4.4, 0.06)),
+        ], [{"type": "BoxCollider", "size": [14, 6, 8], "center": [0, 3, 0]}]),
+        group("FuelPump", (0, 0, 9), 0, [
+            obj("Base", "Box", "WorldConcrete", (0, 0.1, 0), (3, 0.2, 1.6)),
+            obj("Pump", "Box", "WorldCross", (0, 1.0, 0), (0.8, 1.8, 0.6)),
+        ], [{"type": "BoxCollider", "size": [3, 2, 1.6], "center": [0, 1, 0]}]),
+        group("Sign", (-12, 0, -10), 0, [
+            obj("Post", "Box", "WorldWood", (0, 1.5, 0), (0.2, 3, 0.2)),
+            obj("Board", "Box", "WorldLine", (0, 2.8, 0), (2.4, 1.0, 0.1)),
+        ]),
+    ]
+    CLEAR.append((x + 12, z, 9))
+    return group("Depot", (x, 0, z), 0, c)
+
+
+def jetty(name, x, z0, z1, h):
+    """A short wooden jetty from an island's shore out over the water."""
+    L = abs(z1 - z0)
+    c = [obj("Deck", "Box", "WorldWood", (x, h, (z0 + z1) / 2), (4, 0.3, L), collider=True)]
+    step = 6 if z1 < z0 else -6
+    for z in range(int(z0), int(z1), -step):
+        for sx in (-1.7, 1.7):
+            c.append(obj("Pile", "Cylinder", "WorldWoodDark", (x + sx, h - 3, z), (0.4, 6, 0.4)))
+    return group(name, (0, 0, 0), 0, c)
+
+
+def islands():
+    c = []
+    for name, ix, iz, radius, peak in ISLANDS:
+        north = iz + radius * 0.85
+        c.append(jetty(name + "Jetty", ix, north - 4, north + 26, 0.05))
+    return group("Islands", (0, 0, 0), 0, c)
+
+
+def tree(name, x, y, z, pine, s):
+    if pine:
+        kids = [obj("Trunk", "Cylinder", "WorldBark", (0, 1.2 * s, 0), (0.5 * s, 2.4 * s, 0.5 * s)),
+                obj("Crown", "Cone", "WorldPine", (0, 4.2 * s, 0), (3.2 * s, 5.5 * s, 3.2 * s)),
+                obj("Top", "Cone", "WorldPine", (0, 6.4 * s, 0), (2.2 * s, 3.2 * s, 2.2 * s))]
+    else:
+        kids = [obj("Trunk", "Cylinder", "WorldBark", (0, 1.5 * s, 0), (0.55 * s, 3.0 * s, 0.55 * s)),
+                obj("Crown", "Sphere", "WorldLeaf", (0, 4.2 * s, 0), (4.0 * s, 3.6 * s, 4.0 * s))]
+    return group(name, (x, y, z), rng.uniform(0, 360), kids,
+                 [{"type": "BoxCollider", "size": r3([0.6 * s, 3 * s, 0.6 * s]), "center": r3([0, 1.5 * s, 0])}])
+
+
+def nature():
+    trees, rocks = [], []
+    tries = 0
+    while len(trees) < 420 and tries < 20000:
+        tries += 1
+        x, z = rng.uniform(-380, 380), rng.uniform(-60, 385)
+        # Groves: more trees where a slow wave is high.
+        if math.sin(x / 41.0) * math.cos(z / 37.0) + rng.uniform(-0.4, 0.8) < 0.35:
+            continue
+        if road_distance(x, z) < 9 or clear_distance(x, z) < 4:
+            continue
+        y = ground(x, z)
+        if y < 0.8 or y > 40:
+            continue
+        trees.append(tree("Tree%d" % len(trees), x, y - 0.2, z, y > 8 or rng.random() < 0.35,
+                          rng.uniform(0.8, 1.3)))
+    for name, ix, iz, radius, peak in ISLANDS:
+        for k in range(10):
+            a = rng.uniform(0, 2 * math.pi)
+            d = rng.uniform(0, radius * 0.6)
+            x, z = ix + math.cos(a) * d, iz + math.sin(a) * d
+            y = ground(x, z)
+            if y > 1.5:
+                trees.append(tree("Tree%d" % len(trees), x, y - 0.2, z, k % 2 == 0, rng.uniform(0.8, 1.2)))
+    while len(rocks) < 90:
+        x, z = rng.uniform(-380, 380), rng.uniform(-70, 385)
+        if road_distance(x, z) < 6 or clear_distance(x, z) < 3:
+            continue
+        y = ground(x, z)
+        if y < -1:
+            continue
+        s = rng.uniform(0.8, 2.6)
+        mat = "WorldRock" if rng.random() < 0.6 else "WorldRockDark"
+        rot = (rng.uniform(-15, 15), rng.uniform(0, 360), rng.uniform(-15, 15))
+        shape = "Box" if rng.random() < 0.6 else "Sphere"
+        o = obj("Rock%d" % len(rocks), shape, mat, (x, y + 0.3 * s, z), (1.6 * s, 1.1 * s, 1.3 * s), rotation=rot,
+                collider=True)
+        rocks.append(o)
+    bushes = []
+    while len(bushes) < 80:
+        x, z = rng.uniform(-300, 300), rng.uniform(-30, 330)
+        d = road_distance(x, z)
+        if d < 4 or d > 14 or clear_distance(x, z) < 2:
+            continue
+        y = ground(x, z)
+        s = rng.uniform(0.8, 1.5)
+        mat = "WorldLeaf" if rng.random() < 0.9 else "WorldFlower"
+        bushes.append(obj("Bush%d" % len(bushes), "Sphere", mat, (x, y + 0.4 * s, z), (1.8 * s, 1.2 * s, 1.6 * s)))
+    return group("Nature", (0, 0, 0), 0, [group("Trees", children=trees), group("Rocks", children=rocks),
+                                          group("Bushes", children=bushes)])
+
+
+def build():
+    places = [
+        depot(),
+        farm("SheepFarm", (-84, 62), (-84, 88, 40, 26, "s"), (-108, 62, 90), (-110, 44), []),
+        farm("CowFarm", (152, 112), (152, 84, 44, 30, "n"), (176, 112, -90), (176, 128), []),
+        farm("GoatFarm", (60, 330), (28, 336, 30, 30, "e"), (84, 334, -90), None, []),
+        farm("BuffaloFarm", (-282, 80), (-282, 108, 40, 28, "s"), (-306, 80, 90), (-306, 62), []),
+        farm("ElephantFarm", (268, 240), (268, 272, 48, 36, "s"), (292, 240, -90), (292, 224), []),
+        village(),
+        harbour(),
+        hospital(),
+        helipad(),
+        islands(),
+    ]
+    heights, tmeshes = terrain()
+    world_nature = nature()
+    asphalt, dirt, line = roads()
+    assets = {k: {"type": "Material", "color": srgb(v)} for k, v in MATERIALS.items()}
+    assets["WorldSea"]["roughness"] = 0.25
+    for k, m in tmeshes.items():
+        assets["WorldTerrain" + k] = m.asset()
+    assets["WorldRoadAsphalt"] = asphalt.asset()
+    assets["WorldRoadDirt"] = dirt.asset()
+    assets["WorldRoadLines"] = line.asset()
+
+    def mesh_obj(name, mesh, material):
+        return {"name": name, "components": [{"type": "MeshFilter", "mesh": mesh},
+                                             {"type": "MeshRenderer", "material": material}]}
+
+    terrain_obj = group("Terrain", children=[
+        mesh_obj("Grass", "WorldTerrainGrass", "WorldGrass"),
+        mesh_obj("DarkGrass", "WorldTerrainDarkGrass", "WorldDarkGrass"),
+        mesh_obj("Sand", "WorldTerrainSand", "WorldSand"),
+        mesh_obj("Rock", "WorldTerrainRock", "WorldRock"),
+        obj("Seabed", "Plane", "WorldSeabed", (0, SEABED, -200), (2 * HALF, 1, 400)),
+    ], components=[{"type": "HeightfieldCollider", "columns": GRID, "rows": GRID, "cell_size": CELL,
+                    "heights": heights}])
+    sea = group("Sea", children=[obj("SeaSurface", "Plane", "WorldSea", (0, SEA_LEVEL, -235), (2 * HALF, 1, 330))])
+    roads_obj = group("Roads", children=[
+        mesh_obj("Asphalt", "WorldRoadAsphalt", "WorldAsphalt"),
+        mesh_obj("Dirt", "WorldRoadDirt", "WorldDirt"),
+        mesh_obj("CentreLines", "WorldRoadLines", "WorldLine"),
+    ], components=[{"type": "NavMeshSurface", "agent_radius": 1.5, "cell_size": 1.0, "max_climb": 0.5}])
+    root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea])
+    root["tag"] = "Env"
+    # The world is about 800 m across: fog that starts later than the default lets the hills at
+    # the rim show as a soft skyline.
+    root["components"] = [{"type": "Atmosphere", "fog_start": 140, "fog_end": 700}]
+    return {"format": 1, "assets": assets, "object": root}
+
+
+def unique_names(o):
+    """Objects without an id are known by their path: siblings get distinct names (Post, Post1, ...)."""
+    seen = {}
+    for c in o.get("children", []):
+        n = c["name"]
+        if n in seen:
+            seen[n] += 1
+            c["name"] = "%s%d" % (n, seen[n])
+        else:
+            seen[n] = 0
+        unique_names(c)
+
+
+def main():
+    doc = build()
+    unique_names(doc["object"])
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w") as f:
+        json.dump(doc, f, separators=(",", ":"))
+        f.write("\n")
+    print("wrote", os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,12 @@
+#include "world/register_world.h"
+
+#include "platform/engine/Registry.h"
+#include "world/Atmosphere.h"
+
+void register_world_types(engine::Registry& reg) {
+    reg.component<world::Atmosphere>("Atmosphere")
+        .field("fog", &world::Atmosphere::fog)
+        .field("fog_start", &world::Atmosphere::fog_start)
+        .field("fog_end", &world::Atmosphere::fog_end)
+        .field("ambient_intensity", &world::Atmosphere::ambient_intensity);
+}
