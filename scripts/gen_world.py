@@ -67,6 +67,7 @@ MATERIALS = {
 
 SEED = 14
 CELL = 10.0        # terrain grid spacing, metres
+CHUNK = 16         # cells a side of one terrain render mesh
 GRID = 81          # heights a side: the terrain spans +-400 m
 HALF = (GRID - 1) * CELL / 2
 SEA_LEVEL = -0.5   # the flat sea surface; the moving sea of the sea levels sits at about this height
@@ -79,10 +80,10 @@ ROADS = [
     ("VillageRoad", "asphalt", 8, [(60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22)]),
     ("EastRoad", "asphalt", 8, [(60, 200), (180, 222), (255, 240)]),
     ("HospitalRoad", "asphalt", 8, [(150, -20), (150, 8)]),
-    ("SheepTrack", "dirt", 6, [(2, 62), (-70, 62)]),
-    ("CowTrack", "dirt", 6, [(60, 120), (140, 112)]),
-    ("GoatTrack", "dirt", 6, [(60, 300), (60, 318)]),
-    ("BuffaloTrack", "dirt", 6, [(-226, 80), (-268, 80)]),
+    ("SheepTrack", "dirt", 7, [(2, 62), (-70, 62)]),
+    ("CowTrack", "dirt", 7, [(60, 120), (140, 112)]),
+    ("GoatTrack", "dirt", 7, [(60, 300), (60, 318)]),
+    ("BuffaloTrack", "dirt", 7, [(-226, 80), (-268, 80)]),
     ("HarbourRoad", "asphalt", 8, [(12, -22), (12, -36)]),
 ]
 
@@ -247,6 +248,83 @@ def ground(x, z):
     return h(c + 1, r + 1) + (h(c, r + 1) - h(c + 1, r + 1)) * (1 - tx) + (h(c + 1, r) - h(c + 1, r + 1)) * (1 - tz)
 
 
+def cross(u, v):
+    return (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+class SolidBuilder(MeshBuilder):
+    """Closed shapes: every face wound so that (b - a) x (c - a) points away from the centre."""
+
+    def face(self, a, b, c, inside=(0, 0, 0)):
+        n = cross(sub(b, a), sub(c, a))
+        m = ((a[0] + b[0] + c[0]) / 3 - inside[0], (a[1] + b[1] + c[1]) / 3 - inside[1],
+             (a[2] + b[2] + c[2]) / 3 - inside[2])
+        if n[0] * m[0] + n[1] * m[1] + n[2] * m[2] < 0:
+            b, c = c, b
+        base = len(self.vertices)
+        self.vertices.extend([a, b, c])
+        self.triangles.extend([base, base + 1, base + 2])
+
+    def asset(self):
+        return {"type": "Mesh", "vertices": [r3(v, 4) for v in self.vertices], "triangles": self.triangles}
+
+
+def prism_mesh(sides):
+    """A low-poly trunk or post: `sides` faces around, radius 0.5, y from -0.5 to 0.5, capped on top."""
+    m = SolidBuilder()
+    ring = [(0.5 * math.cos(2 * math.pi * i / sides), 0.5 * math.sin(2 * math.pi * i / sides)) for i in range(sides)]
+    for i in range(sides):
+        (x0, z0), (x1, z1) = ring[i], ring[(i + 1) % sides]
+        m.face((x0, -0.5, z0), (x1, -0.5, z1), (x1, 0.5, z1))
+        m.face((x0, -0.5, z0), (x1, 0.5, z1), (x0, 0.5, z0))
+        m.face((0, 0.5, 0), (x0, 0.5, z0), (x1, 0.5, z1), (0, 0, 0))
+    return m
+
+
+def cone_mesh(sides):
+    """A low-poly tree crown: apex at y 0.5, base radius 0.5 at y -0.5, with its base."""
+    m = SolidBuilder()
+    ring = [(0.5 * math.cos(2 * math.pi * i / sides), 0.5 * math.sin(2 * math.pi * i / sides)) for i in range(sides)]
+    for i in range(sides):
+        (x0, z0), (x1, z1) = ring[i], ring[(i + 1) % sides]
+        m.face((0, 0.5, 0), (x0, -0.5, z0), (x1, -0.5, z1), (0, -0.2, 0))
+        m.face((0, -0.5, 0), (x0, -0.5, z0), (x1, -0.5, z1), (0, 0, 0))
+    return m
+
+
+def ico_mesh(jitter=0.0, seed=0):
+    """An icosahedron of radius 0.5 (a leafy crown, a bush), or a lumpy one (a boulder)."""
+    r = random.Random(seed)
+    t = (1 + math.sqrt(5)) / 2
+    pts = [(-1, t, 0), (1, t, 0), (-1, -t, 0), (1, -t, 0), (0, -1, t), (0, 1, t), (0, -1, -t), (0, 1, -t),
+           (t, 0, -1), (t, 0, 1), (-t, 0, -1), (-t, 0, 1)]
+    out = []
+    for p in pts:
+        L = math.sqrt(sum(c * c for c in p))
+        k = 0.5 * (1 + r.uniform(-jitter, jitter)) / L
+        out.append((p[0] * k, p[1] * k, p[2] * k))
+    faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4), (11, 10, 2),
+             (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8), (3, 8, 9), (4, 9, 5), (2, 4, 11),
+             (6, 2, 10), (8, 6, 7), (9, 8, 1)]
+    m = SolidBuilder()
+    for a, b, c in faces:
+        m.face(out[a], out[b], out[c])
+    return m
+
+
+PROP_MESHES = {
+    "WorldTrunk": prism_mesh(6),
+    "WorldCrownCone": cone_mesh(7),
+    "WorldCrownBall": ico_mesh(),
+    "WorldBoulder": ico_mesh(0.28, 3),
+    "WorldBoulder2": ico_mesh(0.22, 8),
+}
+
+
 def terrain():
     heights = HEIGHTS
     for row in range(GRID):
@@ -258,9 +336,12 @@ def terrain():
     def at(col, row):
         return (-HALF + col * CELL, heights[row * GRID + col], -HALF + row * CELL)
 
-    meshes = {k: MeshBuilder() for k in ("Grass", "DarkGrass", "Sand", "Rock")}
+    # Square chunks of CHUNK x CHUNK cells, one mesh per chunk and colour, so the renderer can
+    # leave out what the camera and the sun's shadow map do not see.
+    meshes = {}
     for row in range(GRID - 1):
         for col in range(GRID - 1):
+            chunk = "%d_%d" % (col // CHUNK, row // CHUNK)
             for t in ((at(col, row), at(col, row + 1), at(col + 1, row)),
                       (at(col + 1, row), at(col, row + 1), at(col + 1, row + 1))):
                 ys = [v[1] for v in t]
@@ -278,7 +359,7 @@ def terrain():
                     kind = "DarkGrass"
                 else:
                     kind = "Grass"
-                meshes[kind].tri(*t)
+                meshes.setdefault((kind, chunk), MeshBuilder()).tri(*t)
     return heights, meshes
 
 
@@ -359,10 +440,13 @@ def box_collider(name, position, size, rotation=0.0):
     return o
 
 
-def gable_roof(name, w, length, y, material, overhang=0.5):
-    """A pitched roof: a box turned 45 degrees about its long axis, its lower half inside the walls."""
+def gable_roof(name, w, length, y, material, overhang=0.5, pitch=0.6):
+    """A pitched roof: a box turned 45 degrees about its long axis inside a group squashed to
+    `pitch`, its lower half inside the walls. Flush with the gable ends, overhanging the sides."""
     s = (w + 2 * overhang) / math.sqrt(2)
-    return obj(name, "Box", material, (0, y, 0), (s, s, length + 2 * overhang), rotation=(0, 0, 45))
+    o = {"name": name, "position": r3((0, y, 0)), "scale": [1, pitch, 1],
+         "children": [obj("Slopes", "Box", material, (0, 0, 0), (s, s, length - 0.04), rotation=(0, 0, 45))]}
+    return o
 
 
 def barn(name, pos, rot):
@@ -627,12 +711,12 @@ def islands():
 
 def tree(name, x, y, z, pine, s):
     if pine:
-        kids = [obj("Trunk", "Cylinder", "WorldBark", (0, 1.2 * s, 0), (0.5 * s, 2.4 * s, 0.5 * s)),
-                obj("Crown", "Cone", "WorldPine", (0, 4.2 * s, 0), (3.2 * s, 5.5 * s, 3.2 * s)),
-                obj("Top", "Cone", "WorldPine", (0, 6.4 * s, 0), (2.2 * s, 3.2 * s, 2.2 * s))]
+        kids = [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.2 * s, 0), (0.5 * s, 2.4 * s, 0.5 * s)),
+                obj("Crown", "WorldCrownCone", "WorldPine", (0, 4.2 * s, 0), (3.2 * s, 5.5 * s, 3.2 * s)),
+                obj("Top", "WorldCrownCone", "WorldPine", (0, 6.4 * s, 0), (2.2 * s, 3.2 * s, 2.2 * s))]
     else:
-        kids = [obj("Trunk", "Cylinder", "WorldBark", (0, 1.5 * s, 0), (0.55 * s, 3.0 * s, 0.55 * s)),
-                obj("Crown", "Sphere", "WorldLeaf", (0, 4.2 * s, 0), (4.0 * s, 3.6 * s, 4.0 * s))]
+        kids = [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.5 * s, 0), (0.55 * s, 3.0 * s, 0.55 * s)),
+                obj("Crown", "WorldCrownBall", "WorldLeaf", (0, 4.2 * s, 0), (4.0 * s, 3.6 * s, 4.0 * s))]
     return group(name, (x, y, z), rng.uniform(0, 360), kids,
                  [{"type": "BoxCollider", "size": r3([0.6 * s, 3 * s, 0.6 * s]), "center": r3([0, 1.5 * s, 0])}])
 
@@ -671,7 +755,7 @@ def nature():
         s = rng.uniform(0.8, 2.6)
         mat = "WorldRock" if rng.random() < 0.6 else "WorldRockDark"
         rot = (rng.uniform(-15, 15), rng.uniform(0, 360), rng.uniform(-15, 15))
-        shape = "Box" if rng.random() < 0.6 else "Sphere"
+        shape = "WorldBoulder" if rng.random() < 0.6 else "WorldBoulder2"
         o = obj("Rock%d" % len(rocks), shape, mat, (x, y + 0.3 * s, z), (1.6 * s, 1.1 * s, 1.3 * s), rotation=rot,
                 collider=True)
         rocks.append(o)
@@ -684,9 +768,14 @@ def nature():
         y = ground(x, z)
         s = rng.uniform(0.8, 1.5)
         mat = "WorldLeaf" if rng.random() < 0.9 else "WorldFlower"
-        bushes.append(obj("Bush%d" % len(bushes), "Sphere", mat, (x, y + 0.4 * s, z), (1.8 * s, 1.2 * s, 1.6 * s)))
+        bushes.append(obj("Bush%d" % len(bushes), "WorldCrownBall", mat, (x, y + 0.4 * s, z), (1.8 * s, 1.2 * s, 1.6 * s)))
     return group("Nature", (0, 0, 0), 0, [group("Trees", children=trees), group("Rocks", children=rocks),
                                           group("Bushes", children=bushes)])
+
+
+def mesh_obj(name, mesh, material):
+    return {"name": name, "components": [{"type": "MeshFilter", "mesh": mesh},
+                                         {"type": "MeshRenderer", "material": material}]}
 
 
 def build():
@@ -708,21 +797,17 @@ def build():
     asphalt, dirt, line = roads()
     assets = {k: {"type": "Material", "color": srgb(v)} for k, v in MATERIALS.items()}
     assets["WorldSea"]["roughness"] = 0.25
-    for k, m in tmeshes.items():
-        assets["WorldTerrain" + k] = m.asset()
+    terrain_parts = []
+    for (kind, chunk), m in sorted(tmeshes.items()):
+        assets["WorldTerrain%s%s" % (kind, chunk)] = m.asset()
+        terrain_parts.append(mesh_obj("%s%s" % (kind, chunk), "WorldTerrain%s%s" % (kind, chunk), "World" + kind))
+    for k, m in PROP_MESHES.items():
+        assets[k] = m.asset()
     assets["WorldRoadAsphalt"] = asphalt.asset()
     assets["WorldRoadDirt"] = dirt.asset()
     assets["WorldRoadLines"] = line.asset()
 
-    def mesh_obj(name, mesh, material):
-        return {"name": name, "components": [{"type": "MeshFilter", "mesh": mesh},
-                                             {"type": "MeshRenderer", "material": material}]}
-
-    terrain_obj = group("Terrain", children=[
-        mesh_obj("Grass", "WorldTerrainGrass", "WorldGrass"),
-        mesh_obj("DarkGrass", "WorldTerrainDarkGrass", "WorldDarkGrass"),
-        mesh_obj("Sand", "WorldTerrainSand", "WorldSand"),
-        mesh_obj("Rock", "WorldTerrainRock", "WorldRock"),
+    terrain_obj = group("Terrain", children=terrain_parts + [
         obj("Seabed", "Plane", "WorldSeabed", (0, SEABED, -200), (2 * HALF, 1, 400)),
     ], components=[{"type": "HeightfieldCollider", "columns": GRID, "rows": GRID, "cell_size": CELL,
                     "heights": heights}])
@@ -731,7 +816,7 @@ def build():
         mesh_obj("Asphalt", "WorldRoadAsphalt", "WorldAsphalt"),
         mesh_obj("Dirt", "WorldRoadDirt", "WorldDirt"),
         mesh_obj("CentreLines", "WorldRoadLines", "WorldLine"),
-    ], components=[{"type": "NavMeshSurface", "agent_radius": 1.5, "cell_size": 1.0, "max_climb": 0.5}])
+    ], components=[{"type": "NavMeshSurface", "agent_radius": 1.0, "cell_size": 1.0, "max_climb": 0.5}])
     root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea])
     root["tag"] = "Env"
     # The world is about 800 m across: fog that starts later than the default lets the hills at
