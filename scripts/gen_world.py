@@ -2,13 +2,15 @@
 """Writes the landscape every level of the gameplay scene plays on: assets/prefabs/world/World.json.
 
 One prefab, one root object "World", built from the engine's meshes and from meshes made here:
-  Terrain   the ground as a heightfield collider and its flat-shaded render meshes (one per
-            colour: grass, dark grass, sand, rock), a seabed plane and a flat sea surface
+  Terrain   the ground as a heightfield collider, drawn by TerrainSurface (flat-shaded, a kind
+            of ground per triangle: grass, dark grass, sand, rock), a seabed plane
   Roads     asphalt roads with dashed centre lines, dirt farm tracks and yards, as merged
             meshes under a NavMeshSurface, so paths (and the route line) follow them
   Places    farms (barn, silo, fenced pasture, hay, trough), the village, the harbour with its
             pier, the hospital, the helipad, the depot where trucks start, island jetties
-  Nature    trees, rocks and bushes, kept off the roads and out of the yards
+  Nature    trees (instances of world/PineTree and world/LeafTree, also written here), rocks and
+            bushes, kept off the roads and out of the yards
+  Sea       a flat sea surface; the sea levels bring their own moving sea
 The same seed gives the same file. The anchor points (see ANCHORS) are listed in
 assets/prefabs/world/README.md for level authors.
 
@@ -68,6 +70,7 @@ MATERIALS = {
 SEED = 14
 CELL = 10.0        # terrain grid spacing, metres
 CHUNK = 16         # cells a side of one terrain render mesh
+GROUND_KINDS = ["Grass", "DarkGrass", "Sand", "Rock"]  # TerrainSurface kinds 0..3
 GRID = 81          # heights a side: the terrain spans +-400 m
 HALF = (GRID - 1) * CELL / 2
 SEA_LEVEL = -0.5   # the flat sea surface; the moving sea of the sea levels sits at about this height
@@ -336,17 +339,16 @@ def terrain():
     def at(col, row):
         return (-HALF + col * CELL, heights[row * GRID + col], -HALF + row * CELL)
 
-    # Square chunks of CHUNK x CHUNK cells, one mesh per chunk and colour, so the renderer can
-    # leave out what the camera and the sun's shadow map do not see.
-    meshes = {}
+    # One character per triangle (two per cell, row by row): its kind of ground, '-' for none.
+    kinds = []
     for row in range(GRID - 1):
         for col in range(GRID - 1):
-            chunk = "%d_%d" % (col // CHUNK, row // CHUNK)
             for t in ((at(col, row), at(col, row + 1), at(col + 1, row)),
                       (at(col + 1, row), at(col, row + 1), at(col + 1, row + 1))):
                 ys = [v[1] for v in t]
                 if max(ys) <= SEABED + 0.01:
-                    continue  # under the sea: the seabed plane shows there
+                    kinds.append("-")  # under the sea: the seabed plane shows there
+                    continue
                 cx = sum(v[0] for v in t) / 3
                 cz = sum(v[2] for v in t) / 3
                 cy = sum(ys) / 3
@@ -359,8 +361,8 @@ def terrain():
                     kind = "DarkGrass"
                 else:
                     kind = "Grass"
-                meshes.setdefault((kind, chunk), MeshBuilder()).tri(*t)
-    return heights, meshes
+                kinds.append(str(GROUND_KINDS.index(kind)))
+    return heights, "".join(kinds)
 
 
 def strip(builder, a, b, w, y, extend=0.0):
@@ -590,7 +592,8 @@ def harbour():
     # Pier: a wooden deck on posts from the quay out to sea, solid to drive and walk on.
     z0, z1, x = -44, -110, 12
     L = z0 - z1
-    c.append(obj("PierDeck", "Box", "WorldWood", (x, 0.05, (z0 + z1) / 2), (6, 0.3, L), collider=True))
+    # Its collider is PierWalk under Roads, so routes lead out along it.
+    c.append(obj("PierDeck", "Box", "WorldWood", (x, 0.05, (z0 + z1) / 2), (6, 0.3, L)))
     for z in range(z0 - 2, z1, -6):
         for sx in (-2.7, 2.7):
             c.append(obj("Pile", "Cylinder", "WorldWoodDark", (x + sx, -2.5, z), (0.5, 5.0, 0.5)))
@@ -709,16 +712,31 @@ def islands():
     return group("Islands", (0, 0, 0), 0, c)
 
 
+TREE_PREFABS = {
+    "PineTree": [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.2, 0), (0.5, 2.4, 0.5)),
+                 obj("Crown", "WorldCrownCone", "WorldPine", (0, 4.2, 0), (3.2, 5.5, 3.2)),
+                 obj("Top", "WorldCrownCone", "WorldPine", (0, 6.4, 0), (2.2, 3.2, 2.2))],
+    "LeafTree": [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.5, 0), (0.55, 3.0, 0.55)),
+                 obj("Crown", "WorldCrownBall", "WorldLeaf", (0, 4.2, 0), (4.0, 3.6, 4.0))],
+}
+TREE_ASSETS = {"PineTree": (["WorldBark", "WorldPine"], ["WorldTrunk", "WorldCrownCone"]),
+               "LeafTree": (["WorldBark", "WorldLeaf"], ["WorldTrunk", "WorldCrownBall"])}
+
+
+def tree_prefab(name):
+    mats, meshes = TREE_ASSETS[name]
+    assets = {k: {"type": "Material", "color": srgb(MATERIALS[k])} for k in mats}
+    for k in meshes:
+        assets[k] = PROP_MESHES[k].asset()
+    root = {"name": name, "tag": "Env",
+            "components": [{"type": "BoxCollider", "size": [0.6, 3, 0.6], "center": [0, 1.5, 0]}],
+            "children": TREE_PREFABS[name]}
+    return {"format": 1, "assets": assets, "object": root}
+
+
 def tree(name, x, y, z, pine, s):
-    if pine:
-        kids = [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.2 * s, 0), (0.5 * s, 2.4 * s, 0.5 * s)),
-                obj("Crown", "WorldCrownCone", "WorldPine", (0, 4.2 * s, 0), (3.2 * s, 5.5 * s, 3.2 * s)),
-                obj("Top", "WorldCrownCone", "WorldPine", (0, 6.4 * s, 0), (2.2 * s, 3.2 * s, 2.2 * s))]
-    else:
-        kids = [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.5 * s, 0), (0.55 * s, 3.0 * s, 0.55 * s)),
-                obj("Crown", "WorldCrownBall", "WorldLeaf", (0, 4.2 * s, 0), (4.0 * s, 3.6 * s, 4.0 * s))]
-    return group(name, (x, y, z), rng.uniform(0, 360), kids,
-                 [{"type": "BoxCollider", "size": r3([0.6 * s, 3 * s, 0.6 * s]), "center": r3([0, 1.5 * s, 0])}])
+    return {"name": name, "prefab": "world/" + ("PineTree" if pine else "LeafTree"), "position": r3((x, y, z)),
+            "rotation": [0, round(rng.uniform(0, 360), 1), 0], "scale": r3((s, s, s))}
 
 
 def nature():
@@ -792,30 +810,29 @@ def build():
         helipad(),
         islands(),
     ]
-    heights, tmeshes = terrain()
+    heights, kinds = terrain()
     world_nature = nature()
     asphalt, dirt, line = roads()
     assets = {k: {"type": "Material", "color": srgb(v)} for k, v in MATERIALS.items()}
     assets["WorldSea"]["roughness"] = 0.25
-    terrain_parts = []
-    for (kind, chunk), m in sorted(tmeshes.items()):
-        assets["WorldTerrain%s%s" % (kind, chunk)] = m.asset()
-        terrain_parts.append(mesh_obj("%s%s" % (kind, chunk), "WorldTerrain%s%s" % (kind, chunk), "World" + kind))
     for k, m in PROP_MESHES.items():
         assets[k] = m.asset()
     assets["WorldRoadAsphalt"] = asphalt.asset()
     assets["WorldRoadDirt"] = dirt.asset()
     assets["WorldRoadLines"] = line.asset()
 
-    terrain_obj = group("Terrain", children=terrain_parts + [
+    terrain_obj = group("Terrain", children=[
         obj("Seabed", "Plane", "WorldSeabed", (0, SEABED, -200), (2 * HALF, 1, 400)),
     ], components=[{"type": "HeightfieldCollider", "columns": GRID, "rows": GRID, "cell_size": CELL,
-                    "heights": heights}])
+                    "heights": heights},
+                   {"type": "TerrainSurface", "materials": ["World" + k for k in GROUND_KINDS], "kinds": kinds,
+                    "chunk": CHUNK}])
     sea = group("Sea", children=[obj("SeaSurface", "Plane", "WorldSea", (0, SEA_LEVEL, -235), (2 * HALF, 1, 330))])
     roads_obj = group("Roads", children=[
         mesh_obj("Asphalt", "WorldRoadAsphalt", "WorldAsphalt"),
         mesh_obj("Dirt", "WorldRoadDirt", "WorldDirt"),
         mesh_obj("CentreLines", "WorldRoadLines", "WorldLine"),
+        box_collider("PierWalk", (12, 0.05, -77), (6, 0.3, 66)),
     ], components=[{"type": "NavMeshSurface", "agent_radius": 1.0, "cell_size": 1.0, "max_climb": 0.5}])
     root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea])
     root["tag"] = "Env"
@@ -842,6 +859,12 @@ def main():
     doc = build()
     unique_names(doc["object"])
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    for name in TREE_PREFABS:
+        path = os.path.join(os.path.dirname(OUT), name + ".json")
+        with open(path, "w") as f:
+            json.dump(tree_prefab(name), f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, ROOT))
     with open(OUT, "w") as f:
         json.dump(doc, f, separators=(",", ":"))
         f.write("\n")

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Registry.h"
 #include "world/Atmosphere.h"
+#include "world/TerrainSurface.h"
 
 void register_world_types(engine::Registry& reg) {
     reg.component<world::Atmosphere>("Atmosphere")
@@ -9,4 +10,8 @@ void register_world_types(engine::Registry& reg) {
         .field("fog_start", &world::Atmosphere::fog_start)
         .field("fog_end", &world::Atmosphere::fog_end)
         .field("ambient_intensity", &world::Atmosphere::ambient_intensity);
+    reg.component<world::TerrainSurface>("TerrainSurface")
+        .field("materials", &world::TerrainSurface::materials)
+        .field("kinds", &world::TerrainSurface::kinds)
+        .field("chunk", &world::TerrainSurface::chunk);
 }
