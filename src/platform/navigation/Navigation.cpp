@@ -202,7 +202,7 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     cfg.walkableHeight = int(std::ceil(s.agent_height / cfg.ch));
     cfg.walkableClimb = int(std::floor(s.max_climb / cfg.ch));
     cfg.walkableRadius = int(std::ceil(s.agent_radius / cfg.cs));
-    cfg.maxEdgeLen = int(12 / cfg.cs);
+    cfg.maxEdgeLen = int(40 / cfg.cs);  // long edges: open ground makes few, large polygons
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
