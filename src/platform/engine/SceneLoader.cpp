@@ -308,6 +308,11 @@ bool Builder::build(BuiltScene& out) {
             }
             f->read(p.component, v, ctx, pointer_join(p.pointer, k));
         }
+        for (const TypeInfo* t = info; t; t = t->base)
+            if (t->check)
+                t->check(*p.component, [&](std::string_view field, std::string_view message) {
+                    error(p.file, pointer_join(p.pointer, field), std::string(message));
+                });
     }
 
     if (!errors_.empty()) {
