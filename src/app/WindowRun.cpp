@@ -141,6 +141,11 @@ int run_shot(const Options& options, const WindowRunOptions& shot, const std::st
         for (int i = 0; i < frames; ++i) {
             engine.tick(1.0 / 60);
             screen.window->finish(false);
+            if (i == 0) {
+                screen.window->finish(true);
+                engine::log_info("shot: first frame drawn " + std::to_string(static_cast<int>(ms_since(shot.started))) +
+                                 " ms after start");
+            }
         }
         screen.window->finish(true);
         const double ms = ms_since(t0);

@@ -15,7 +15,7 @@ enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
-// Text in DejaVu Sans; a label on a button's object or its child is drawn bold.
+// Text in DejaVu Sans; titles (40 px and up) and labels on a button or its child are drawn bold.
 class TextLabel : public Component {
 public:
     std::string text;
