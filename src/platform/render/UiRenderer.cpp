@@ -386,6 +386,26 @@ void UiRenderer::draw_ads() {
              {0.1f, 0.1f, 0.1f, 1});
         text("Sponsored banner", 20 * s, false, r, engine::TextAnchor::MiddleCenter, {0.2f, 0.22f, 0.2f, 1});
     }
+    if (const auto form = ads::AdNetworks::consent_form()) {
+        rect({0, 0, width_, height_}, {0, 0, 0, 0.55f}, 0);
+        const PixelRect panel{width_ / 2 - 360 * s, height_ / 2 - 220 * s, 720 * s, 440 * s};
+        rect({panel.x - 8 * s, panel.y, panel.w + 16 * s, panel.h + 16 * s}, {0, 0, 0, 0.3f}, 30 * s, 0, -1,
+             16 * s);
+        rect(panel, {0.96f, 0.95f, 0.92f, 1}, 22 * s);
+        rect({panel.x, panel.y, panel.w, 80 * s}, {0.16f, 0.56f, 0.85f, 1}, 22 * s);
+        rect({panel.x, panel.y + 50 * s, panel.w, 30 * s}, {0.16f, 0.56f, 0.85f, 1}, 0);
+        text("Your privacy", 36 * s, true, {panel.x, panel.y, panel.w, 80 * s},
+             engine::TextAnchor::MiddleCenter, {1, 1, 1, 1});
+        text(
+            "We and our ad partners would like to use data from this device to show ads that suit you. "
+            "You can change your choice later in the settings.",
+            24 * s, false, {panel.x + 40 * s, panel.y + 110 * s, panel.w - 80 * s, 180 * s},
+            engine::TextAnchor::UpperLeft, {0.15f, 0.17f, 0.2f, 1});
+        std::snprintf(countdown_, sizeof countdown_, "The simulated form answers in %d s",
+                      static_cast<int>(std::ceil(*form)));
+        text(countdown_, 24 * s, true, {panel.x, panel.y + panel.h - 90 * s, panel.w, 60 * s},
+             engine::TextAnchor::MiddleCenter, {0.16f, 0.45f, 0.75f, 1});
+    }
     const auto overlay = ads::AdNetworks::overlay();
     if (!overlay) return;
     rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
@@ -441,6 +461,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
         pressed_overlay_ = overlay->id;
         return;
     }
+    if (ads::AdNetworks::consent_form()) return;  // the dialogue takes every press
     const int i = hit(x, y);
     if (i < 0) return;
     const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
