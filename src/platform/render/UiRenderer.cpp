@@ -162,6 +162,7 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
     if (slider && !slider->enabled()) slider = nullptr;
     const bool pressed = button && button->object().slot_id() == pressed_object_ && pressed_button_.get() &&
                          r.contains(pointer_x_, pointer_y_);
+    if (button) button->set_held(pressed);
     if (pressed) {
         // A short squeeze while held: the press feedback.
         r = {r.x + r.w * 0.03f, r.y + r.h * 0.03f, r.w * 0.94f, r.h * 0.94f};
@@ -453,6 +454,8 @@ void UiRenderer::pointer_moved(float x, float y) {
 void UiRenderer::pointer_pressed(float x, float y) {
     namespace ads = platform::ads;
     pointer_down_ = true;
+    pointer_x_ = x;
+    pointer_y_ = y;
     pressed_button_ = {};
     dragged_slider_ = {};
     pressed_object_ = {};
@@ -470,6 +473,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
     if (engine::Button* b = n.button.get(); b && b->interactable) {
         pressed_button_ = n.button;
         pressed_object_ = n.object;
+        b->set_held(true);
     } else if (engine::Slider* s = n.slider.get(); s && s->interactable) {
         dragged_slider_ = n.slider;
         dragged_rect_ = n.rect;
@@ -502,6 +506,7 @@ void UiRenderer::pointer_released(float x, float y) {
         }
     engine::Button* b = pressed_button_.get();
     pressed_button_ = {};
+    if (b) b->set_held(false);
     const engine::SlotId pressed = pressed_object_;
     pressed_object_ = {};
     if (!b) return;
