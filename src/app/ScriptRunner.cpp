@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -22,6 +23,11 @@ namespace {
 std::map<std::string, ScriptCommand>& extra_commands() {
     static std::map<std::string, ScriptCommand> commands;
     return commands;
+}
+
+std::map<std::string, ScriptCheckFn>& extra_checks() {
+    static std::map<std::string, ScriptCheckFn> checks;
+    return checks;
 }
 
 std::map<std::string, ScriptEngineHook>& engine_hooks() {
@@ -40,8 +46,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // (numbers, true, false, null, [..]) and plain strings otherwise (enum members, "@id").
 Json word_value(const std::string& word, bool quoted) {
     if (quoted) return Json(word);
-    Json j = Json::parse(word, nullptr, false);
-    if (!j.is_discarded()) return j;
+    Json j;
+    std::string error;  // nesting is bounded, so comparing and printing the value stay shallow
+    if (engine::parse_json(word, j, error)) return j;
     return Json(word);
 }
 
@@ -273,6 +280,23 @@ bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& 
 
 bool Runner::command_expect(const std::vector<std::string>& w, const std::vector<bool>& q, bool print) {
     if (w.size() < 2) return fail_line("cannot parse: " + w[0] + " needs an expression");
+    if (auto it = extra_checks().find(w[1]); it != extra_checks().end()) {
+        ScriptCheck check;
+        const std::string err = it->second(std::vector<std::string>(w.begin() + 2, w.end()), check);
+        if (!err.empty()) return fail_line("cannot parse: " + err);
+        if (print) {
+            std::printf("%s:%d: %s = %s (%s %s)\n", file_.c_str(), line_, check.label.c_str(),
+                        check.got.c_str(), check.expected.c_str(), check.ok ? "holds" : "does not hold");
+        } else if (check.ok) {
+            ++result_.passed;
+        } else {
+            ++result_.failed;
+            std::printf("%s:%d: expected %s %s, got %s\n", file_.c_str(), line_, check.label.c_str(),
+                        check.expected.c_str(), check.got.c_str());
+        }
+        std::fflush(stdout);
+        return true;
+    }
     std::size_t at = 1;
     Json value;
     std::string label;
@@ -517,6 +541,10 @@ ScriptResult Runner::run() {
 
 void add_script_command(std::string name, ScriptCommand command) {
     extra_commands()[std::move(name)] = std::move(command);
+}
+
+void add_script_check(std::string kind, ScriptCheckFn check) {
+    extra_checks()[std::move(kind)] = std::move(check);
 }
 
 void add_script_engine_hook(std::string name, ScriptEngineHook hook) {

@@ -133,15 +133,21 @@ std::shared_ptr<Mesh> make_grid_mesh(int cells, float size) {
     return m;
 }
 
-void add_builtin_extras(AssetTable& t) {
-    for (const char* n : {"Capsule", "Quad"}) t.add(make_builtin_mesh(n));
-    for (const char* n : {"circle", "coin", "gem", "lock", "play", "pause", "settings", "sound_on",
-                          "sound_off", "wheel", "arrows", "tilt", "back", "close", "star"}) {
-        auto s = std::make_shared<Sprite>();
-        s->name = n;
-        s->file = std::string("builtin:") + n;
-        t.add(s);
-    }
+const AssetTable& builtin_assets() {
+    static const AssetTable table = [] {
+        AssetTable t;
+        for (const char* n : {"Box", "Sphere", "Cylinder", "Capsule", "Cone", "Wedge", "Plane", "Quad"})
+            t.add(make_builtin_mesh(n));
+        for (const char* n : {"circle", "coin", "gem", "lock", "play", "pause", "settings", "sound_on",
+                              "sound_off", "wheel", "arrows", "tilt", "back", "close", "star"}) {
+            auto s = std::make_shared<Sprite>();
+            s->name = n;
+            s->file = std::string("builtin:") + n;
+            t.add(s);
+        }
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
-// Meshes and sprites for the renderer, beside the low-poly primitives of Primitives.h, in the
-// same built-in table (every scene can name them without an "assets" entry):
-//   "Capsule"  0.5 m across, 1 m high along y, centred (flat-shaded)
-//   "Quad"     1 m square in the x-y plane facing -z (towards a camera looking along +z)
-// Sprites drawn by code (file "builtin:NAME", asset name NAME): "circle", "coin", "gem", "lock",
-//   "play", "pause", "settings", "sound_on", "sound_off", "wheel", "arrows", "tilt", "back",
-//   "close", "star".
+// Built-in meshes and sprites every scene can name without an "assets" entry.
+//
+// Meshes (flat-shaded: one normal per face), each fitting a unit cube centred on the origin:
+//   "Box", "Sphere", "Cylinder" (axis y), "Capsule" (axis y), "Cone" (apex up), "Wedge" (a ramp
+//   rising towards +z), "Plane" (x-z, facing up), "Quad" (x-y, facing -z).
+// Sprites drawn by code: "builtin:circle", "builtin:coin", "builtin:gem", "builtin:lock",
+//   "builtin:play", "builtin:pause", "builtin:settings", "builtin:sound_on", "builtin:sound_off",
+//   "builtin:wheel", "builtin:arrows", "builtin:tilt", "builtin:back", "builtin:close", "builtin:star"
+//   (asset names without the prefix: "coin", "gem", ...).
 
 #include <memory>
 #include <string_view>
@@ -14,13 +16,12 @@
 
 namespace engine {
 
-// A new mesh of the named shape ("Box", "Sphere", "Cylinder", "Capsule", "Cone", "Wedge" rising
-// towards +z, "Plane", "Quad"); nullptr for an unknown name.
+// A new mesh of the named shape; nullptr for an unknown name.
 std::shared_ptr<Mesh> make_builtin_mesh(std::string_view name);
 // A flat grid of cells x cells quads, `size` metres a side in x-z, centred: the sea and other
 // surfaces that code moves each frame (edit vertices, then recalculate_normals or mark_changed).
 std::shared_ptr<Mesh> make_grid_mesh(int cells, float size);
-// Adds the capsule, the quad and the sprites to the built-in table (called once by it).
-void add_builtin_extras(AssetTable& table);
+// The table the scene loader falls back on after a scene's assets and assets/common.json.
+const AssetTable& builtin_assets();
 
 }  // namespace engine
