@@ -130,6 +130,15 @@ public:
 
     void add_system(EngineSystem* system);
     void remove_system(EngineSystem* system);
+    // Gives the engine a system to own: stepped like the others, destroyed after every object.
+    EngineSystem* adopt_system(std::unique_ptr<EngineSystem> system);
+    // The first system of type T (owned or added), or nullptr.
+    template <class T>
+    T* find_system() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Used by Component and SceneObject.
     void attach_component(SceneObject& object, Component& component);
@@ -243,6 +252,7 @@ private:
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
     std::vector<Invoke> invokes_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
     std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
