@@ -23,15 +23,8 @@ namespace {
 using Manager = ZentoAdmobAdsManager;
 
 void register_values(engine::Registry& reg) {
-    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus",
-                                      {{"NotLoaded", 0}, {"Loading", 1}, {"Loaded", 2}, {"NoInventory", 3}});
-    reg.enumeration<platform::ads::AdPosition>("AdPosition", {{"Top", 0},
-                                                              {"Bottom", 1},
-                                                              {"TopLeft", 2},
-                                                              {"TopRight", 3},
-                                                              {"BottomLeft", 4},
-                                                              {"BottomRight", 5},
-                                                              {"Center", 6}});
+    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus", kAdsLoadingStatusNames);
+    reg.enumeration<platform::ads::AdPosition>("AdPosition", platform::ads::kAdPositionNames);
     reg.record<ZentoADMobID>("ZentoADMobID")
         .field("NimboId", &ZentoADMobID::NimboId)
         .field("Nimbo_Interstitial_ID", &ZentoADMobID::Nimbo_Interstitial_ID)
@@ -93,9 +86,7 @@ void register_consent_and_app_open(engine::Registry& reg) {
 // Read-only globals for values that scripts may look at but not set.
 template <class Get>
 void read_only(engine::Registry& reg, const std::string& name, Get get) {
-    reg.global(
-        name, [get] { return engine::Json(get()); },
-        [name](const engine::Json&) { return name + " is read only"; });
+    reg.read_only_global<std::decay_t<decltype(get())>>(name, get);
 }
 
 void register_globals(engine::Registry& reg) {
@@ -164,10 +155,10 @@ void register_call_sites(engine::Registry& reg) {
         .method("ShowNextScreen", &LoadingAds::ShowNextScreen)
         .method("DisableLoading", &LoadingAds::DisableLoading);
     // Whether an after-loading callback is set; scripts may clear it with false.
-    reg.global(
-        "LoadingAds.Notify", [] { return engine::Json(static_cast<bool>(LoadingAds::Notify)); },
-        [](const engine::Json& value) -> std::string {
-            if (!value.is_boolean() || value.get<bool>()) return "only false (clear the callback) can be set";
+    reg.global_value<bool>(
+        "LoadingAds.Notify", [] { return static_cast<bool>(LoadingAds::Notify); },
+        [](const bool& value) -> std::string {
+            if (value) return "only false (clear the callback) can be set";
             LoadingAds::Notify = nullptr;
             return "";
         });
@@ -196,9 +187,7 @@ void register_cross_promotion(engine::Registry& reg) {
         .field("AdsVersionID", &cpManager::AdsVersionID)
         .field("versionID", &cpManager::versionID);
     // The live manager as "@id/cpManager" (null when none); read only.
-    reg.global(
-        "cpManager.instance", [] { return engine::write_component_ref(cpManager::instance.get()); },
-        [](const engine::Json&) -> std::string { return "cpManager.instance is read only"; });
+    reg.read_only_global<engine::Ref<cpManager>>("cpManager.instance", [] { return cpManager::instance; });
     reg.component<LoadCp>("LoadCp")
         .field("CpID", &LoadCp::CpID)
         .field("YourRawImage", &LoadCp::YourRawImage)

@@ -10,8 +10,13 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
 #include "progress/register_progress.h"
 #include "selection/register_selection.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -26,10 +31,15 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    physics::register_physics_types(reg);
+    vehicle_kit::register_driving_types(reg);
+    kits::register_kits_types(reg);
+    navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
 }
 
 std::string default_assets_dir() {

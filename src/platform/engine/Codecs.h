@@ -499,9 +499,27 @@ void Registry::enumeration(std::string name, std::vector<std::pair<std::string, 
 
 template <class T>
 void Registry::global(std::string name, T* variable) {
+    global_value<T>(
+        name, [variable] { return *variable; },
+        [variable](const T& v) {
+            *variable = v;
+            return std::string();
+        });
+}
+
+template <class T>
+void Registry::read_only_global(std::string name, std::function<T()> get) {
     global(
-        name, [variable] { return Codec<T>::write(*variable); },
-        [variable, name](const Json& j) {
+        name, [get = std::move(get)] { return Codec<T>::write(get()); },
+        [name](const Json&) { return name + " is read only"; });
+}
+
+template <class T>
+void Registry::global_value(std::string name, std::function<T()> get,
+                            std::function<std::string(const T&)> set) {
+    global(
+        name, [get = std::move(get)] { return Codec<T>::write(get()); },
+        [set = std::move(set), name](const Json& j) {
             std::vector<std::string> errors;
             ReadContext ctx;
             ctx.file = name;
@@ -509,8 +527,7 @@ void Registry::global(std::string name, T* variable) {
             T v{};
             if (!Codec<T>::read(j, v, ctx, ""))
                 return errors.empty() ? std::string("bad value") : errors.front();
-            *variable = v;
-            return std::string();
+            return set(v);
         });
 }
 

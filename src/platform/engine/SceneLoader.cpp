@@ -8,6 +8,7 @@
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Meshes.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Suggest.h"
 
@@ -46,9 +47,10 @@ void collect_prefab_names(const Json& root, std::set<std::string>& names) {
     }
 }
 
+// A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
 bool valid_asset_name(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
+           name.back() != '/' && name.find("//") == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 // ---- building --------------------------------------------------------------------------------
@@ -392,11 +394,16 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
         if (j.contains("tint")) Codec<Color>::read(j["tint"], a->tint, ctx, pointer_join(ptr, "tint"));
         asset = a;
     } else if (type == "Material") {
-        known({"color", "colors", "texture"});
+        known({"color", "colors", "texture", "metallic", "roughness", "unlit"});
         auto a = std::make_shared<Material>();
         if (j.contains("color")) Codec<Color>::read(j["color"], a->color, ctx, pointer_join(ptr, "color"));
         if (j.contains("texture"))
             Codec<std::string>::read(j["texture"], a->texture, ctx, pointer_join(ptr, "texture"));
+        if (j.contains("metallic"))
+            Codec<float>::read(j["metallic"], a->metallic, ctx, pointer_join(ptr, "metallic"));
+        if (j.contains("roughness"))
+            Codec<float>::read(j["roughness"], a->roughness, ctx, pointer_join(ptr, "roughness"));
+        if (j.contains("unlit")) Codec<bool>::read(j["unlit"], a->unlit, ctx, pointer_join(ptr, "unlit"));
         if (j.contains("colors")) {
             if (!j["colors"].is_object())
                 ctx.error(pointer_join(ptr, "colors"), "expected {\"property\": [r, g, b, a]}");
@@ -453,6 +460,7 @@ const AssetTable& common_assets(const std::string& assets_dir) {
     auto& slot = cache[assets_dir];
     if (slot) return *slot;
     slot = std::make_unique<AssetTable>();
+    slot->fallback = &builtin_assets();
     const std::string path = assets_dir + "/common.json";
     if (!path_exists(path)) return *slot;
     std::vector<std::string> errors;
@@ -517,17 +525,22 @@ bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
 
 std::vector<std::string> check_scene_file(Engine& engine, const std::string& path) {
     const fs::path p(path);
-    // A prefab file is checked as a scene holding one instance of it.
+    // A prefab file (anywhere under a prefabs/ folder) is checked as a scene holding one instance
+    // of it, named by its path below that folder: prefabs/trucks/truck0.json is "trucks/truck0".
     std::string assets_dir = engine.assets_dir();
     std::unique_ptr<SceneSource> source;
-    if (p.parent_path().filename() == "prefabs") {
+    fs::path prefabs_dir = p.parent_path();
+    while (!prefabs_dir.empty() && prefabs_dir.filename() != "prefabs" &&
+           prefabs_dir != prefabs_dir.parent_path())
+        prefabs_dir = prefabs_dir.parent_path();
+    if (prefabs_dir.filename() == "prefabs") {
         source = std::make_unique<SceneSource>();
         source->display = path;
         source->path = path;
-        const std::string name = p.stem().string();
+        const std::string name = p.lexically_relative(prefabs_dir).replace_extension().generic_string();
         source->doc =
             Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
-        assets_dir = p.parent_path().parent_path().string();
+        assets_dir = prefabs_dir.parent_path().string();
         Json prefab;
         if (read_json_file(path, path, prefab, source->errors)) {
             source->prefabs[name] = prefab;
