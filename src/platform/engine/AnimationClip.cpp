@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -318,10 +318,10 @@ void AnimationClip::fire(SceneObject& root, float from, float to, bool from_incl
 
 std::vector<std::string> check_clip_file(const std::string& path, const std::string& display) {
     std::vector<std::string> errors;
-    std::ifstream in(path);
-    if (!in) return {display + ": cannot read the file"};
-    const Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) return {display + ": not valid JSON"};
+    std::string text, error;
+    Json j;
+    if (!read_data_file(path, text, error)) return {display + ": " + error};
+    if (!parse_json(text, j, error)) return {display + ": /: " + error};
     ReadContext ctx;
     ctx.file = display;
     ctx.errors = &errors;
