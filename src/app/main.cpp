@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/web/UrlOpener.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int run_scripts(const app::Options& options, const std::vector<std::string>& fil
             app::apply_settings(options);
             app::start_ad_networks(options, true);
             platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
+            // Scripts open no browser; the console line "open_url: ADDRESS" is what they check.
+            platform::set_url_launcher([](const std::string&) { return true; });
             const app::ScriptResult r = app::run_script_file(file, options.assets_dir);
             engine::Prefs::use(nullptr);
             std::fflush(stdout);

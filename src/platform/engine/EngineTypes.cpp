@@ -1,5 +1,6 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/Quality.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Timeline.h"
@@ -90,12 +91,32 @@ void register_rendering(Registry& reg) {
     reg.component<Timeline>("Timeline").field("cues", &Timeline::cues);
 }
 
+// Process-wide engine values for scripts.
+void register_engine_globals(Registry& reg) {
+    reg.global(
+        "AudioListener.volume", [] { return Json(AudioListener::volume()); },
+        [](const Json& j) {
+            if (!j.is_number()) return "expected a number, got " + describe(j);
+            AudioListener::set_volume(j.get<float>());
+            return std::string();
+        });
+    reg.global(
+        "QualitySettings.level", [] { return Json(QualitySettings::level()); },
+        [](const Json& j) {
+            if (!j.is_number_integer() || !QualitySettings::set_level(j.get<int>()))
+                return "expected a quality level 0.." + std::to_string(QualitySettings::kCount - 1) +
+                       ", got " + describe(j);
+            return std::string();
+        });
+}
+
 }  // namespace
 
 void register_engine_types(Registry& reg) {
     register_ui(reg);
     register_media(reg);
     register_rendering(reg);
+    register_engine_globals(reg);
 }
 
 }  // namespace engine
