@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "frontend/MenuKeys.h"
+#include "frontend/NamedRefs.h"
 #include "frontend/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Quality.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ void GraphicSetting::show_chosen(int graphicID) {
     for (int g = 0; g < 3; ++g) {
         const LevelLook& look = this->*kLevels[g].look;
         const std::string field = kLevels[g].field;
-        set_active_required(look[0], g == graphicID, *this, field + "[0]");
-        set_active_required(look[1], g != graphicID, *this, field + "[1]");
+        set_active_named(look[0], g == graphicID, *this, field + "[0]");
+        set_active_named(look[1], g != graphicID, *this, field + "[1]");
     }
 }
 

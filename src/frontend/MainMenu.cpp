@@ -4,6 +4,7 @@
 
 #include "ads/AdsHandler.h"
 #include "frontend/MenuKeys.h"
+#include "frontend/NamedRefs.h"
 #include "frontend/SoundManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Audio.h"
@@ -15,7 +16,6 @@
 #include "platform/vehicle_kit/ControlScheme.h"
 #include "platform/web/UrlOpener.h"
 #include "progress/ProgressKeys.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string store_page(const std::string& identifier) {
 }  // namespace
 
 void MainMenu::on_start() {
-    set_active_required(MainEnv, true, *this, "MainEnv");
+    set_active_required(&MainMenu::MainEnv, true);
     engine::set_time_scale(1);
     InitializeUI();
     apply_stored_sound();
@@ -56,7 +56,7 @@ void MainMenu::on_start() {
 
 void MainMenu::on_update() {
     if (kits::BackKey::held() && engine::Platform::name() == "Android")
-        set_active_required(ExitDialogue, true, *this, "ExitDialogue");
+        set_active_required(&MainMenu::ExitDialogue, true);
 }
 
 void MainMenu::apply_stored_sound() {
@@ -81,22 +81,22 @@ void MainMenu::apply_stored_control() {
 }
 
 void MainMenu::InitializeUI() {
-    set_active_required(SettingDialogue, false, *this, "SettingDialogue");
-    set_active_required(ExitDialogue, false, *this, "ExitDialogue");
-    set_active_required(LoadingScreen, false, *this, "LoadingScreen");
+    set_active_required(&MainMenu::SettingDialogue, false);
+    set_active_required(&MainMenu::ExitDialogue, false);
+    set_active_required(&MainMenu::LoadingScreen, false);
 }
 
 void MainMenu::soundOn() {
     engine::AudioListener::set_volume(1);
-    set_active_required(soundOffBtn, true, *this, "soundOffBtn");
-    set_active_required(soundOnBtn, false, *this, "soundOnBtn");
+    set_active_required(&MainMenu::soundOffBtn, true);
+    set_active_required(&MainMenu::soundOnBtn, false);
     engine::Prefs::set_string(keys::kSound, keys::kSoundOn);
 }
 
 void MainMenu::soundOff() {
     engine::AudioListener::set_volume(0);
-    set_active_required(soundOffBtn, false, *this, "soundOffBtn");
-    set_active_required(soundOnBtn, true, *this, "soundOnBtn");
+    set_active_required(&MainMenu::soundOffBtn, false);
+    set_active_required(&MainMenu::soundOnBtn, true);
     engine::Prefs::set_string(keys::kSound, keys::kSoundOff);
 }
 
@@ -107,8 +107,8 @@ void MainMenu::choose_scheme(int value) {
         const bool chosen = s.value == value;
         const SchemeLook& look = this->*s.look;
         const std::string field = s.field;
-        set_active_required(look[0], !chosen, *this, field + "[0]");
-        set_active_required(look[1], chosen, *this, field + "[1]");
+        set_active_named(look[0], !chosen, *this, field + "[0]");
+        set_active_named(look[1], chosen, *this, field + "[1]");
         if (chosen) vehicle_kit::ControlScheme::set(s.kit);
     }
 }
@@ -134,12 +134,12 @@ void MainMenu::RewardVideo() {
 void MainMenu::Getcoin() {
     const int coins = engine::Prefs::get_int(progress_keys::kCoins, 0) + kRewardCoins;
     engine::Prefs::set_int(progress_keys::kCoins, coins);
-    if (engine::TextLabel* label = required(txt, *this, "txt")) label->set_text(std::to_string(coins));
+    if (engine::TextLabel* label = required(&MainMenu::txt)) label->set_text(std::to_string(coins));
 }
 
 void MainMenu::PlayBtn() {
     SoundManager::playClick();
-    set_active_required(LoadingScreen1, true, *this, "LoadingScreen1");
+    set_active_required(&MainMenu::LoadingScreen1, true);
 }
 
 void MainMenu::playBtnSound() {

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "frontend/NamedRefs.h"
 #include "frontend/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 #include "vehicles/CustomizationKeys.h"
 #include "vehicles/PlayerCustomization.h"
 #include "vehicles/PlayerSelection.h"
@@ -85,15 +85,14 @@ const Customization::Kind& Customization::decal_kind() {
 void Customization::on_enable() {
     colors();
     if (PlayerCustomization* v = vehicle("opening")) {
-        if (engine::Image* swatch = required(defaultColor, *this, "defaultColor"))
-            swatch->color = v->defaultColor;
+        if (engine::Image* swatch = required(&Customization::defaultColor)) swatch->color = v->defaultColor;
         if (allColors.empty())
             engine::log_error("Customization.allColors is empty (\"" + object().path() + "\")");
         else
             allColors[0] = v->defaultColor;
     }
-    set_active_required(buyColorsBtn, false, *this, "buyColorsBtn");
-    set_active_required(buyTyresBtn, false, *this, "buyTyresBtn");
+    set_active_required(&Customization::buyColorsBtn, false);
+    set_active_required(&Customization::buyTyresBtn, false);
     isColorPurchased();
     isTyrePurchased();
     isSpoilerPurchased();
@@ -127,10 +126,10 @@ void Customization::tab(bool color, bool tyre, bool spoiler, bool decals) {
 }
 
 void Customization::hide_buy_buttons() {
-    set_active_required(buyColorsBtn, false, *this, "buyColorsBtn");
-    set_active_required(buyTyresBtn, false, *this, "buyTyresBtn");
-    set_active_required(buySpoilerBtn, false, *this, "buySpoilerBtn");
-    set_active_required(buyDecalsBtn, false, *this, "buyDecalsBtn");
+    set_active_required(&Customization::buyColorsBtn, false);
+    set_active_required(&Customization::buyTyresBtn, false);
+    set_active_required(&Customization::buySpoilerBtn, false);
+    set_active_required(&Customization::buyDecalsBtn, false);
 }
 
 void Customization::colors() {
@@ -153,13 +152,13 @@ void Customization::engines() {
     colorPosition = false;
     tyrePosition = false;
     spoilerPosition = true;
-    set_active_required(buyTyresBtn, false, *this, "buyTyresBtn");
-    set_active_required(buyColorsBtn, false, *this, "buyColorsBtn");
+    set_active_required(&Customization::buyTyresBtn, false);
+    set_active_required(&Customization::buyColorsBtn, false);
 }
 
 void Customization::onStart() {
-    set_active_required(colorBar, true, *this, "colorBar");
-    set_active_required(tyreBar, false, *this, "tyreBar");
+    set_active_required(&Customization::colorBar, true);
+    set_active_required(&Customization::tyreBar, false);
 }
 
 void Customization::playBtnSound() {
@@ -272,10 +271,10 @@ void Customization::updateColor(int colorID) {
     }
     const int P = v->playerID;
     if (colorID == 0 || engine::Prefs::get_int(keys::color_purchased(P, colorID), 0) == keys::kBought) {
-        set_active_required(buyColorsBtn, false, *this, "buyColorsBtn");
+        set_active_required(&Customization::buyColorsBtn, false);
         engine::Prefs::set_int(keys::player_color(P), colorID);
     } else {
-        set_active_required(buyColorsBtn, true, *this, "buyColorsBtn");
+        set_active_required(&Customization::buyColorsBtn, true);
     }
     paint(colorID, "colour item");
     activeColorID = colorID;
@@ -296,7 +295,7 @@ void Customization::preview(const Kind& kind, int item) {
     (v->*kind.show)();
     const int P = v->playerID;
     const bool owned = item == 0 || engine::Prefs::get_int(kind.bought_key(P, item), 0) == keys::kBought;
-    set_active_required(this->*kind.buy_button, !owned, *this, kind.buy_field);
+    set_active_named(this->*kind.buy_button, !owned, *this, kind.buy_field);
     if (owned) engine::Prefs::set_int(kind.choice_key(P), item);
 }
 
@@ -313,7 +312,7 @@ void Customization::updateDecals(int DecalsID) {
 bool Customization::pay() {
     SaveData& save = SaveData::Instance();
     if (save.Coins() < kItemPrice) {
-        set_active_required(insufficentCash, true, *this, "insufficentCash");
+        set_active_required(&Customization::insufficentCash, true);
         return false;
     }
     save.Coins(save.Coins() - kItemPrice);
@@ -324,7 +323,7 @@ void Customization::buyColor() {
     PlayerCustomization* v = vehicle("buying a colour");
     if (!v) return;
     if (SaveData::Instance().Coins() < kItemPrice) {
-        set_active_required(insufficentCash, true, *this, "insufficentCash");
+        set_active_required(&Customization::insufficentCash, true);
         return;
     }
     if (!paint(activeColorID, "the previewed colour")) return;
@@ -332,8 +331,8 @@ void Customization::buyColor() {
     engine::Prefs::set_int(keys::player_color(P), activeColorID);
     pay();
     engine::Prefs::set_int(keys::color_purchased(P, activeColorID), keys::kBought);
-    set_active_required(buyColorsBtn, false, *this, "buyColorsBtn");
-    set_active_required(successfullyPurchased, true, *this, "successfullyPurchased");
+    set_active_required(&Customization::buyColorsBtn, false);
+    set_active_required(&Customization::successfullyPurchased, true);
     isColorPurchased();
 }
 
@@ -349,8 +348,8 @@ void Customization::buy(const Kind& kind) {
     }
     if (!pay()) return;
     (v->*kind.buy)();
-    set_active_required(this->*kind.buy_button, false, *this, kind.buy_field);
-    set_active_required(successfullyPurchased, true, *this, "successfullyPurchased");
+    set_active_named(this->*kind.buy_button, false, *this, kind.buy_field);
+    set_active_required(&Customization::successfullyPurchased, true);
     refresh_labels(kind, v->playerID);
 }
 

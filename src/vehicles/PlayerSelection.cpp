@@ -4,12 +4,12 @@
 
 #include "ads/AdsHandler.h"
 #include "frontend/LoadScene.h"
+#include "frontend/NamedRefs.h"
 #include "frontend/SoundManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 #include "vehicles/CustomizationKeys.h"
 
 namespace {
@@ -23,12 +23,12 @@ constexpr float kCameraRate = 0.5f;
 
 void show_button(const engine::Ref<engine::Button>& b, bool on, const engine::Component& owner,
                  std::string_view field) {
-    if (engine::Button* button = required(b, owner, field)) button->object().set_active(on);
+    if (engine::Button* button = required_named(b, owner, field)) button->object().set_active(on);
 }
 
 void show(const engine::Ref<engine::SceneObject>& o, bool on, const engine::Component& owner,
           std::string_view field) {
-    set_active_required(o, on, owner, field);
+    set_active_named(o, on, owner, field);
 }
 
 float frame_factor(float rate) {
@@ -81,19 +81,20 @@ void PlayerSelection::on_start() {
 void PlayerSelection::on_update() {
     const float k = frame_factor(kBarRate);
     if (const PlayerAttributes* v = shown()) {
-        approach_fill(required_once(Selection_UI.Speed_Bar, *this, "Selection_UI.Speed_Bar", bars_reported_),
-                      v->Speed, k);
         approach_fill(
-            required_once(Selection_UI.Handling_Bar, *this, "Selection_UI.Handling_Bar", bars_reported_),
-            v->Health, k);
-        approach_fill(required_once(Selection_UI.Acceleration_Bar, *this, "Selection_UI.Acceleration_Bar",
-                                    bars_reported_),
+            required_named_once(Selection_UI.Speed_Bar, *this, "Selection_UI.Speed_Bar", bars_reported_),
+            v->Speed, k);
+        approach_fill(required_named_once(Selection_UI.Handling_Bar, *this, "Selection_UI.Handling_Bar",
+                                          bars_reported_),
+                      v->Health, k);
+        approach_fill(required_named_once(Selection_UI.Acceleration_Bar, *this,
+                                          "Selection_UI.Acceleration_Bar", bars_reported_),
                       v->Acceleration, k);
     }
     if (!defaultPosition) return;
-    engine::SceneObject* camera = required_once(mainCamera, *this, "mainCamera", camera_reported_);
+    engine::SceneObject* camera = required_named_once(mainCamera, *this, "mainCamera", camera_reported_);
     engine::SceneObject* rest =
-        required_once(cameraDefaultPosition, *this, "cameraDefaultPosition", camera_reported_);
+        required_named_once(cameraDefaultPosition, *this, "cameraDefaultPosition", camera_reported_);
     if (camera && rest) approach_pose(*camera, *rest, kCameraRate);
 }
 
@@ -107,7 +108,8 @@ void PlayerSelection::GetPlayerInfo() {
     for (std::size_t i = 0; i < Players.size(); ++i)
         engine::set_active(Players[i].PlayerObject, static_cast<int>(i) == current);
     show_unlock_buttons(*v);
-    if (engine::TextLabel* price = required(Selection_UI.playerPrice, *this, "Selection_UI.playerPrice"))
+    if (engine::TextLabel* price =
+            required_named(Selection_UI.playerPrice, *this, "Selection_UI.playerPrice"))
         price->set_text(std::to_string(v->CoinsPrice));
     checkPlayerPurchasing();
     if (v->Locked) {

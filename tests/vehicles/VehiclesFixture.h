@@ -12,13 +12,13 @@
 
 #include <unistd.h>
 
-#include "frontend/FrontendTypes.h"
+#include "frontend/register_frontend.h"
 #include "frontend/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 #include "vehicles/PlayerCustomization.h"
 #include "vehicles/register_vehicles.h"
 

@@ -78,7 +78,7 @@ void register_rendering(Registry& reg) {
         .field("far_clip", &Camera::far_clip)
         .field("background", &Camera::background)
         .field("depth", &Camera::depth);
-    reg.enumeration<LightType>("LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
+    reg.enumeration<LightType>("LightType", kLightTypeNames);
     reg.component<Light>("Light")
         .field("type", &Light::type)
         .field("color", &Light::color)
@@ -93,20 +93,18 @@ void register_rendering(Registry& reg) {
 
 // Process-wide engine values for scripts.
 void register_engine_globals(Registry& reg) {
-    reg.global(
-        "AudioListener.volume", [] { return Json(AudioListener::volume()); },
-        [](const Json& j) {
-            if (!j.is_number()) return "expected a number, got " + describe(j);
-            AudioListener::set_volume(j.get<float>());
+    reg.global_value<float>(
+        "AudioListener.volume", [] { return AudioListener::volume(); },
+        [](const float& v) {
+            AudioListener::set_volume(v);
             return std::string();
         });
-    reg.global(
-        "QualitySettings.level", [] { return Json(QualitySettings::level()); },
-        [](const Json& j) {
-            if (!j.is_number_integer() || !QualitySettings::set_level(j.get<int>()))
-                return "expected a quality level 0.." + std::to_string(QualitySettings::kCount - 1) +
-                       ", got " + describe(j);
-            return std::string();
+    reg.global_value<int>(
+        "QualitySettings.level", [] { return QualitySettings::level(); },
+        [](const int& level) {
+            return QualitySettings::set_level(level)
+                       ? std::string()
+                       : "expected a quality level 0.." + std::to_string(QualitySettings::kCount - 1);
         });
 }
 

@@ -1,4 +1,4 @@
-#include "frontend/FrontendTypes.h"
+#include "frontend/register_frontend.h"
 
 #include "frontend/ChangeSteeringPng.h"
 #include "frontend/EnableScene.h"
@@ -60,21 +60,19 @@ void register_menu_types(engine::Registry& reg) {
         .field("checkSteeringForShip", &ChangeSteeringPng::checkSteeringForShip);
     reg.component<EnableScene>("EnableScene").field("EnableObjects", &EnableScene::EnableObjects);
     // The vehicle kit's scheme and the back key, for scripts.
-    reg.global(
-        "ControlScheme.current",
-        [] { return engine::Json(vehicle_kit::ControlScheme::name(vehicle_kit::ControlScheme::current())); },
-        [](const engine::Json& j) {
-            vehicle_kit::MobileControlScheme s;
-            if (!j.is_string() || !vehicle_kit::ControlScheme::from_name(j.get<std::string>(), s))
-                return "expected TouchButtons, Tilt or SteeringWheel, got " + engine::describe(j);
+    using vehicle_kit::MobileControlScheme;
+    reg.enumeration<MobileControlScheme>("MobileControlScheme",
+                                         {{"TouchButtons", 0}, {"Tilt", 1}, {"SteeringWheel", 2}});
+    reg.global_value<MobileControlScheme>(
+        "ControlScheme.current", [] { return vehicle_kit::ControlScheme::current(); },
+        [](const MobileControlScheme& s) {
             vehicle_kit::ControlScheme::set(s);
             return std::string();
         });
-    reg.global(
-        "BackKey.held", [] { return engine::Json(kits::BackKey::held()); },
-        [](const engine::Json& j) {
-            if (!j.is_boolean()) return "expected true or false, got " + engine::describe(j);
-            kits::BackKey::set_held(j.get<bool>());
+    reg.global_value<bool>(
+        "BackKey.held", [] { return kits::BackKey::held(); },
+        [](const bool& held) {
+            kits::BackKey::set_held(held);
             return std::string();
         });
 }
