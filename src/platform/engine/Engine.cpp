@@ -405,21 +405,24 @@ void Engine::attach_component(SceneObject& object, Component& c) {
 
 void Engine::start_components() {
     if (unstarted_.empty()) return;
-    const std::vector<Component*> batch = std::move(unstarted_);
-    unstarted_.clear();
-    std::vector<Component*> waiting;
-    for (Component* c : batch) {
+    // The lists trade buffers instead of being rebuilt, so frames in which components wait on
+    // inactive objects allocate nothing.
+    start_batch_.swap(unstarted_);
+    start_waiting_.clear();
+    for (Component* c : start_batch_) {
         if (c->destroying_ || c->started_) continue;
         if (c->enabled_ && c->object_->active_in_hierarchy_) {
             c->started_ = true;
             c->on_start();
         } else {
-            waiting.push_back(c);
+            start_waiting_.push_back(c);
         }
     }
+    start_batch_.clear();
     // Components created during these starts were appended meanwhile; keep both.
-    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
-    unstarted_ = std::move(waiting);
+    start_waiting_.insert(start_waiting_.end(), unstarted_.begin(), unstarted_.end());
+    unstarted_.swap(start_waiting_);
+    start_waiting_.clear();
 }
 
 // ---- sequences -------------------------------------------------------------------------------

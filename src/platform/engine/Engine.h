@@ -209,8 +209,9 @@ private:
     std::vector<ComponentSlot> components_slots_;
     std::vector<std::uint32_t> free_components_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> live_;       // every attached component, in creation order
-    std::vector<Component*> unstarted_;  // created but not yet started
+    std::vector<Component*> live_;                         // every attached component, in creation order
+    std::vector<Component*> unstarted_;                    // created but not yet started
+    std::vector<Component*> start_batch_, start_waiting_;  // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
