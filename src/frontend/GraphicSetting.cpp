@@ -8,7 +8,7 @@
 #include "frontend/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Quality.h"
+#include "platform/engine/Rendering.h"
 
 namespace {
 

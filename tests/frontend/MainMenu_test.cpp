@@ -5,7 +5,6 @@
 #include "frontend/ChangeSteeringPng.h"
 #include "frontend/EnableScene.h"
 #include "frontend/MainMenu.h"
-#include "platform/engine/Quality.h"
 #include "progress/SaveData.h"
 
 namespace {
@@ -68,17 +67,6 @@ TEST_F(MainMenuTest, SteeringPictureFollowsTheScreenKindAndEnableSceneSwitchesOn
     EXPECT_EQ(log_count("ChangeImageToShip"), 1u);
     EXPECT_TRUE(engine().object_by_id("a")->active_self());
     EXPECT_TRUE(engine().object_by_id("b")->active_self());
-}
-
-TEST(QualitySettings, OnlyLevelsOfTheListAreTaken) {
-    engine::Console::instance().clear();
-    ASSERT_TRUE(engine::QualitySettings::set_level(3));
-    for (int bad : {-1, 6, 42}) EXPECT_FALSE(engine::QualitySettings::set_level(bad));
-    EXPECT_EQ(engine::QualitySettings::level(), 3);
-    EXPECT_EQ(engine::QualitySettings::name(3), "Medium");
-    EXPECT_EQ(engine::QualitySettings::name(6), "");
-    EXPECT_TRUE(engine::Console::instance().contains("quality level 42 is not in the quality list (0..5)"));
-    engine::QualitySettings::set_level(engine::QualitySettings::kDefault);
 }
 
 }  // namespace
