@@ -6,12 +6,15 @@
 #include "ads/AdCallSiteTypes.h"
 #include "ads/AdsTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "gameplay/register_gameplay.h"
+#include "missions/register_missions.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "progress/ProgressTypes.h"
+#include "scene/register_scene.h"
 #include "selection/SelectionTypes.h"
 
 #ifndef HH_ASSETS_DIR
@@ -32,6 +35,9 @@ void register_all_types() {
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_gameplay_types(reg);
+    register_missions_types(reg);
+    register_scene_types(reg);
 }
 
 std::string default_assets_dir() {
