@@ -47,8 +47,9 @@ void GameController::on_start() {
                               std::to_string(table.size()) + " levels, fewer than playableLevels (" +
                               std::to_string(playableLevels) + ") (\"" + object().path() + "\")");
     };
+    // The career table also holds every mode's reward and the spawn points of modes 2 and 6.
     check_table(levels, "levels");
-    check_table(levelsShip, "levelsShip");
+    if (SaveData::Instance().ModeID() == 5) check_table(levelsShip, "levelsShip");
     checkModeStats();
     if (AdsHandler* ads = engine::find_first<AdsHandler>()) ads->Show_SmallBanner1();
     ActivePlayer();

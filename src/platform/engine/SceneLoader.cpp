@@ -47,9 +47,10 @@ void collect_prefab_names(const Json& object, std::set<std::string>& names) {
         for (const Json& c : *it) collect_prefab_names(c, names);
 }
 
+// A name under the assets folder: "truck" or "levels/career_1"; no "..", no empty or absolute parts.
 bool valid_asset_name(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+           name.front() != '/' && name.back() != '/' && name.find("//") == std::string::npos;
 }
 
 // ---- building --------------------------------------------------------------------------------
