@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ads/AdCallSiteTypes.h"
-#include "ads/AdsTypes.h"
-#include "frontend/FrontendTypes.h"
+#include "ads/register_ads.h"
+#include "frontend/register_frontend.h"
 #include "gameplay/register_gameplay.h"
 #include "missions/register_missions.h"
 #include "platform/analytics/Analytics.h"
@@ -13,9 +12,12 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "progress/register_progress.h"
 #include "scene/register_scene.h"
-#include "selection/SelectionTypes.h"
+#include "selection/register_selection.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -30,11 +32,13 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    physics::register_physics_types(reg);
+    navigation::register_navigation_types(reg);
     register_ads_types(reg);
-    register_ad_call_site_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
     register_gameplay_types(reg);
     register_missions_types(reg);
     register_scene_types(reg);

@@ -8,7 +8,6 @@
 #include "missions/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -46,19 +45,18 @@ void freemode::MissionMode() {
         return;
     }
     const int n = missions->Mission_No;
-    if (n >= 0 && n < static_cast<int>(MissionObject.size()))
-        set_active_required(MissionObject[n], true, *this, "MissionObject");
+    if (n >= 0 && n < static_cast<int>(MissionObject.size()) && MissionObject[n])
+        MissionObject[n]->set_active(true);
     else
         engine::log_error("freemode.MissionObject has no entry " + std::to_string(n) + " (\"" +
                           object().path() + "\")");
     if (n == 0) {
         engine::set_active(MainPlayer, false);
-        if (engine::SceneObject* ship = required(Ship, *this, "Ship")) {
+        if (engine::SceneObject* ship = required(&freemode::Ship)) {
             ship->set_active(true);
             Player = ship;
-            if (engine::SceneObject* at = required(Positionship, *this, "Positionship")) {
-                ship->set_position(at->position());
-                ship->set_rotation(at->rotation());
+            if (engine::SceneObject* at = required(&freemode::Positionship)) {
+                kit::place(ship, at->position(), at->rotation());
             }
         }
     } else if (n == 1) {
@@ -68,7 +66,7 @@ void freemode::MissionMode() {
         else
             engine::log_error("freemode.MissionMode: the truck has no cargo model 10 for the animal mission");
     }
-    set_active_required(MissionObjMain, false, *this, "MissionObjMain");
+    set_active_required(&freemode::MissionObjMain, false);
 }
 
 void MissionsFreeMod::on_start() {
@@ -80,8 +78,8 @@ void MissionsFreeMod::on_trigger_enter(engine::SceneObject& other) {
         if (!other.compare_tag(m.tag)) continue;
         Mission_No = m.number;
         kit::set_drag(&object(), kStoppedDrag);
-        set_active_required(Obj_Panel, true, *this, "Obj_Panel");
-        if (engine::TextLabel* text = required(PanelTxt, *this, "PanelTxt"))
+        set_active_required(&MissionsFreeMod::Obj_Panel, true);
+        if (engine::TextLabel* text = required(&MissionsFreeMod::PanelTxt))
             text->set_text(std::string(m.text));
         other.set_active(false);
         return;
@@ -98,6 +96,6 @@ void freeMode::on_start() {
 
 void freeMode::on_update() {
     if (!fuel) return;
-    if (engine::Image* bar = required_once(fuelBar, *this, "fuelBar", reported_))
+    if (engine::Image* bar = required_once(&freeMode::fuelBar))
         bar->set_fill_amount(bar->fill_amount() - kFuelPerSecond * static_cast<float>(engine::delta_time()));
 }

@@ -10,9 +10,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Registry.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 #include "selection/Level_Selections.h"
 
 namespace {
@@ -39,8 +39,8 @@ std::string two_digits(int v) {
 
 void GameController::on_start() {
     instance = this;
-    set_active_required(allPlayers, false, *this, "allPlayers");
-    set_active_required(env, true, *this, "env");
+    set_active_required(&GameController::allPlayers, false);
+    set_active_required(&GameController::env, true);
     const auto check_table = [&](const std::vector<Level_Data>& table, const char* name) {
         if (static_cast<int>(table.size()) < playableLevels)
             engine::log_error("GameController." + std::string(name) + " holds " +
@@ -63,14 +63,31 @@ void GameController::on_start() {
         sound->gamePlay = true;
     }
     const bool early = SaveData::Instance().CurrentLevel < 6;
-    if (engine::SceneObject* character = required(characterPlayer, *this, "characterPlayer"))
-        SetPlayerPosition(character, required(early ? characterPoint1 : characterPoint2, *this,
-                                              early ? "characterPoint1" : "characterPoint2"));
-    if (engine::Image* fuel = required(Game_Elements.fuelBar, *this, "Game_Elements.fuelBar"))
-        fuel->set_fill_amount(1);
+    if (engine::SceneObject* character = required(&GameController::characterPlayer))
+        SetPlayerPosition(character, early ? required(&GameController::characterPoint1)
+                                           : required(&GameController::characterPoint2));
+    if (engine::Image* fuel = element(Game_Elements.fuelBar)) fuel->set_fill_amount(1);
     engine::set_time_scale(1);
     truckSound = engine::find_object("All Audio Sources");
     engine::set_active(truckSound, false);
+}
+
+void GameController::report_element(const void* panel) const {
+    std::string name = "<unregistered field>";
+    if (const engine::RecordInfo* record = engine::RecordTable<Game_Dialogues>::info)
+        for (const engine::FieldInfo& f : record->fields)
+            if (f.address && f.address(&Game_Elements) == panel) name = f.name;
+    engine::log_error(type_name() + "." + field_name(&Game_Elements) + "." + name + " is not set (\"" +
+                      object().path() + "\")");
+}
+
+void GameController::set_element_active(const engine::Ref<engine::SceneObject>& panel, bool active) const {
+    if (engine::SceneObject* o = element(panel)) o->set_active(active);
+}
+
+void GameController::report_entry(const void* list, const std::string& entry) const {
+    engine::log_error(type_name() + "." + field_name(list) + entry + " is not set (\"" + object().path() +
+                      "\")");
 }
 
 void GameController::on_destroy() {
@@ -78,17 +95,17 @@ void GameController::on_destroy() {
 }
 
 void GameController::set_control_groups(int on_foot, int driving) {
-    if (on_foot >= 0) set_active_required(characterController, on_foot == 1, *this, "characterController");
-    if (driving >= 0) set_active_required(carController, driving == 1, *this, "carController");
+    if (on_foot >= 0) set_active_required(&GameController::characterController, on_foot == 1);
+    if (driving >= 0) set_active_required(&GameController::carController, driving == 1);
 }
 
 void GameController::checkModeStats() {
     const int mode = engine::Prefs::get_int(progress_keys::kMode, 0);
     SaveData& save = SaveData::Instance();
     const auto roots = [&](bool career, bool ship, bool story) {
-        set_active_required(LevelCareerMode, career, *this, "LevelCareerMode");
-        set_active_required(LevelShipMode, ship, *this, "LevelShipMode");
-        set_active_required(LevelHelepedMode, story, *this, "LevelHelepedMode");
+        set_active_required(&GameController::LevelCareerMode, career);
+        set_active_required(&GameController::LevelShipMode, ship);
+        set_active_required(&GameController::LevelHelepedMode, story);
     };
     switch (mode) {
         case 1: {
@@ -99,18 +116,20 @@ void GameController::checkModeStats() {
             if (level >= static_cast<int>(allLevels.size()))
                 engine::log_error("GameController.allLevels has no entry " + std::to_string(level) +
                                   " (SaveData.CurrentLevel) (\"" + object().path() + "\")");
+            else if (!allLevels[level])
+                report_entry(&allLevels, "[" + std::to_string(level) + "]");
             else
-                set_active_required(allLevels[level], true, *this, "allLevels");
+                allLevels[level]->set_active(true);
             set_control_groups(level == 0 || level == 2 ? 0 : 1, -1);
             break;
         }
         case 2:
             for (const ObjectRef& o : freeMode) engine::set_active(o, false);
-            set_active_required(allPlayers, true, *this, "allPlayers");
-            set_active_required(MiniMap, false, *this, "MiniMap");
+            set_active_required(&GameController::allPlayers, true);
+            set_active_required(&GameController::MiniMap, false);
             set_control_groups(0, 1);
-            set_active_required(Coin_Check, true, *this, "Coin_Check");
-            set_active_required(FreeModeMission, true, *this, "FreeModeMission");
+            set_active_required(&GameController::Coin_Check, true);
+            set_active_required(&GameController::FreeModeMission, true);
             break;
         case 5:
             roots(false, true, false);
@@ -126,7 +145,8 @@ void GameController::checkModeStats() {
                                       " (SaveData.CurrentLevelHeleped) (\"" + object().path() + "\")");
                     break;
                 }
-                set_active_required(CutScenes[level], true, *this, "CutScenes");
+                if (!CutScenes[level]) report_entry(&CutScenes, "[" + std::to_string(level) + "]");
+                engine::set_active(CutScenes[level], true);
                 set_control_groups(0, -1);
                 start_sequence(DelayLevel1cutScene(level));
             }
@@ -144,28 +164,28 @@ engine::Sequence GameController::DelayLevel1cutScene(int index) {
 }
 
 void GameController::SetPlayerPosition(engine::SceneObject* player, engine::SceneObject* Position) {
-    if (!player || !Position) return;
-    player->set_position(Position->position());
-    player->set_rotation(Position->rotation());
+    if (player && Position) kit::place(player, Position->position(), Position->rotation());
 }
 
 void GameController::ActivePlayer() {
     SaveData& save = SaveData::Instance();
     const int mode = save.ModeID();
     if (mode != 1 && mode != 2 && mode != 6) return;
-    set_active_required(allPlayers, true, *this, "allPlayers");
+    set_active_required(&GameController::allPlayers, true);
     const int chosen = save.finalPlayer();
     if (chosen < 0 || chosen >= static_cast<int>(players.size()))
         engine::log_error("GameController.players has no entry " + std::to_string(chosen) +
                           " (\"selectedPlayer\"); no vehicle is placed (\"" + object().path() + "\")");
     engine::SceneObject* spawn = nullptr;
     const int level = save.CurrentLevel;
-    if (level >= 0 && level < static_cast<int>(levels.size()))
-        spawn = required(levels[level].SpawnPoint, *this, "levels.SpawnPoint");
-    else
+    if (level >= 0 && level < static_cast<int>(levels.size())) {
+        spawn = levels[level].SpawnPoint.get();
+        if (!spawn) report_entry(&levels, "[" + std::to_string(level) + "].SpawnPoint");
+    } else {
         engine::log_error("GameController.levels has no entry " + std::to_string(level) +
                           " (SaveData.CurrentLevel); the vehicle stays where it is (\"" + object().path() +
                           "\")");
+    }
     for (int i = 0; i < static_cast<int>(players.size()); ++i) {
         engine::SceneObject* vehicle = players[i].get();
         if (!vehicle) continue;
@@ -188,13 +208,13 @@ void GameController::ActivePlayerShip() {
     const int n = save.CurrentLevelShip;
     engine::SceneObject* spawn = nullptr;
     if (n >= 0 && n < static_cast<int>(levelsShip.size()))
-        spawn = required(levelsShip[n].SpawnPoint, *this, "levelsShip.SpawnPoint");
+        spawn = levelsShip[n].SpawnPoint.get();
     else if (n >= 0 && n < 10)
         engine::log_error("GameController.levelsShip has no entry " + std::to_string(n) +
                           " (SaveData.CurrentLevelShip) (\"" + object().path() + "\")");
     if (is_truck_level_of_ship_mode(n)) {
-        set_active_required(Shipplayer, false, *this, "Shipplayer");
-        set_active_required(allPlayers, true, *this, "allPlayers");
+        set_active_required(&GameController::Shipplayer, false);
+        set_active_required(&GameController::allPlayers, true);
         const int chosen = save.finalPlayer();
         for (int i = 0; i < static_cast<int>(players.size()); ++i) {
             engine::SceneObject* vehicle = players[i].get();
@@ -209,9 +229,9 @@ void GameController::ActivePlayerShip() {
         }
     } else if (is_ship_level(n)) {
         engine::log_info("Current Level" + std::to_string(n));
-        set_active_required(VehicleCameraRig, false, *this, "VehicleCameraRig");
-        set_active_required(allPlayers, false, *this, "allPlayers");
-        if (engine::SceneObject* ship = required(Shipplayer, *this, "Shipplayer")) {
+        set_active_required(&GameController::VehicleCameraRig, false);
+        set_active_required(&GameController::allPlayers, false);
+        if (engine::SceneObject* ship = required(&GameController::Shipplayer)) {
             ship->set_active(true);
             SetPlayerPosition(ship, spawn);
         }
@@ -227,7 +247,8 @@ void GameController::activate_table(int mode, std::vector<Level_Data>& table, co
                           std::to_string(index) + "; no level is activated (\"" + object().path() + "\")");
     for (int i = 0; i < static_cast<int>(table.size()); ++i) {
         if (i == index) {
-            set_active_required(table[i].LevelObject, true, *this, std::string(table_name) + ".LevelObject");
+            if (!table[i].LevelObject) report_entry(&table, "[" + std::to_string(i) + "].LevelObject");
+            engine::set_active(table[i].LevelObject, true);
             levelID = i;
         } else {
             engine::destroy(table[i].LevelObject.get());
@@ -259,7 +280,8 @@ void GameController::activeLevelTask() {
         engine::log_error("GameController.levels has no entry " + std::to_string(levelID) + " (levelID)");
         return;
     }
-    set_active_required(levels[levelID].levelTask, true, *this, "levels.levelTask");
+    if (!levels[levelID].levelTask) report_entry(&levels, "[" + std::to_string(levelID) + "].levelTask");
+    engine::set_active(levels[levelID].levelTask, true);
 }
 
 std::string GameController::countdown_text(float level_time, int& minutes_out, int& seconds_out) {
@@ -273,7 +295,7 @@ void GameController::GameTimer() {
     if (TimerPaused) return;
     if (LevelTime >= 0) LevelTime -= 1;
     time = countdown_text(LevelTime, minutes, seconds);
-    engine::TextLabel* label = required(Game_Elements.Timer_txt, *this, "Game_Elements.Timer_txt");
+    engine::TextLabel* label = element(Game_Elements.Timer_txt);
     if (label) label->set_text(time);
     if (LevelTime > 0 && LevelTime <= 15) {
         if (label) label->color = engine::Color{1, 0, 0, 1};
@@ -284,7 +306,7 @@ void GameController::GameTimer() {
 
 void GameController::hornPlay() {
     engine::log_error("playe");
-    if (engine::AudioSource* horn = required(hornSound, *this, "hornSound")) horn->play();
+    if (engine::AudioSource* horn = required(&GameController::hornSound)) horn->play();
 }
 
 void GameController::hornStop() {

@@ -116,4 +116,17 @@ private:
     // The career entry at CurrentLevel, or nullptr after an error line.
     Level_Data* reward_entry();
     void set_control_groups(int on_foot, int driving);  // -1 leaves a group as it is
+
+    // A panel of Game_Elements the scene must provide, or nullptr after one error line naming it
+    // ("GameController.Game_Elements.LevelComplete is not set").
+    template <class T>
+    T* element(const engine::Ref<T>& panel) const {
+        T* target = panel.get();
+        if (!target) report_element(&panel);
+        return target;
+    }
+    void set_element_active(const engine::Ref<engine::SceneObject>& panel, bool active) const;
+    void report_element(const void* panel) const;
+    // Reports an empty or missing entry of the list field at `list` ("GameController.levels[3].SpawnPoint").
+    void report_entry(const void* list, const std::string& entry) const;
 };

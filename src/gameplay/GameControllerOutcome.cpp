@@ -9,7 +9,6 @@
 #include "platform/engine/Platform.h"
 #include "platform/web/UrlOpener.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -48,17 +47,14 @@ void GameController::checkLevelReward() {
     Level_Data* entry = reward_entry();
     if (!entry) return;
     if (entry->isRewardBase && entry->coinReward > 0) {
-        if (engine::TextLabel* label =
-                required(Game_Elements.levelCompleteReward, *this, "Game_Elements.levelCompleteReward"))
+        if (engine::TextLabel* label = element(Game_Elements.levelCompleteReward))
             label->set_text(std::to_string(entry->coinReward));
         SaveData& save = SaveData::Instance();
         save.Coins(save.Coins() + entry->coinReward);
         return;
     }
-    set_active_required(Game_Elements.gameCompleteRewardCoinsObj, false, *this,
-                        "Game_Elements.gameCompleteRewardCoinsObj");
-    if (!entry->isRewardBase)
-        set_active_required(Game_Elements.doubleRewardBtn, false, *this, "Game_Elements.doubleRewardBtn");
+    set_element_active(Game_Elements.gameCompleteRewardCoinsObj, false);
+    if (!entry->isRewardBase) set_element_active(Game_Elements.doubleRewardBtn, false);
 }
 
 void GameController::completion(bool skipped) {
@@ -69,7 +65,7 @@ void GameController::completion(bool skipped) {
     if (!p.index) return;
     const int counter = (save.*p.get)();
     if (counter == *p.index + 1 && counter <= playableLevels) (save.*p.set)(counter + 1);
-    set_active_required(Game_Elements.levelCompleteText, true, *this, "Game_Elements.levelCompleteText");
+    set_element_active(Game_Elements.levelCompleteText, true);
     LevelCompleteEvent.invoke();
     if (play_mode != 6) engine::set_active(truckSound, false);
     start_sequence(skipped ? completeDialogueSkip() : completeDialogue());
@@ -90,25 +86,24 @@ void GameController::SkipLevel() {
 engine::Sequence GameController::completeDialogue() {
     co_await engine::wait_seconds(1);
     engine::set_active(Game_Elements.levelCompleteText, false);
-    set_active_required(Game_Elements.LevelComplete, true, *this, "Game_Elements.LevelComplete");
+    set_element_active(Game_Elements.LevelComplete, true);
 }
 
 engine::Sequence GameController::completeDialogueSkip() {
     co_await engine::wait_seconds(1);
     engine::set_active(Game_Elements.levelCompleteText, false);
-    set_active_required(Game_Elements.LevelComplete, true, *this, "Game_Elements.LevelComplete");
+    set_element_active(Game_Elements.LevelComplete, true);
 }
 
 void GameController::doubleTheReward() {
     Level_Data* entry = reward_entry();
     if (!entry) return;
     entry->coinReward *= 2;
-    if (engine::TextLabel* label =
-            required(Game_Elements.levelCompleteReward, *this, "Game_Elements.levelCompleteReward"))
+    if (engine::TextLabel* label = element(Game_Elements.levelCompleteReward))
         label->set_text(std::to_string(entry->coinReward));
     SaveData& save = SaveData::Instance();
     save.Coins(save.Coins() + entry->coinReward / 2);
-    set_active_required(Game_Elements.doubleRewardBtn, false, *this, "Game_Elements.doubleRewardBtn");
+    set_element_active(Game_Elements.doubleRewardBtn, false);
 }
 
 void GameController::levelFail() {
@@ -117,7 +112,7 @@ void GameController::levelFail() {
 }
 
 void GameController::show_failure() {
-    set_active_required(Game_Elements.levelFailedText, true, *this, "Game_Elements.levelFailedText");
+    set_element_active(Game_Elements.levelFailedText, true);
     LevelFailedEvent.invoke();
     start_sequence(failedDialogue());
 }
@@ -126,7 +121,7 @@ engine::Sequence GameController::failedDialogue() {
     if (AdsHandler* ads = engine::find_first<AdsHandler>()) ads->ShowInterstitialAd();
     co_await engine::wait_seconds(1);
     engine::set_active(Game_Elements.levelFailedText, false);
-    set_active_required(Game_Elements.LevelFailed, true, *this, "Game_Elements.LevelFailed");
+    set_element_active(Game_Elements.LevelFailed, true);
 }
 
 int GameController::next_level_index(int index, int counter, int playable) {
@@ -142,29 +137,29 @@ void GameController::NextBtn() {
     if (!p.index) return;
     SoundManager::playClick();
     *p.index = next_level_index(*p.index, (save.*p.get)(), playableLevels);
-    set_active_required(Game_Elements.LoadingScreen, true, *this, "Game_Elements.LoadingScreen");
+    set_element_active(Game_Elements.LoadingScreen, true);
 }
 
 void GameController::restart() {
     engine::set_time_scale(1);
     SoundManager::playClick();
-    set_active_required(Game_Elements.LoadingScreen, true, *this, "Game_Elements.LoadingScreen");
+    set_element_active(Game_Elements.LoadingScreen, true);
 }
 
 void GameController::mainMenu() {
     engine::set_time_scale(1);
     SoundManager::playClick();
-    set_active_required(LoadingFake, true, *this, "LoadingFake");
+    set_active_required(&GameController::LoadingFake, true);
 }
 
 void GameController::gamePause() {
-    set_active_required(Game_Elements.PauseMenu, true, *this, "Game_Elements.PauseMenu");
+    set_element_active(Game_Elements.PauseMenu, true);
     engine::set_time_scale(0);
 }
 
 void GameController::resume() {
     engine::set_time_scale(1);
-    set_active_required(Game_Elements.PauseMenu, false, *this, "Game_Elements.PauseMenu");
+    set_element_active(Game_Elements.PauseMenu, false);
 }
 
 void GameController::LevelSkipVideo() {

@@ -1,9 +1,9 @@
 #pragma once
 // The few things level play asks of the vehicle kit and of physics bodies: find the scene's
 // driving controller, switch a vehicle's driving controller on or off, switch off the follow
-// camera, set a body's drag. The kit's components are reached through the registry by their
-// registered names, so level play needs no kit header; where the kit is not registered (or a
-// vehicle carries no such component) the step does nothing.
+// camera, set a body's drag, put a vehicle at a pose. The kit's driving controller and follow
+// camera are reached through the registry by their registered names; where they are not
+// registered (or a vehicle carries none) the step does nothing.
 //
 // Header-only so that every game folder can use it without linking level play.
 
@@ -11,12 +11,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/Physics.h"
 
 namespace kit {
 
 inline constexpr std::string_view kDrivingController = "DrivingController";
 inline constexpr std::string_view kFollowCamera = "FollowCamera";
-inline constexpr std::string_view kPhysicsBody = "PhysicsBody";
 
 // The component of the registered type `type` (or a type built on it) on `object`.
 inline engine::Component* component_of(const engine::SceneObject* object, std::string_view type) {
@@ -75,12 +75,18 @@ inline bool disable_follow_camera() {
 
 // Sets the drag of the physics body on `object`; false when it has none.
 inline bool set_drag(engine::SceneObject* object, float drag) {
-    engine::Component* body = component_of(object, kPhysicsBody);
-    const engine::FieldInfo* field = body ? body->type()->field("drag") : nullptr;
-    if (!field) return false;
-    engine::ReadContext ctx;
-    ctx.file = "drag";
-    return field->read(body, engine::Json(drag), ctx, "/drag");
+    auto* body = object ? object->get_component<physics::PhysicsBody>() : nullptr;
+    if (body) body->drag = drag;
+    return body != nullptr;
+}
+
+// Puts `object` at a world pose; a physics body on it is moved along (a teleport).
+inline void place(engine::SceneObject* object, const engine::Vec3& position, const engine::Quat& rotation) {
+    if (!object) return;
+    object->set_position(position);
+    object->set_rotation(rotation);
+    if (auto* body = object->get_component<physics::PhysicsBody>(); body && body->is_active_and_enabled())
+        body->move_to(position, rotation);
 }
 
 }  // namespace kit

@@ -2,13 +2,13 @@
 
 #include "gameplay/GameController.h"
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
+#include "platform/engine/Log.h"
 #include "scene/MapLine.h"
 
 void Level1::on_start() {
     instance = this;
     if (GameController* controller = GameController::instance.get()) Player = controller->Activeplayer;
-    set_active_required(trigger1, true, *this, "trigger1");
+    set_active_required(&Level1::trigger1, true);
     MapLine::point_at(mapPoint1.get());
 }
 
@@ -25,6 +25,6 @@ void Level7::SetUnloadAnimal() {
 
 engine::Sequence Level7::second_stage() {
     co_await engine::wait_seconds(2);
-    set_active_required(point2, true, *this, "point2");
-    set_active_required(Unload2, true, *this, "Unload2");
+    set_active_required(&Level7::point2, true);
+    set_active_required(&Level7::Unload2, true);
 }

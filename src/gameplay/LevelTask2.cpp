@@ -6,13 +6,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 #include "scene/MapLine.h"
 
 void LevelTask2::on_create() {
     instance = this;
-    set_active_required(trigger1, true, *this, "trigger1");
-    set_active_required(trigger2, false, *this, "trigger2");
+    set_active_required(&LevelTask2::trigger1, true);
+    set_active_required(&LevelTask2::trigger2, false);
     MapLine::point_at(mapPoint1.get());
 }
 
@@ -24,27 +23,27 @@ void LevelTask2::taskCompleted() {
     if (oneTime) return;
     ++taskNumber;
     engine::set_active(trigger1, false);
-    set_active_required(trigger2, true, *this, "trigger2");
+    set_active_required(&LevelTask2::trigger2, true);
     if (levelManager* manager = levelManager::instance.get()) manager->addObjects(0);
     MapLine::point_at(trigger2.get());
     oneTime = true;
 }
 
 void LevelTask2::screenFade() {
-    set_active_required(fadingScreen, true, *this, "fadingScreen");
+    set_active_required(&LevelTask2::fadingScreen, true);
 }
 
 void LevelTask2::loadAnimal() {
-    set_active_required(carController, false, *this, "carController");
+    set_active_required(&LevelTask2::carController, false);
     engine::set_active(trigger1, false);
-    set_active_required(loadAnimalInTruck, true, *this, "loadAnimalInTruck");
+    set_active_required(&LevelTask2::loadAnimalInTruck, true);
 }
 
 void LevelTask2::animalLoaded() {
     if (oneTime) return;
-    set_active_required(carController, true, *this, "carController");
+    set_active_required(&LevelTask2::carController, true);
     ++taskNumber;
-    set_active_required(trigger2, true, *this, "trigger2");
+    set_active_required(&LevelTask2::trigger2, true);
     if (levelManager* manager = levelManager::instance.get()) manager->addObjects(AnimalNo);
     if (truckObjects* truck = truckObjects::instance.get()) truck->startAfterLoad();
     MapLine::point_at(trigger2.get());

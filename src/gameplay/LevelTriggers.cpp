@@ -9,7 +9,6 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -17,10 +16,9 @@ constexpr int kCoinValue = 50;
 constexpr int kEmojiChoices = 4;
 constexpr int kCheckpoint1Sounds = 3;
 
-// Plays sound `index` of `clips` once; a pick beyond the list is reported, not played.
-void play_pick(const engine::Component& owner, const engine::Ref<engine::AudioSource>& source,
+// Plays sound `index` of `clips` once on `s`; a pick beyond the list is reported, not played.
+void play_pick(const engine::Component& owner, engine::AudioSource* s,
                const std::vector<std::shared_ptr<engine::AudioClip>>& clips, int index) {
-    engine::AudioSource* s = required(source, owner, "audioSource");
     if (!s) return;
     if (index < 0 || index >= static_cast<int>(clips.size())) {
         engine::log_error(owner.type_name() + ".audioclip has no entry " + std::to_string(index) + " (\"" +
@@ -62,7 +60,7 @@ void NewCheckPoint::on_trigger_enter(engine::SceneObject& other) {
                           object().path() + "\")");
     engine::set_active(Checkpoint2, true);
     audioclipNum = engine::Random::range(0, static_cast<int>(audioclip.size()));
-    play_pick(*this, audioSource, audioclip, audioclipNum);
+    play_pick(*this, required(&NewCheckPoint::audioSource), audioclip, audioclipNum);
 }
 
 void NewCheckPoint1::on_trigger_enter(engine::SceneObject& other) {
@@ -70,7 +68,7 @@ void NewCheckPoint1::on_trigger_enter(engine::SceneObject& other) {
     engine::set_active(Checkpoint1, false);
     engine::set_active(Checkpoint2, true);
     audioclipNum = engine::Random::range(0, kCheckpoint1Sounds);
-    play_pick(*this, audioSource, audioclip, audioclipNum);
+    play_pick(*this, required(&NewCheckPoint1::audioSource), audioclip, audioclipNum);
 }
 
 void PetrolFillingBar::on_start() {

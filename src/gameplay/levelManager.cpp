@@ -9,7 +9,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void levelManager::on_destroy() {
 
 engine::Sequence levelManager::ring() {
     co_await engine::wait_seconds(1);
-    set_active_required(phoneCallPanel, true, *this, "phoneCallPanel");
+    set_active_required(&levelManager::phoneCallPanel, true);
 }
 
 void levelManager::GetPlayer() {
@@ -45,15 +44,14 @@ void levelManager::GetPlayer() {
 }
 
 void levelManager::acceptCall() {
-    set_active_required(phoneCallPanel, false, *this, "phoneCallPanel");
-    if (engine::Animator* anim = required(characterAnim, *this, "characterAnim"))
-        anim->set_bool("call", true);
+    set_active_required(&levelManager::phoneCallPanel, false);
+    if (engine::Animator* anim = required(&levelManager::characterAnim)) anim->set_bool("call", true);
     GameController* controller = GameController::instance.get();
     const int mode = stored_mode();
     if (controller && mode == 1) controller->ActiveLevel();
     if (controller && mode == 6) controller->ActiveLevelHeleped();
-    engine::SceneObject* original = required(orignalCharacter, *this, "orignalCharacter");
-    engine::SceneObject* fake = required(fakeCharacter, *this, "fakeCharacter");
+    engine::SceneObject* original = required(&levelManager::orignalCharacter);
+    engine::SceneObject* fake = required(&levelManager::fakeCharacter);
     if (original) original->set_active(false);
     if (fake) {
         fake->set_active(true);
@@ -62,14 +60,14 @@ void levelManager::acceptCall() {
 }
 
 void levelManager::callDone() {
-    engine::SceneObject* original = required(orignalCharacter, *this, "orignalCharacter");
+    engine::SceneObject* original = required(&levelManager::orignalCharacter);
     engine::SceneObject* fake = fakeCharacter.get();
     if (original) {
         original->set_active(true);
         copy_pose(original, fake);
     }
     engine::set_active(fake, false);
-    set_active_required(goToTheTruck, true, *this, "goToTheTruck");
+    set_active_required(&levelManager::goToTheTruck, true);
 }
 
 void levelManager::startLevel() {

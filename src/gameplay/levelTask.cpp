@@ -6,14 +6,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 #include "scene/MapLine.h"
 
 void levelTask::on_create() {
     instance = this;
-    set_active_required(trigger1, true, *this, "trigger1");
-    set_active_required(trigger2, false, *this, "trigger2");
-    set_active_required(trigger3, false, *this, "trigger3");
+    set_active_required(&levelTask::trigger1, true);
+    set_active_required(&levelTask::trigger2, false);
+    set_active_required(&levelTask::trigger3, false);
     MapLine::point_at(mapPoint1.get());
 }
 
@@ -22,7 +21,7 @@ void levelTask::on_destroy() {
 }
 
 void levelTask::startWalking() {
-    if (engine::Animator* dad = required(Dad, *this, "Dad")) dad->set_bool("walk", true);
+    if (engine::Animator* dad = required(&levelTask::Dad)) dad->set_bool("walk", true);
     if (engine::Animator* son = Son.get()) son->set_bool("walk", true);
 }
 
@@ -31,7 +30,7 @@ void levelTask::taskCompleted() {
     ++taskNumber;
     engine::set_active(point1_Objects, false);
     engine::set_active(trigger1, false);
-    set_active_required(trigger2, true, *this, "trigger2");
+    set_active_required(&levelTask::trigger2, true);
     if (!level3)
         if (levelManager* manager = levelManager::instance.get()) manager->addObjects(0);
     MapLine::point_at(trigger2.get());
@@ -39,20 +38,20 @@ void levelTask::taskCompleted() {
 }
 
 void levelTask::screenFade() {
-    set_active_required(fadingScreen, true, *this, "fadingScreen");
+    set_active_required(&levelTask::fadingScreen, true);
 }
 
 void levelTask::loadAnimal() {
-    set_active_required(carController, false, *this, "carController");
-    set_active_required(loadAnimalInTruck, true, *this, "loadAnimalInTruck");
+    set_active_required(&levelTask::carController, false);
+    set_active_required(&levelTask::loadAnimalInTruck, true);
 }
 
 void levelTask::animalLoaded() {
     if (!oneTime) return;
-    set_active_required(carController, true, *this, "carController");
+    set_active_required(&levelTask::carController, true);
     ++taskNumber;
     engine::set_active(trigger2, false);
-    set_active_required(trigger3, true, *this, "trigger3");
+    set_active_required(&levelTask::trigger3, true);
     if (levelManager* manager = levelManager::instance.get()) manager->addObjects(animalNo);
     if (truckObjects* truck = truckObjects::instance.get()) truck->startAfterLoad();
     MapLine::point_at(trigger3.get());
@@ -78,7 +77,7 @@ void levelTask::levelCompleted2() {
 void levelTask::levelCompleted() {
     if (!oneTime) return;
     ++taskNumber;
-    set_active_required(point2_Objects, true, *this, "point2_Objects");
+    set_active_required(&levelTask::point2_Objects, true);
     engine::set_active(trigger3, false);
     if (levelManager* manager = levelManager::instance.get()) manager->deleteObjects();
     MapLine::point_at(nullptr);

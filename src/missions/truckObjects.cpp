@@ -34,6 +34,5 @@ void truckObjects::startAfterLoad() {
                           "\")");
         return;
     }
-    object().set_position(spot->position());
-    object().set_rotation(spot->rotation());
+    kit::place(&object(), spot->position(), spot->rotation());
 }

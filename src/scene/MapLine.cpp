@@ -1,6 +1,6 @@
 #include "scene/MapLine.h"
 
-#include "progress/SceneRefs.h"
+#include "platform/navigation/Navigation.h"
 
 void MapLine::point_at(engine::SceneObject* new_target) {
     if (MapLine* map = instance.get()) map->target = new_target;
@@ -26,7 +26,7 @@ void MapLine::on_update() {
 void MapLine::paths() {
     engine::SceneObject* to = target.get();
     if (!to) return;
-    path.clear();
-    if (path_query && !path_query(object().position(), to->position(), path)) path.clear();
-    if (engine::LineRenderer* l = required_once(line, *this, "line", reported_)) l->positions = path;
+    // Over every surface in play; no mesh or no path gives no corners and an empty line.
+    path = navigation::find_path(object().position(), to->position());
+    if (engine::LineRenderer* l = required_once(&MapLine::line)) l->positions = path;
 }

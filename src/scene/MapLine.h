@@ -3,7 +3,6 @@
 // navigation mesh (shown on the mini map). The level scripts point `target` at the next trigger
 // and clear it when the level ends; with no target the line keeps its last points.
 
-#include <functional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -12,13 +11,6 @@
 
 class MapLine : public engine::Component {
 public:
-    // A path query over all areas from `from` to `to`: fills the path's corners, false (and no
-    // corners) when there is no path. The navigation system installs it; without one no path is
-    // found and the line shows nothing.
-    using PathQuery = std::function<bool(const engine::Vec3& from, const engine::Vec3& to,
-                                         std::vector<engine::Vec3>& corners)>;
-    static inline PathQuery path_query;
-
     // Set when created; the level scripts reach the route line through it.
     static inline engine::Ref<MapLine> instance;
 
@@ -37,7 +29,4 @@ public:
     void on_destroy() override;
     // One route update.
     void paths();
-
-private:
-    bool reported_ = false;
 };

@@ -3,7 +3,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ engine::Sequence DestroyTime::destroy_later() {
 }
 
 void Paricals::ParticalOn() {
-    set_active_required(paticl, true, *this, "paticl");
+    set_active_required(&Paricals::paticl, true);
 }
 
 void TGUtilsMaterialInstance::on_start() {

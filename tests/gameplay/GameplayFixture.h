@@ -1,7 +1,7 @@
 #pragma once
-// Level play built in code: an engine, the game's level-play types, and stand-ins for the
-// vehicle kit's driving controller and physics body registered under the kit's names (the
-// level-play code reaches them only by those names). Statics are reset for every test.
+// Level play built in code: an engine, the game's level-play types, physics, and a stand-in for
+// the vehicle kit's driving controller registered under the kit's name (level play reaches it
+// only by that name). Statics are reset for every test.
 
 #include <gtest/gtest.h>
 
@@ -23,32 +23,27 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "platform/physics/Physics.h"
 #include "progress/SaveData.h"
+#include "progress/register_progress.h"
 #include "scene/MapLine.h"
 #include "scene/register_scene.h"
 #include "selection/Level_Selections.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 
-// Stand-ins with the fields level play touches.
 class StandInDriving : public engine::Component {};
-class StandInBody : public engine::Component {
-public:
-    float drag = 0;
-};
 
 inline void register_gameplay_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        physics::register_physics_types(reg);
         register_progress_types(reg);
         register_gameplay_types(reg);
         register_missions_types(reg);
         register_scene_types(reg);
         if (!reg.type("DrivingController")) reg.component<StandInDriving>("DrivingController");
-        if (!reg.type("PhysicsBody"))
-            reg.component<StandInBody>("PhysicsBody").field("drag", &StandInBody::drag);
         return true;
     }();
     (void)done;
@@ -69,7 +64,6 @@ protected:
         levelTask::instance = {};
         LevelTask2::instance = {};
         MapLine::instance = {};
-        MapLine::path_query = nullptr;
         truckObjects::instance = {};
         truckID::instance = {};
         MissionsFreeMod::instance = {};

@@ -12,7 +12,8 @@ protected:
     // A truck with cargo models and per-level spots, a level manager and a career task.
     void build(int cargo = 3) {
         truck = make("Truck");
-        body = truck->add_component<StandInBody>();
+        body = truck->add_component<physics::PhysicsBody>();
+        body->use_gravity = false;
         cargo_ = truck->add_component<truckObjects>();
         for (int i = 0; i < cargo; ++i)
             cargo_->allObjects.push_back(make("Cargo" + std::to_string(i), truck));
@@ -50,7 +51,7 @@ protected:
     bool shown(int cargo) const { return cargo_->allObjects[cargo]->active_self(); }
 
     SceneObject* truck = nullptr;
-    StandInBody* body = nullptr;
+    physics::PhysicsBody* body = nullptr;
     truckObjects* cargo_ = nullptr;
     levelManager* manager = nullptr;
     MapLine* route = nullptr;
@@ -169,7 +170,8 @@ TEST_F(LevelScriptsTest, TruckIdentityIsTheTruckEnabledLast) {
 
 TEST_F(LevelScriptsTest, FreeMissionTriggersByTag) {
     SceneObject* vehicle = make("Vehicle");
-    StandInBody* b = vehicle->add_component<StandInBody>();
+    auto* b = vehicle->add_component<physics::PhysicsBody>();
+    b->use_gravity = false;
     MissionsFreeMod* missions = vehicle->add_component<MissionsFreeMod>();
     missions->Obj_Panel = make("Panel", nullptr, false);
     missions->PanelTxt = make("Text")->add_component<engine::TextLabel>();

@@ -6,6 +6,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "scene/register_scene.h"
@@ -19,19 +21,17 @@ protected:
     void SetUp() override {
         static const bool registered = [] {
             engine::register_engine_types(engine::Registry::instance());
+            physics::register_physics_types(engine::Registry::instance());
+            navigation::register_navigation_types(engine::Registry::instance());
             register_scene_types(engine::Registry::instance());
             return true;
         }();
         (void)registered;
         MapLine::instance = {};
-        MapLine::path_query = nullptr;
         engine::Console::instance().clear();
         engine_ = std::make_unique<engine::Engine>();
     }
-    void TearDown() override {
-        MapLine::path_query = nullptr;
-        engine_.reset();
-    }
+    void TearDown() override { engine_.reset(); }
     engine::SceneObject* make(const char* name) { return engine_->create_object(name); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine_->tick(kDt);
@@ -40,41 +40,45 @@ protected:
 };
 
 TEST_F(SceneUtilitiesTest, RouteLineShowsThePathOfEachFrameAndFreezesWithoutTarget) {
-    int corners = 5;
-    engine::Vec3 asked_from, asked_to;
-    MapLine::path_query = [&](const engine::Vec3& from, const engine::Vec3& to,
-                              std::vector<engine::Vec3>& out) {
-        asked_from = from;
-        asked_to = to;
-        for (int i = 0; i < corners; ++i) out.push_back({static_cast<float>(i), 0, 0});
-        return corners > 0;
-    };
+    // Flat ground with a wall across the middle: around the wall the path has more corners
+    // than the straight run beside it.
+    engine::SceneObject* ground = make("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<physics::BoxCollider>()->size = {60, 1, 60};
+    engine::SceneObject* wall = make("Wall");
+    wall->set_parent(ground, false);
+    wall->set_position({0, 1.5f, 0});
+    wall->add_component<physics::BoxCollider>()->size = {2, 4, 30};
+    auto* surface = ground->add_component<navigation::NavMeshSurface>();
+    ASSERT_TRUE(surface->bake());
+
     engine::SceneObject* o = make("Route");
-    o->set_position({1, 2, 3});
+    o->set_position({-10, 0, 0});
     auto* line = o->add_component<engine::LineRenderer>();
     auto* map = o->add_component<MapLine>();
     EXPECT_EQ(MapLine::instance.get(), map);
     engine::SceneObject* goal = make("Goal");
-    goal->set_position({40, 0, 9});
     frames(1);
     EXPECT_EQ(line->position_count(), 0u);  // no target yet
     MapLine::point_at(goal);
+    goal->set_position({10, 0, 0});
     frames(1);
-    EXPECT_EQ(line->position_count(), 5u);
-    EXPECT_FLOAT_EQ(asked_from.z, 3);
-    EXPECT_FLOAT_EQ(asked_to.x, 40);
-    corners = 3;
+    const auto around = navigation::find_path({-10, 0, 0}, {10, 0, 0});
+    ASSERT_GE(around.size(), 3u);
+    EXPECT_EQ(line->positions.size(), around.size());
+    EXPECT_NEAR(line->positions.back().x, 10, 0.5f);
+    goal->set_position({-10, 0, 12});
     frames(1);
-    EXPECT_EQ(line->position_count(), 3u);
-    corners = 0;  // no path: an empty line
+    EXPECT_EQ(line->position_count(), 2u);  // a straight run: start and end
+    goal->set_position({0, 10, 0});         // on top of the wall: no path, an empty line
     frames(1);
     EXPECT_EQ(line->position_count(), 0u);
-    corners = 4;
+    goal->set_position({10, 0, 0});
     frames(1);
     MapLine::point_at(nullptr);
-    corners = 2;
+    goal->set_position({-10, 0, 12});
     frames(3);
-    EXPECT_EQ(line->position_count(), 4u);  // frozen as it was
+    EXPECT_EQ(line->position_count(), around.size());  // frozen as it was
 }
 
 TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationOrLineFindsNothingAndSaysSoOnce) {
