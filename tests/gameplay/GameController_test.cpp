@@ -3,6 +3,7 @@
 #include "GameplayFixture.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/UI.h"
+#include "platform/web/UrlOpener.h"
 
 namespace {
 
@@ -290,6 +291,40 @@ TEST_F(GameControllerTest, ActivatingTheLevelKeepsItsEntryAndDestroysTheOthers) 
     gc->ActiveLevelHeleped();
     EXPECT_TRUE(active(gc->carController));
     EXPECT_TRUE(active(gc->levels[2].LevelObject));
+}
+
+TEST_F(GameControllerTest, PauseStopsGameTimeAndEveryExitRestartsIt) {
+    play(1);
+    build();
+    frames(2);
+    gc->gamePause();
+    frames(1);
+    EXPECT_EQ(engine::time_scale(), 0);
+    EXPECT_TRUE(active(gc->Game_Elements.PauseMenu));
+    gc->restart();
+    frames(1);
+    EXPECT_EQ(engine::time_scale(), 1);
+    EXPECT_TRUE(active(gc->Game_Elements.LoadingScreen));
+    gc->gamePause();
+    frames(1);
+    gc->mainMenu();
+    frames(1);
+    EXPECT_EQ(engine::time_scale(), 1);
+    EXPECT_TRUE(active(gc->LoadingFake));
+}
+
+TEST_F(GameControllerTest, CrossPromotionOpensTheStorePageOfTheSetting) {
+    std::string opened;
+    platform::set_url_launcher([&](const std::string& url) {
+        opened = url;
+        return true;
+    });
+    engine::Settings::set("store.app_details_url", "market://details");
+    engine::Settings::set("cross_promotion.game_id", "com.example.other");
+    build();
+    gc->CP();
+    EXPECT_EQ(opened, "market://details?id=com.example.other");
+    platform::set_url_launcher(nullptr);
 }
 
 }  // namespace
