@@ -1,6 +1,7 @@
 #include "scene/register_scene.h"
 
 #include "platform/engine/Registry.h"
+#include "scene/IkDriving.h"
 #include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "scene/targetCamera.h"
@@ -10,6 +11,12 @@ void register_scene_types(engine::Registry& reg) {
         .field("player", &targetCamera::player)
         .field("offset", &targetCamera::offset)
         .method("GetPlayer", &targetCamera::GetPlayer);
+    reg.component<IkDriving>("IkDriving")
+        .field("animator", &IkDriving::animator)
+        .field("ikActive", &IkDriving::ikActive)
+        .field("rightHandObj", &IkDriving::rightHandObj)
+        .field("leftHandObj", &IkDriving::leftHandObj)
+        .field("lookObj", &IkDriving::lookObj);
     reg.component<Rotate>("Rotate").field("angle", &Rotate::angle);
     reg.component<resetPos>("resetPos").field("yValue", &resetPos::yValue);
     reg.component<disableWhenActive>("disableWhenActive").field("particles", &disableWhenActive::particles);

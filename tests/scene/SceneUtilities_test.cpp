@@ -8,6 +8,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "scene/IkDriving.h"
 #include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "scene/register_scene.h"
@@ -155,6 +156,34 @@ TEST_F(SceneUtilitiesTest, EffectsHideAndDestroyOnTime) {
     floor->set_active(false);
     EXPECT_FLOAT_EQ(floor->position().y, 1);
     EXPECT_FLOAT_EQ(floor->position().x, 4);
+}
+
+TEST_F(SceneUtilitiesTest, DriverHandsNeedBothGripsWhileTheGazeNeedsOnlyItsTarget) {
+    engine::SceneObject* driver = make("Driver");
+    auto* a = driver->add_component<engine::Animator>();
+    auto* ik = driver->add_component<IkDriving>();
+    engine::SceneObject* right = make("RightGrip");
+    right->set_position({0.3f, 1, 0.5f});
+    engine::SceneObject* look = make("Road");
+    look->set_position({0, 1, 20});
+    ik->rightHandObj = right;
+    ik->lookObj = look;
+    ik->ikActive = true;
+    frames(2);
+    EXPECT_FLOAT_EQ(a->look_at_weight(), 1);
+    EXPECT_FLOAT_EQ(a->look_at_position().z, 20);
+    EXPECT_FLOAT_EQ(a->ik_goal(engine::AvatarIKGoal::RightHand).position_weight, 0);  // left grip missing
+    engine::SceneObject* left = make("LeftGrip");
+    left->set_position({-0.3f, 1, 0.5f});
+    ik->leftHandObj = left;
+    frames(1);
+    EXPECT_FLOAT_EQ(a->ik_goal(engine::AvatarIKGoal::LeftHand).rotation_weight, 1);
+    EXPECT_FLOAT_EQ(a->ik_goal(engine::AvatarIKGoal::RightHand).position.x, 0.3f);
+    EXPECT_FLOAT_EQ(a->ik_goal(engine::AvatarIKGoal::LeftHand).position.x, -0.3f);
+    ik->ikActive = false;
+    frames(1);
+    EXPECT_FLOAT_EQ(a->ik_goal(engine::AvatarIKGoal::LeftHand).position_weight, 0);
+    EXPECT_FLOAT_EQ(a->look_at_weight(), 0);
 }
 
 }  // namespace
