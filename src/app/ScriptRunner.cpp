@@ -24,7 +24,17 @@ std::map<std::string, ScriptCommand>& extra_commands() {
     return commands;
 }
 
+std::map<std::string, ScriptCheckFn>& extra_checks() {
+    static std::map<std::string, ScriptCheckFn> checks;
+    return checks;
+}
+
 std::map<std::string, ScriptEngineHook>& engine_hooks() {
+    static std::map<std::string, ScriptEngineHook> hooks;
+    return hooks;
+}
+
+std::map<std::string, ScriptEngineHook>& finish_hooks() {
     static std::map<std::string, ScriptEngineHook> hooks;
     return hooks;
 }
@@ -268,6 +278,23 @@ bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& 
 
 bool Runner::command_expect(const std::vector<std::string>& w, const std::vector<bool>& q, bool print) {
     if (w.size() < 2) return fail_line("cannot parse: " + w[0] + " needs an expression");
+    if (auto it = extra_checks().find(w[1]); it != extra_checks().end()) {
+        ScriptCheck check;
+        const std::string err = it->second(std::vector<std::string>(w.begin() + 2, w.end()), check);
+        if (!err.empty()) return fail_line("cannot parse: " + err);
+        if (print) {
+            std::printf("%s:%d: %s = %s (%s %s)\n", file_.c_str(), line_, check.label.c_str(),
+                        check.got.c_str(), check.expected.c_str(), check.ok ? "holds" : "does not hold");
+        } else if (check.ok) {
+            ++result_.passed;
+        } else {
+            ++result_.failed;
+            std::printf("%s:%d: expected %s %s, got %s\n", file_.c_str(), line_, check.label.c_str(),
+                        check.expected.c_str(), check.got.c_str());
+        }
+        std::fflush(stdout);
+        return true;
+    }
     std::size_t at = 1;
     Json value;
     std::string label;
@@ -503,6 +530,7 @@ ScriptResult Runner::run() {
         if (words.empty()) continue;
         if (!run_line(words, quoted)) break;
     }
+    for (const auto& [name, hook] : finish_hooks()) hook(*engine_);
     engine_.reset();
     return result_;
 }
@@ -513,8 +541,16 @@ void add_script_command(std::string name, ScriptCommand command) {
     extra_commands()[std::move(name)] = std::move(command);
 }
 
+void add_script_check(std::string kind, ScriptCheckFn check) {
+    extra_checks()[std::move(kind)] = std::move(check);
+}
+
 void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
     engine_hooks()[std::move(name)] = std::move(hook);
+}
+
+void add_script_finish_hook(std::string name, ScriptEngineHook hook) {
+    finish_hooks()[std::move(name)] = std::move(hook);
 }
 
 bool split_script_line(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
