@@ -3,6 +3,7 @@
 // the navigation mesh.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/App.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
+#include "platform/vehicle_kit/VehicleInput.h"
 #include "progress/SaveData.h"
 #include "scene/MapLine.h"
 #include "selection/Level_Selections.h"
@@ -48,12 +51,12 @@ void BM_GameplayLoadAndFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_GameplayLoadAndFirstFrame)->Unit(benchmark::kMillisecond);
 
 // One frame while driving: controller, level scripts, the route line's path query every frame,
-// physics with the truck's body moving; the truck keeps a steady speed towards the farm.
+// and the kit's vehicle (raycast vehicle on Bullet) under the driver's throttle.
 void BM_DrivingFrame(benchmark::State& state) {
     career_level_one();
     engine::Engine e(app::default_assets_dir());
     e.load_scene("Gameplay");
-    for (int i = 0; i < 70; ++i) e.tick(kDt);
+    for (int i = 0; i < 200; ++i) e.tick(kDt);  // the call has rung; the follower has taken the truck
     levelManager* manager = levelManager::instance.get();
     if (!manager) {
         state.SkipWithError("no level manager");
@@ -75,25 +78,34 @@ void BM_DrivingFrame(benchmark::State& state) {
         state.SkipWithError("no truck body");
         return;
     }
-    for (int i = 0; i < 120; ++i) e.tick(kDt);  // the route line now follows the truck
+    for (int i = 0; i < 30; ++i) e.tick(kDt);
     const engine::Vec3 start = truck->position();
     const engine::Quat heading = truck->rotation();
     std::size_t corners = 0, frames = 0, with_route = 0;
+    float fastest = 0;
+    auto* controller = truck->get_component<vehicle_kit::DrivingController>();
+    vehicle_kit::VehicleInput input;
+    input.throttle = 0.7f;
+    input.steer = 0.1f;
+    vehicle_kit::driver_input().set_vehicle(input);
     for (auto _ : state) {
-        body->set_velocity(truck->forward() * 8.0f);
         e.tick(kDt);
         corners = MapLine::instance ? MapLine::instance->path.size() : 0;
         with_route += corners >= 2;
+        fastest = std::max(fastest, controller ? controller->speed() : 0.0f);
         // Ten seconds of driving (80 m), then back to the start, so the truck stays on the map.
         if (++frames % 600 == 0) {
             state.PauseTiming();
             body->move_to(start, heading);
+            body->set_velocity({0, 0, 0});
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(corners);
     }
     state.counters["route_corners"] = static_cast<double>(corners);
     state.counters["frames_with_route"] = frames ? static_cast<double>(with_route) / frames : 0;
+    state.counters["top_kmh"] = fastest;
+    vehicle_kit::driver_input().clear();
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMicrosecond);
 

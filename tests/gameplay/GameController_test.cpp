@@ -20,7 +20,7 @@ protected:
         gc->allPlayers = players = make("allPlayers");
         for (int i = 0; i < trucks; ++i) {
             SceneObject* t = make("Truck" + std::to_string(i), players, false);
-            driving.push_back(t->add_component<StandInDriving>());
+            driving.push_back(t->add_component<DrivingController>());
             driving.back()->set_enabled(false);
             gc->players.push_back(t);
         }
@@ -73,7 +73,7 @@ protected:
 
     GameController* gc = nullptr;
     SceneObject* players = nullptr;
-    std::vector<StandInDriving*> driving;
+    std::vector<DrivingController*> driving;
 };
 
 TEST_F(GameControllerTest, CountdownTextKeepsTwoDigitsAndTheSignOfEachPart) {
@@ -109,7 +109,7 @@ TEST_F(GameControllerTest, CareerSetUpPlacesTheChosenTruckAndDestroysTheOthers) 
     EXPECT_EQ(gc->Activeplayer->name(), "Truck2");
     EXPECT_TRUE(gc->Activeplayer->active_in_hierarchy());
     EXPECT_FLOAT_EQ(gc->Activeplayer->position().x, 10);
-    EXPECT_TRUE(gc->Activeplayer->get_component<StandInDriving>()->enabled());
+    EXPECT_TRUE(gc->Activeplayer->get_component<DrivingController>()->enabled());
     EXPECT_FALSE(gc->players[0]);
     EXPECT_FALSE(gc->players[1]);
     EXPECT_TRUE(active(gc->allLevels[1]));

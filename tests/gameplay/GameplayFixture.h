@@ -1,7 +1,6 @@
 #pragma once
-// Level play built in code: an engine, the game's level-play types, physics, and a stand-in for
-// the vehicle kit's driving controller registered under the kit's name (level play reaches it
-// only by that name). Statics are reset for every test.
+// Level play built in code: an engine, the game's level-play types, physics and the vehicle kit.
+// Statics are reset for every test.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
 #include "progress/SaveData.h"
 #include "progress/register_progress.h"
 #include "scene/MapLine.h"
@@ -32,18 +32,18 @@
 
 inline constexpr double kDt = 1.0 / 60.0;
 
-class StandInDriving : public engine::Component {};
+using vehicle_kit::DrivingController;
 
 inline void register_gameplay_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
         physics::register_physics_types(reg);
+        vehicle_kit::register_driving_types(reg);
         register_progress_types(reg);
         register_gameplay_types(reg);
         register_missions_types(reg);
         register_scene_types(reg);
-        if (!reg.type("DrivingController")) reg.component<StandInDriving>("DrivingController");
         return true;
     }();
     (void)done;

@@ -253,7 +253,7 @@ TEST_F(FollowerTest, TakesTheTruckAfterTwoAndAHalfSecondsAndItsControlInCareerMo
         SetUp();
         play(mode);
         engine::SceneObject* truck = make("Truck");
-        auto* driving = truck->add_component<StandInDriving>();
+        auto* driving = truck->add_component<DrivingController>();
         truck->set_position({10, 0, 20});
         GameController* gc = make("GameController")->add_component<GameController>();
         gc->players.push_back(truck);
