@@ -6,6 +6,7 @@
 #include "ads/AdCallSiteTypes.h"
 #include "ads/AdsTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "missions/register_missions.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
@@ -32,6 +33,7 @@ void register_all_types() {
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_missions_types(reg);
 }
 
 std::string default_assets_dir() {

@@ -1,0 +1,96 @@
+// The sea surface update of a 128 x 128 grid: the component's moveSea against the plain
+// per-vertex form (engine transform calls, one wave query each, the mesh's normal pass).
+// Counters: ns per vertex. The run fails when the two disagree on any vertex or normal.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "missions/GenerateWaves.h"
+#include "missions/Waves.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+
+namespace {
+
+constexpr int kCells = 127;  // 128 x 128 vertices
+
+std::shared_ptr<engine::Mesh> grid() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const int n = kCells + 1;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) mesh->vertices.push_back({float(x) - 64, 0, float(z) - 64});
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int a = z * n + x, b = a + 1, c = a + n, d = c + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
+        }
+    mesh->recalculate_normals();
+    return mesh;
+}
+
+struct Sea {
+    engine::Engine engine;
+    Waves* waves = nullptr;
+    engine::SceneObject* sea = nullptr;
+    GenerateWaves* generate = nullptr;
+
+    Sea() {
+        engine::SceneObject* gc = engine.create_object("GameController");
+        gc->set_tag("GameController");
+        waves = gc->add_component<Waves>();
+        engine::SceneObject* holder = engine.create_object("Holder");
+        holder->set_local_position({10, -1, 5});
+        holder->set_euler_angles({0, 20, 0});
+        sea = engine.create_object("Sea", holder);
+        sea->set_local_scale({2, 1, 2});
+        sea->add_component<engine::MeshFilter>()->shared_mesh = grid();
+        generate = sea->add_component<GenerateWaves>();
+        engine.tick(1.0 / 60);
+    }
+};
+
+// The per-frame steps as written: each vertex to world space, lifted, and back.
+void reference_move(Sea& s, engine::Mesh& mesh) {
+    const engine::SceneObject& o = *s.sea;
+    for (std::size_t i = 0; i < s.generate->originalVertices.size(); ++i) {
+        engine::Vec3 w = o.transform_point(s.generate->originalVertices[i]);
+        w.y += s.waves->GetWaveYPos(w.x, w.z);
+        const engine::Vec3 back = o.rotation().inverse() * (w - o.position());
+        const engine::Vec3 sc = o.local_scale();
+        mesh.vertices[i] = {back.x / sc.x, back.y / sc.y, back.z / sc.z};
+    }
+    mesh.recalculate_normals();
+}
+
+void BM_moveSea(benchmark::State& state) {
+    Sea s;
+    for (auto _ : state) {
+        s.generate->moveSea();
+        benchmark::DoNotOptimize(s.generate->waterMesh->vertices.data());
+    }
+    engine::Mesh expected = *s.generate->waterMesh;
+    reference_move(s, expected);
+    if (expected.vertices != s.generate->waterMesh->vertices ||
+        expected.normals != s.generate->waterMesh->normals)
+        state.SkipWithError("moveSea differs from the per-vertex reference");
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(double(state.iterations()) * (kCells + 1) * (kCells + 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_moveSea)->Unit(benchmark::kMicrosecond);
+
+void BM_reference(benchmark::State& state) {
+    Sea s;
+    engine::Mesh mesh = *s.generate->waterMesh;
+    for (auto _ : state) {
+        reference_move(s, mesh);
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["ns_per_vertex"] =
+        benchmark::Counter(double(state.iterations()) * (kCells + 1) * (kCells + 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_reference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// Moves the sea surface: every frame each vertex of the mesh as it was at start is lifted, in
+// world space, by the height of the scene's `Waves` (on the object tagged "GameController"),
+// and the normals are recomputed. Displacement never accumulates.
+
+#include <vector>
+
+#include "missions/Waves.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Component.h"
+
+class GenerateWaves : public engine::Component {
+public:
+    engine::Mesh* waterMesh = nullptr;  // this object's own copy of its mesh
+    std::vector<engine::Vec3> originalVertices;
+    std::vector<engine::Vec3> newVertices;
+    engine::Ref<Waves> waveScript;
+
+    void on_start() override;
+    void on_update() override { moveSea(); }
+    // Displaces the mesh for the current game time.
+    void moveSea();
+
+private:
+    // The mesh's triangles whose indices are all in range (the ones the normal pass uses).
+    std::vector<int> triangles_;
+};

@@ -1,0 +1,113 @@
+#include <cmath>
+
+#include "MissionsFixture.h"
+#include "SeaGrid.h"
+#include "missions/GenerateWaves.h"
+#include "missions/Waves.h"
+#include "platform/engine/Rendering.h"
+
+using engine::Vec3;
+
+namespace {
+
+class WavesTest : public MissionsTest {
+protected:
+    Waves* add_waves() {
+        engine::SceneObject* gc = make("GameController");
+        gc->set_tag("GameController");
+        return gc->add_component<Waves>();
+    }
+    // A sea object under a moved, turned parent, so both transforms matter.
+    engine::SceneObject* add_sea(int cells, float size) {
+        engine::SceneObject* holder = make("SeaHolder");
+        holder->set_local_position({40, -2, 15});
+        holder->set_euler_angles({0, 30, 0});
+        engine::SceneObject* sea = make("Sea", holder);
+        sea->set_local_position({3, 0, -7});
+        sea->set_local_rotation(engine::Quat::from_euler({0, 45, 0}));
+        sea->set_local_scale({2, 1, 3});
+        sea->add_component<engine::MeshFilter>()->shared_mesh = sea_grid(cells, size);
+        return sea;
+    }
+};
+
+TEST_F(WavesTest, WithoutNoiseTheSurfaceIsASineSwellTravellingAlongZ) {
+    Waves* waves = add_waves();
+    waves->noiseStrength = 0;
+    waves->scale = 0.5f;
+    waves->speed = 2;
+    waves->waveDistance = 3;
+    run(90);
+    const double t = engine().time();
+    for (float z : {-10.0f, 0.0f, 2.5f, 7.0f})
+        for (float x : {-5.0f, 0.0f, 13.0f}) {
+            const float expected = 0.5f * std::sin((float(t) * 2 + z) / 3);
+            EXPECT_FLOAT_EQ(waves->GetWaveYPos(x, z), expected) << x << ", " << z;
+        }
+    // The crest moves by speed * dt along -z: the height at z now is the height at z + 2 s*2 later.
+    const float now = waves->GetWaveYPos(0, 4);
+    run(120);
+    EXPECT_NEAR(waves->GetWaveYPos(0, 0), now, 1e-4f);
+}
+
+TEST_F(WavesTest, PerlinRippleStaysWithinZeroToOneAndVaries) {
+    float lo = 1, hi = 0, sum = 0;
+    int count = 0;
+    for (float y = -20; y < 20; y += 0.37f)
+        for (float x = -20; x < 20; x += 0.41f) {
+            const float v = Waves::perlin_noise(x, y);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            sum += v;
+            ++count;
+        }
+    EXPECT_GE(lo, 0.0f);
+    EXPECT_LE(hi, 1.0f);
+    EXPECT_GT(hi - lo, 0.5f);
+    EXPECT_NEAR(sum / count, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(Waves::perlin_noise(3, -7), 0.5f);
+    // Continuous: a small step changes the value a little.
+    EXPECT_NEAR(Waves::perlin_noise(1.3f, 2.6f), Waves::perlin_noise(1.301f, 2.6f), 0.01f);
+}
+
+TEST_F(WavesTest, SeaMeshHeightsFollowTheWaveFunctionWithoutAccumulating) {
+    Waves* waves = add_waves();
+    waves->scale = 0.8f;
+    waves->noiseStrength = 0.6f;
+    engine::SceneObject* sea = add_sea(16, 40);
+    auto* generate = sea->add_component<GenerateWaves>();
+    const std::vector<Vec3> original = sea_grid(16, 40)->vertices;
+    for (int frames : {30, 200}) {
+        run(frames);
+        const engine::Mesh& mesh = *sea->get_component<engine::MeshFilter>()->shared_mesh;
+        ASSERT_EQ(mesh.vertices.size(), original.size());
+        const double t = engine().time();
+        for (std::size_t i = 0; i < original.size(); i += 7) {
+            const Vec3 rest = sea->transform_point(original[i]);
+            const Vec3 moved = sea->transform_point(mesh.vertices[i]);
+            const float h = waves->height(waves->frame_at(t), rest.x, rest.z);
+            EXPECT_NEAR(moved.x, rest.x, 1e-3f);
+            EXPECT_NEAR(moved.z, rest.z, 1e-3f);
+            EXPECT_NEAR(moved.y, rest.y + h, 1e-3f) << "vertex " << i << " after " << frames;
+            EXPECT_NEAR(h, waves->GetWaveYPos(rest.x, rest.z), 1e-6f);
+        }
+        engine::Mesh expected = mesh;
+        expected.recalculate_normals();
+        EXPECT_EQ(mesh.normals, expected.normals);
+    }
+    // The template mesh is untouched: the sea moved its own copy.
+    EXPECT_EQ(generate->originalVertices, original);
+}
+
+TEST_F(WavesTest, SeaWithoutMeshOrWavesReportsOnceAndStaysStill) {
+    engine::SceneObject* bare = make("BareSea");
+    bare->add_component<GenerateWaves>();
+    engine::SceneObject* sea = add_sea(2, 4);
+    sea->add_component<GenerateWaves>();
+    run(5);
+    EXPECT_EQ(log_count("GenerateWaves: no MeshFilter on \"BareSea\""), 1u);
+    EXPECT_EQ(log_count("no Waves on an object tagged \"GameController\""), 2u);
+    EXPECT_EQ(sea->get_component<engine::MeshFilter>()->shared_mesh->vertices, sea_grid(2, 4)->vertices);
+}
+
+}  // namespace
