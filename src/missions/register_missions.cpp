@@ -5,6 +5,7 @@
 #include "missions/DropPassenger1.h"
 #include "missions/GenerateWaves.h"
 #include "missions/GoatWalkingLockat.h"
+#include "missions/Level9Ship.h"
 #include "missions/PassengerAnimation1.h"
 #include "missions/Sheep.h"
 #include "missions/Typingtext.h"
@@ -72,10 +73,18 @@ void register_sea(engine::Registry& reg) {
     reg.component<GenerateWaves>("GenerateWaves");
 }
 
+void register_ship(engine::Registry& reg) {
+    reg.component<Level9Ship>("Level9Ship")
+        .field("Ship", &Level9Ship::Ship)
+        .field("VehicleCameraRig", &Level9Ship::VehicleCameraRig)
+        .field("ShipSpawnPoint", &Level9Ship::ShipSpawnPoint);
+}
+
 }  // namespace
 
 void register_missions_types(engine::Registry& reg) {
     register_actors(reg);
     register_cut_scenes(reg);
     register_sea(reg);
+    register_ship(reg);
 }
