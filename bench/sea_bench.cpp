@@ -1,9 +1,11 @@
 // The sea surface update of a 128 x 128 grid: the component's moveSea against the plain
 // per-vertex form (engine transform calls, one wave query each, the mesh's normal pass).
-// Counters: ns per vertex. The run fails when the two disagree on any vertex or normal.
+// Counters: ns per vertex; the largest distance between the two results' vertices (metres) and
+// normals. The run fails when they differ by more than float rounding (1e-4).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "missions/GenerateWaves.h"
@@ -71,8 +73,17 @@ void BM_moveSea(benchmark::State& state) {
     }
     engine::Mesh expected = *s.generate->waterMesh;
     reference_move(s, expected);
-    if (expected.vertices != s.generate->waterMesh->vertices ||
-        expected.normals != s.generate->waterMesh->normals)
+    const engine::Mesh& got = *s.generate->waterMesh;
+    float worst_vertex = 0, worst_normal = 0;
+    for (std::size_t i = 0; i < got.vertices.size(); ++i) {
+        worst_vertex = std::max(worst_vertex, (got.vertices[i] - expected.vertices[i]).length());
+        worst_normal = std::max(worst_normal, (got.normals[i] - expected.normals[i]).length());
+    }
+    state.counters["max_vertex_diff"] = worst_vertex;
+    state.counters["max_normal_diff"] = worst_normal;
+    // The per-vertex form itself rounds each vertex on its way to world space (about 150 m
+    // here, where a float step is 1.5e-5 m) and back.
+    if (worst_vertex > 1e-4f || worst_normal > 1e-4f)
         state.SkipWithError("moveSea differs from the per-vertex reference");
     state.counters["ns_per_vertex"] =
         benchmark::Counter(double(state.iterations()) * (kCells + 1) * (kCells + 1),

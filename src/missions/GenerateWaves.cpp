@@ -9,11 +9,14 @@ void GenerateWaves::on_start() {
         waterMesh = &filter->mesh();
         originalVertices = waterMesh->vertices;
         newVertices = originalVertices;
-        const auto n = static_cast<int>(originalVertices.size());
-        const std::vector<int>& t = waterMesh->triangles;
-        for (std::size_t i = 0; i + 2 < t.size(); i += 3)
-            if (t[i] >= 0 && t[i] < n && t[i + 1] >= 0 && t[i + 1] < n && t[i + 2] >= 0 && t[i + 2] < n)
-                triangles_.insert(triangles_.end(), {t[i], t[i + 1], t[i + 2]});
+        rest_.resize(originalVertices.size());
+        for (std::size_t i = 0; i < originalVertices.size(); ++i) {
+            rest_.x[i] = originalVertices[i].x;
+            rest_.y[i] = originalVertices[i].y;
+            rest_.z[i] = originalVertices[i].z;
+        }
+        moved_.resize(originalVertices.size());
+        grid_ = sea_kernel::detect_grid(waterMesh->triangles, originalVertices.size());
     } else {
         engine::log_error("GenerateWaves: no MeshFilter on \"" + object().path() + "\"; the sea stays still");
     }
@@ -29,32 +32,15 @@ void GenerateWaves::on_start() {
 void GenerateWaves::moveSea() {
     const Waves* waves = waveScript.get();
     if (!waterMesh || !waves) return;
-    // The object's pose is the same for every vertex: read it once.
     const engine::SceneObject& self = object();
-    const engine::Vec3 position = self.position();
-    const engine::Quat rotation = self.rotation();
-    const engine::Quat inverse = rotation.inverse();
-    const engine::Vec3 s = self.local_scale();
-    const Waves::Frame frame = waves->frame_at(engine::game_time());
-    newVertices.resize(originalVertices.size());
-    for (std::size_t i = 0; i < originalVertices.size(); ++i) {
-        const engine::Vec3& v = originalVertices[i];
-        engine::Vec3 w = position + rotation * engine::Vec3{v.x * s.x, v.y * s.y, v.z * s.z};
-        w.y += waves->height(frame, w.x, w.z);
-        const engine::Vec3 back = inverse * (w - position);
-        newVertices[i] = {back.x / s.x, back.y / s.y, back.z / s.z};
-    }
+    const sea_kernel::FrameSetup frame =
+        sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, engine::game_time());
+    sea_kernel::displace(frame, rest_, moved_);
+    for (std::size_t i = 0; i < newVertices.size(); ++i)
+        newVertices[i] = {moved_.x[i], moved_.y[i], moved_.z[i]};
     waterMesh->vertices = newVertices;
-    // The mesh's own smooth-normal pass, over triangles checked once at start.
-    std::vector<engine::Vec3>& normals = waterMesh->normals;
-    normals.assign(newVertices.size(), engine::Vec3{});
-    const engine::Vec3* v = newVertices.data();
-    for (std::size_t t = 0; t < triangles_.size(); t += 3) {
-        const int a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
-        const engine::Vec3 face = engine::cross(v[b] - v[a], v[c] - v[a]);
-        normals[a] += face;
-        normals[b] += face;
-        normals[c] += face;
-    }
-    for (engine::Vec3& n : normals) n = n.normalized();
+    if (grid_.valid())
+        grid_normals_.compute(grid_, moved_, waterMesh->normals);
+    else
+        waterMesh->recalculate_normals();
 }

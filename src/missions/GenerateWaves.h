@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "missions/SeaKernel.h"
 #include "missions/Waves.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
@@ -22,6 +23,7 @@ public:
     void moveSea();
 
 private:
-    // The mesh's triangles whose indices are all in range (the ones the normal pass uses).
-    std::vector<int> triangles_;
+    sea_kernel::Points rest_, moved_;
+    sea_kernel::Grid grid_;  // valid when the mesh is a regular grid (the fast normal pass)
+    sea_kernel::GridNormals grid_normals_;
 };

@@ -43,6 +43,9 @@ public:
         return std::clamp((mix(x1, x2, v) + 1) * 0.5f, 0.0f, 1.0f);
     }
 
+    // Ken Perlin's permutation, twice over (512 entries), for callers that evaluate in bulk.
+    static const unsigned char* permutation() { return kPerm.data(); }
+
 private:
     static float sin_of(float radians);
     static float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }

@@ -93,10 +93,32 @@ TEST_F(WavesTest, SeaMeshHeightsFollowTheWaveFunctionWithoutAccumulating) {
         }
         engine::Mesh expected = mesh;
         expected.recalculate_normals();
-        EXPECT_EQ(mesh.normals, expected.normals);
+        for (std::size_t i = 0; i < mesh.normals.size(); ++i)
+            EXPECT_LT((mesh.normals[i] - expected.normals[i]).length(), 1e-5f) << "normal " << i;
     }
     // The template mesh is untouched: the sea moved its own copy.
     EXPECT_EQ(generate->originalVertices, original);
+}
+
+TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
+    Waves* waves = add_waves();
+    waves->scale = 1.5f;
+    // 3 x 5 cells, 9 x 9 cells (rows not a multiple of the vector width), and a grid whose
+    // first triangle is wound the other way (no longer the grid pattern).
+    for (int variant = 0; variant < 3; ++variant) {
+        auto mesh = variant == 1 ? sea_grid(8, 12) : sea_grid(variant == 0 ? 3 : 5, 10);
+        if (variant == 2) std::swap(mesh->triangles[1], mesh->triangles[2]);
+        engine::SceneObject* sea = add_sea(1, 1);
+        sea->get_component<engine::MeshFilter>()->shared_mesh = mesh;
+        sea->add_component<GenerateWaves>();
+        run(20);
+        const engine::Mesh& moved = *sea->get_component<engine::MeshFilter>()->shared_mesh;
+        engine::Mesh expected = moved;
+        expected.recalculate_normals();
+        for (std::size_t i = 0; i < moved.normals.size(); ++i)
+            EXPECT_LT((moved.normals[i] - expected.normals[i]).length(), 1e-5f)
+                << "variant " << variant << " normal " << i;
+    }
 }
 
 TEST_F(WavesTest, SeaWithoutMeshOrWavesReportsOnceAndStaysStill) {
