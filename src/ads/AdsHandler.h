@@ -7,8 +7,14 @@
 
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 
 enum class AdsLoadingStatus : std::int32_t { NotLoaded = 0, Loading = 1, Loaded = 2, NoInventory = 3 };
+inline constexpr engine::EnumNames<AdsLoadingStatus, 4> kAdsLoadingStatusNames{
+    {{"NotLoaded", AdsLoadingStatus::NotLoaded},
+     {"Loading", AdsLoadingStatus::Loading},
+     {"Loaded", AdsLoadingStatus::Loaded},
+     {"NoInventory", AdsLoadingStatus::NoInventory}}};
 
 // Grants the caller's reward when run (at most once per shown advertisement, on the main thread).
 using RewardUserDelegate = std::function<void()>;

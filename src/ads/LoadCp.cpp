@@ -13,7 +13,7 @@ Links* LoadCp::entry() const {
 }
 
 void LoadCp::on_start() {
-    if (engine::Image* image = YourRawImage.get()) image->set_enabled(false);
+    if (engine::Image* image = required_once(&LoadCp::YourRawImage)) image->set_enabled(false);
     const Links* e = entry();
     if (!e) {
         engine::log_error(
@@ -40,7 +40,7 @@ void LoadCp::OpenLink() {
 
 void LoadCp::ShowPicture(std::shared_ptr<const platform::Picture> picture) {
     picture_ = std::move(picture);
-    engine::Image* image = YourRawImage.get();
+    engine::Image* image = required_once(&LoadCp::YourRawImage);
     if (!image) return;
     auto sprite = std::make_shared<engine::Sprite>();
     if (const Links* e = entry()) sprite->name = sprite->file = e->ImageUrl;

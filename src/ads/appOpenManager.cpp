@@ -108,12 +108,7 @@ appOpenManager::Shared& appOpenManager::shared() {
 }
 
 void appOpenManager::on_start() {
-    if (instance) {
-        engine::destroy(&object());
-        return;
-    }
-    instance = engine::Ref<appOpenManager>(this);
-    object().keep_across_loads();
+    if (!engine::claim_single_instance(instance, *this)) return;
     if (TestAds) Admob_App_Open = engine::Settings::get("ads.app_open_test_unit", kTestUnitDefault);
     shared_ = std::make_shared<Shared>();
     LoadAd();

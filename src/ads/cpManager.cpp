@@ -34,12 +34,7 @@ std::string setting_or(std::string_view key, const std::string& fallback) {
 }  // namespace
 
 void cpManager::on_create() {
-    if (instance) {
-        engine::Engine::current()->destroy(&object());
-        return;
-    }
-    instance = engine::Ref<cpManager>(this);
-    object().keep_across_loads();
+    if (!engine::claim_single_instance(instance, *this)) return;
     apply_address_settings();
 }
 

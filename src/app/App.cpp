@@ -3,17 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ads/AdCallSiteTypes.h"
-#include "ads/AdsTypes.h"
-#include "frontend/FrontendTypes.h"
+#include "ads/register_ads.h"
+#include "frontend/register_frontend.h"
 #include "missions/register_missions.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
-#include "selection/SelectionTypes.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "progress/register_progress.h"
+#include "selection/register_selection.h"
+#include "vehicles/register_vehicles.h"
 
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
@@ -28,11 +30,13 @@ void register_all_types() {
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
+    physics::register_physics_types(reg);
+    navigation::register_navigation_types(reg);
     register_ads_types(reg);
-    register_ad_call_site_types(reg);
     register_progress_types(reg);
     register_selection_types(reg);
     register_frontend_types(reg);
+    register_vehicles_types(reg);
     register_missions_types(reg);
 }
 

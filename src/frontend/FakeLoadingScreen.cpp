@@ -3,7 +3,6 @@
 #include "ads/AdsHandler.h"
 #include "frontend/LoadingBar.h"
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
 
 void FakeLoadingScreen::on_enable() {
     if (engine::Image* bar = filBar.get()) bar->set_fill_amount(0);
@@ -12,10 +11,10 @@ void FakeLoadingScreen::on_enable() {
 }
 
 void FakeLoadingScreen::on_update() {
-    engine::Image* bar = required_once(filBar, *this, "filBar", reported_);
+    engine::Image* bar = required_once(&FakeLoadingScreen::filBar);
     if (!bar) return;
     const LoadingBarMarks marks = advance_loading_bar(*bar, medium, oneTime);
     if (marks.banner)
         if (AdsHandler* ads = engine::find_first<AdsHandler>()) ads->HideMediumBannerEvent();
-    if (marks.end) set_active_required(Screen, true, *this, "Screen");
+    if (marks.end) set_active_required(&FakeLoadingScreen::Screen, true);
 }

@@ -15,7 +15,4 @@ public:
 
     void on_enable() override;
     void on_update() override;
-
-private:
-    bool reported_ = false;
 };

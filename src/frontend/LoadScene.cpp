@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "progress/SceneRefs.h"
-
 namespace {
 // A load held back from switching stops at this progress once the scene is ready.
 constexpr float kReadyProgress = 0.9f;
@@ -18,15 +16,14 @@ engine::Sequence LoadScene::LoadYourAsyncScene() {
     if (!e) co_return;
     asyncLoad = e->load_scene_async(SceneName);
     asyncLoad->allow_activation(false);
-    bool text_reported = false, button_reported = false;
     // A failed load has been reported by the engine; the screen stays as it is.
     while (!asyncLoad->done() && !asyncLoad->failed()) {
         const float progress = asyncLoad->progress();
         if (engine::Image* bar = loadingslider.get())
             bar->set_fill_amount(std::clamp(progress / kReadyProgress, 0.0f, 1.0f));
         if (progress >= kReadyProgress) {
-            engine::set_active(required_once(Loadingtext, *this, "Loadingtext", text_reported), false);
-            engine::set_active(required_once(ContinueButton, *this, "ContinueButton", button_reported), true);
+            engine::set_active(required_once(&LoadScene::Loadingtext), false);
+            engine::set_active(required_once(&LoadScene::ContinueButton), true);
         }
         co_await engine::next_frame();
     }

@@ -1,18 +1,17 @@
 #include "frontend/Loading.h"
 
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
 #include "progress/Scenes.h"
 
 void Loading::on_start() {
     rectComponent = object().get_component<engine::RectLayout>();
     imageComp = object().get_component<engine::Image>();
-    if (engine::Image* bar = required_once(imageComp, *this, "imageComp", reported_)) bar->set_fill_amount(0);
+    if (engine::Image* bar = required_once(&Loading::imageComp)) bar->set_fill_amount(0);
     nextScene = false;
 }
 
 void Loading::on_update() {
-    engine::Image* bar = required_once(imageComp, *this, "imageComp", reported_);
+    engine::Image* bar = required_once(&Loading::imageComp);
     if (!bar) return;
     if (bar->fill_amount() != 1) {
         bar->set_fill_amount(static_cast<float>(bar->fill_amount() + engine::delta_time() * speed));

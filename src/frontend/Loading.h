@@ -14,7 +14,4 @@ public:
 
     void on_start() override;
     void on_update() override;
-
-private:
-    bool reported_ = false;
 };

@@ -11,7 +11,4 @@ public:
 
     void on_start() override;
     void on_update() override;
-
-private:
-    bool reported_ = false;
 };

@@ -3,17 +3,11 @@
 // Created with the first scene that holds one and kept across scene loads unless it starts with
 // `gamePlay` set; later copies destroy their own scene object. Screens reach it through
 // `instance` and skip sound when it is empty.
-//
-// Defined entirely in this header so that every screen (level selection, vehicles, gameplay)
-// can use the run's sound manager without linking the front end's library.
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "platform/engine/Audio.h"
-#include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
+#include "platform/engine/Component.h"
 
 class SoundManager : public engine::Component {
 public:
@@ -26,45 +20,20 @@ public:
     bool gamePlay = false;                               // gameplay music is on
 
     // The click of the run's sound manager; nothing when there is none.
-    static void playClick() {
-        if (SoundManager* manager = instance.get()) manager->playClickSound();
-    }
+    static void playClick();
 
     // Plays the click once; overlapping clicks are allowed.
-    void playClickSound() { onButtonClickSound(buttonMainSound); }
-    void onButtonClickSound(const std::shared_ptr<engine::AudioClip>& Sound) {
-        if (engine::AudioSource* source = required(soundSource, *this, "soundSource"))
-            source->play_one_shot(Sound);
-    }
+    void playClickSound();
+    void onButtonClickSound(const std::shared_ptr<engine::AudioClip>& Sound);
     // Menu music on from its start, gameplay music off.
-    void playMainMenuSound() { switch_music(mainMenuSound, "mainMenuSound", gamePlaySound); }
+    void playMainMenuSound();
     // Gameplay music on from its start, menu music off.
-    void playGamePlaySound() { switch_music(gamePlaySound, "gamePlaySound", mainMenuSound); }
+    void playGamePlaySound();
 
-    void on_create() override {
-        if (instance) {
-            engine::destroy(&object());
-            return;
-        }
-        instance = this;
-        if (!gamePlay) object().keep_across_loads();
-    }
-    void on_start() override {
-        // A copy is on its way out at the end of this frame and must not touch the music.
-        if (instance.get() == this) playMainMenuSound();
-    }
+    void on_create() override;
+    void on_start() override;
 
 private:
-    void switch_music(const engine::Ref<engine::SceneObject>& on, std::string_view on_field,
-                      const engine::Ref<engine::SceneObject>& off) {
-        engine::set_active(off, false);
-        engine::SceneObject* music = required(on, *this, on_field);
-        if (!music) return;
-        music->set_active(true);
-        if (auto* source = music->get_component<engine::AudioSource>())
-            source->play();
-        else
-            engine::log_error("SoundManager." + std::string(on_field) + " has no AudioSource (\"" +
-                              music->path() + "\")");
-    }
+    void switch_music(const engine::Ref<engine::SceneObject>& on,
+                      const engine::Ref<engine::SceneObject>& off);
 };

@@ -3,7 +3,6 @@
 #include "ads/AdsHandler.h"
 #include "frontend/LoadingBar.h"
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
 
 void fakeLoading::on_enable() {
     if (engine::Image* bar = filBar.get()) bar->set_fill_amount(0);
@@ -14,7 +13,7 @@ void fakeLoading::on_enable() {
 }
 
 void fakeLoading::on_update() {
-    engine::Image* bar = required_once(filBar, *this, "filBar", reported_);
+    engine::Image* bar = required_once(&fakeLoading::filBar);
     if (!bar) return;
     const LoadingBarMarks marks = advance_loading_bar(*bar, medium, oneTime);
     if (marks.banner)

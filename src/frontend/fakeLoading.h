@@ -17,7 +17,4 @@ public:
 
     void on_enable() override;
     void on_update() override;
-
-private:
-    bool reported_ = false;  // a missing bar is reported once
 };

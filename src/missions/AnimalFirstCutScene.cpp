@@ -1,7 +1,7 @@
 #include "missions/AnimalFirstCutScene.h"
 
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
+#include "platform/engine/Log.h"
 
 namespace {
 constexpr double kOpenDelay = 2;  // seconds before the canvas opens
@@ -14,7 +14,7 @@ void AnimalFirstCutScene::on_enable() {
 
 engine::Sequence AnimalFirstCutScene::start() {
     co_await engine::wait_seconds(kOpenDelay);
-    set_active_required(canvas, true, *this, "canvas");
+    set_active_required(&AnimalFirstCutScene::canvas, true);
     calling();
 }
 
@@ -29,7 +29,7 @@ void AnimalFirstCutScene::calling() {
         finish();
         return;
     }
-    set_active_required(talkingConversation[0], true, *this, "talkingConversation[0]");
+    show_panel(0);
     delay_ = start_sequence(delay());
 }
 
@@ -43,13 +43,20 @@ engine::Sequence AnimalFirstCutScene::delay() {
         allFalse();
         ++num;
         if (num >= static_cast<int>(talkingConversation.size())) break;
-        set_active_required(talkingConversation[num], true, *this,
-                            "talkingConversation[" + std::to_string(num) + "]");
+        show_panel(num);
     }
     finish();
 }
 
+void AnimalFirstCutScene::show_panel(int index) {
+    if (engine::SceneObject* panel = talkingConversation[index].get())
+        panel->set_active(true);
+    else
+        engine::log_error("AnimalFirstCutScene.talkingConversation[" + std::to_string(index) +
+                          "] is not set (\"" + object().path() + "\")");
+}
+
 void AnimalFirstCutScene::finish() {
-    set_active_required(canvas, false, *this, "canvas");
-    set_active_required(fading, true, *this, "fading");
+    set_active_required(&AnimalFirstCutScene::canvas, false);
+    set_active_required(&AnimalFirstCutScene::fading, true);
 }

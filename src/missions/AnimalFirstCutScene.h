@@ -24,6 +24,7 @@ public:
 private:
     engine::Sequence start();
     engine::Sequence delay();
+    void show_panel(int index);
     void finish();
     std::uint64_t delay_ = 0;
 };

@@ -1,13 +1,12 @@
 #include "missions/Level9Ship.h"
 
 #include "platform/vehicle_kit/ControlScheme.h"
-#include "progress/SceneRefs.h"
 
 void Level9Ship::on_start() {
     vehicle_kit::ControlScheme::set(vehicle_kit::MobileControlScheme::SteeringWheel);
-    set_active_required(VehicleCameraRig, false, *this, "VehicleCameraRig");
-    engine::SceneObject* ship = required(Ship, *this, "Ship");
-    engine::SceneObject* spawn = required(ShipSpawnPoint, *this, "ShipSpawnPoint");
+    set_active_required(&Level9Ship::VehicleCameraRig, false);
+    engine::SceneObject* ship = required(&Level9Ship::Ship);
+    engine::SceneObject* spawn = required(&Level9Ship::ShipSpawnPoint);
     if (ship && spawn) SetPlayerPosition(*ship, *spawn);
 }
 

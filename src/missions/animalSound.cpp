@@ -1,7 +1,5 @@
 #include "missions/animalSound.h"
 
-#include "progress/SceneRefs.h"
-
 namespace {
 constexpr double kCallInterval = 10;  // seconds between two calls
 }
@@ -16,8 +14,7 @@ void animalSound::on_disable() {
 }
 
 void animalSound::call() {
-    if (engine::AudioSource* voice = required_once(animalVoice, *this, "animalVoice", reported_))
-        voice->play();
+    if (engine::AudioSource* voice = required_once(&animalSound::animalVoice)) voice->play();
 }
 
 engine::Sequence animalSound::delay() {

@@ -15,5 +15,4 @@ public:
 private:
     engine::Sequence delay();
     void call();
-    bool reported_ = false;
 };

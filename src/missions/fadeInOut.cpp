@@ -1,7 +1,6 @@
 #include "missions/fadeInOut.h"
 
 #include "platform/engine/Engine.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 constexpr double kDarkTime = 1.5;     // seconds until the fade-out shows
@@ -9,13 +8,13 @@ constexpr double kOverlapTime = 0.3;  // seconds both are shown
 }  // namespace
 
 void fadeInOut::on_enable() {
-    set_active_required(fadeIn, true, *this, "fadeIn");
+    set_active_required(&fadeInOut::fadeIn, true);
     start_sequence(delay());
 }
 
 engine::Sequence fadeInOut::delay() {
     co_await engine::wait_seconds(kDarkTime);
-    set_active_required(fadeOut, true, *this, "fadeOut");
+    set_active_required(&fadeInOut::fadeOut, true);
     co_await engine::wait_seconds(kOverlapTime);
-    set_active_required(fadeIn, false, *this, "fadeIn");
+    set_active_required(&fadeInOut::fadeIn, false);
 }

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 
 void CashUpdate::updateCash() {
     if (cash) {
-        if (auto* label = required(CashText, *this, "CashText"))
+        if (auto* label = required(&CashUpdate::CashText))
             label->set_text(std::to_string(SaveData::Instance().Coins()));
     } else if (gems) {
-        if (auto* label = required(GemsText, *this, "GemsText"))
+        if (auto* label = required(&CashUpdate::GemsText))
             label->set_text(std::to_string(SaveData::Instance().Gems()));
     }
 }

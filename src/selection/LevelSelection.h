@@ -18,7 +18,7 @@ public:
     void on_start() override;
 
 protected:
-    PanelField career_panel() override { return {LevelSelections, "LevelSelections"}; }
+    engine::Ref<engine::SceneObject>& career_panel() override { return LevelSelections; }
     int& selected_mode() override { return ModeID; }
     void open_story_mode() override {}
 };

@@ -9,7 +9,6 @@
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 
 namespace {
 
@@ -89,11 +88,11 @@ void open_below(ButtonList& buttons, int playable) {
 
 void LevelSelectionScreen::on_start() {
     engine::set_time_scale(1);
-    set_active_required(LoadingScreen, false, *this, "LoadingScreen");
-    fill_buttons(LevelsPanel, "LevelsPanel", LevelButtons, &LevelSelectionScreen::PlayLevel);
-    fill_buttons(LevelsPanelShip, "LevelsPanelShip", LevelButtonsShip, &LevelSelectionScreen::PlayLevelShip);
-    if (const std::optional<PanelField> story = story_buttons_panel())
-        fill_buttons(story->panel, story->name, LevelButtonsStory, &LevelSelectionScreen::play_story_level);
+    set_active_required(&LevelSelectionScreen::LoadingScreen, false);
+    fill_buttons(LevelsPanel, LevelButtons, &LevelSelectionScreen::PlayLevel);
+    fill_buttons(LevelsPanelShip, LevelButtonsShip, &LevelSelectionScreen::PlayLevelShip);
+    if (const engine::Ref<engine::SceneObject>* story = story_buttons_panel())
+        fill_buttons(*story, LevelButtonsStory, &LevelSelectionScreen::play_story_level);
     LevelsInit();
     checkMode();
     if (SoundManager* sound = SoundManager::instance.get()) {
@@ -103,13 +102,12 @@ void LevelSelectionScreen::on_start() {
     report("Level_Selections");
 }
 
-void LevelSelectionScreen::fill_buttons(const engine::Ref<engine::SceneObject>& panel,
-                                        std::string_view panel_field, ButtonList& buttons,
+void LevelSelectionScreen::fill_buttons(const engine::Ref<engine::SceneObject>& panel, ButtonList& buttons,
                                         void (LevelSelectionScreen::*play)(int)) {
-    engine::SceneObject* root = required(panel, *this, panel_field);
+    engine::SceneObject* root = required(panel);
     if (!root) return;
     for (engine::Button* b : root->get_components_in_children<engine::Button>(false)) buttons.emplace_back(b);
-    sort_by_name(buttons, type_name() + "." + std::string(panel_field));
+    sort_by_name(buttons, type_name() + "." + field_name(&panel));
     // The level index is the position in the sorted list, not the number in the name.
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         engine::Button* button = buttons[i].get();
@@ -122,9 +120,8 @@ void LevelSelectionScreen::fill_buttons(const engine::Ref<engine::SceneObject>& 
 }
 
 void LevelSelectionScreen::LevelsInit() {
-    set_active_required(ModeSelection, true, *this, "ModeSelection");
-    const PanelField career = career_panel();
-    set_active_required(career.panel, false, *this, career.name);
+    set_active_required(&LevelSelectionScreen::ModeSelection, true);
+    set_active_required(career_panel(), false);
     if (Locked) {
         const SaveData& save = SaveData::Instance();
         lock_by_counter(LevelButtons, save.Level(), PlayableLevels);
@@ -138,8 +135,8 @@ void LevelSelectionScreen::LevelsInit() {
 }
 
 void LevelSelectionScreen::checkMode() {
-    set_active_required(mode3Locked, !mode_open(keys::kUnlockMode3), *this, "mode3Locked");
-    set_active_required(mode4locked, !mode_open(keys::kUnlockMode4), *this, "mode4locked");
+    set_active_required(&LevelSelectionScreen::mode3Locked, !mode_open(keys::kUnlockMode3));
+    set_active_required(&LevelSelectionScreen::mode4locked, !mode_open(keys::kUnlockMode4));
 }
 
 void LevelSelectionScreen::playMode(int modeID) {
@@ -174,29 +171,27 @@ void LevelSelectionScreen::playMode(int modeID) {
 }
 
 void LevelSelectionScreen::open_level_panel(int mode, bool career) {
-    set_active_required(ModeSelection, false, *this, "ModeSelection");
-    const PanelField career_field = career_panel();
-    set_active_required(career_field.panel, career, *this, career_field.name);
-    set_active_required(LevelSelectionShip, !career, *this, "LevelSelectionShip");
+    set_active_required(&LevelSelectionScreen::ModeSelection, false);
+    set_active_required(career_panel(), career);
+    set_active_required(&LevelSelectionScreen::LevelSelectionShip, !career);
     engine::Prefs::set_int(keys::kMode, mode);
 }
 
 void LevelSelectionScreen::start_single_level_mode(int mode) {
-    set_active_required(ModeSelection, false, *this, "ModeSelection");
+    set_active_required(&LevelSelectionScreen::ModeSelection, false);
     engine::Prefs::set_int(keys::kMode, mode);
     start_first_level();
 }
 
 void LevelSelectionScreen::start_first_level() {
-    set_active_required(LoadingScreen, true, *this, "LoadingScreen");
+    set_active_required(&LevelSelectionScreen::LoadingScreen, true);
     PlayLevel(0);
 }
 
 void LevelSelectionScreen::hide_mode_and_level_panels() {
-    set_active_required(ModeSelection, false, *this, "ModeSelection");
-    const PanelField career = career_panel();
-    set_active_required(career.panel, false, *this, career.name);
-    set_active_required(LevelSelectionShip, false, *this, "LevelSelectionShip");
+    set_active_required(&LevelSelectionScreen::ModeSelection, false);
+    set_active_required(career_panel(), false);
+    set_active_required(&LevelSelectionScreen::LevelSelectionShip, false);
 }
 
 void LevelSelectionScreen::PlayLevel(int level) {
@@ -209,10 +204,10 @@ void LevelSelectionScreen::PlayLevelShip(int level) {
 
 void LevelSelectionScreen::unlockMode(int modeNumber) {
     if (modeNumber == 4) {
-        set_active_required(mode4locked, false, *this, "mode4locked");
+        set_active_required(&LevelSelectionScreen::mode4locked, false);
         engine::Prefs::set_int(keys::kUnlockMode4, keys::kModeOpen);
     } else if (modeNumber == 3) {
-        set_active_required(mode3Locked, false, *this, "mode3Locked");
+        set_active_required(&LevelSelectionScreen::mode3Locked, false);
         engine::Prefs::set_int(keys::kUnlockMode3, keys::kModeOpen);
     }
 }

@@ -52,12 +52,8 @@ public:
     void on_start() override;
 
 protected:
-    struct PanelField {
-        engine::Ref<engine::SceneObject>& panel;
-        std::string_view name;
-    };
-    // The career level panel, under the field name the screen gives it.
-    virtual PanelField career_panel() = 0;
+    // The career level panel: a registered field of the screen, which names it in messages.
+    virtual engine::Ref<engine::SceneObject>& career_panel() = 0;
     // Where the screen keeps the mode last tapped.
     virtual int& selected_mode() = 0;
     // Mode 6.
@@ -67,7 +63,7 @@ protected:
     // A level button: by default only stores the level index in `slot`.
     virtual void start_level(int& slot, int level) { slot = level; }
     // The parent of the story level buttons to fill at start (none by default) and their handler.
-    virtual std::optional<PanelField> story_buttons_panel() { return std::nullopt; }
+    virtual engine::Ref<engine::SceneObject>* story_buttons_panel() { return nullptr; }
     virtual void play_story_level(int level) {}
     // Analytics of the screen (none by default).
     virtual void report(const std::string& event) {}
@@ -76,8 +72,8 @@ protected:
     void hide_mode_and_level_panels();
 
 private:
-    void fill_buttons(const engine::Ref<engine::SceneObject>& panel, std::string_view panel_field,
-                      ButtonList& buttons, void (LevelSelectionScreen::*play)(int));
+    void fill_buttons(const engine::Ref<engine::SceneObject>& panel, ButtonList& buttons,
+                      void (LevelSelectionScreen::*play)(int));
     // Modes 1 and 5: the career or the ship level panel instead of the mode panel.
     void open_level_panel(int mode, bool career);
     // Modes 2, 3 and 4: "Mode" becomes `mode` and the mode's only level starts.

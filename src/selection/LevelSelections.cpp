@@ -3,11 +3,10 @@
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 
 void LevelSelections::open_story_mode() {
     hide_mode_and_level_panels();
-    set_active_required(LevelSelection, true, *this, "LevelSelection");
+    set_active_required(&LevelSelections::LevelSelection, true);
     engine::Prefs::set_int(progress_keys::kMode, 5);
 }
 

@@ -18,7 +18,7 @@ public:
     void on_create() override { instance = this; }
 
 protected:
-    PanelField career_panel() override { return {LevelSelection, "LevelSelection"}; }
+    engine::Ref<engine::SceneObject>& career_panel() override { return LevelSelection; }
     int& selected_mode() override { return ModeID; }
     void open_story_mode() override;
 };

@@ -6,7 +6,6 @@
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
 #include "progress/SaveData.h"
-#include "progress/SceneRefs.h"
 
 void Level_Selections::on_create() {
     instance = this;
@@ -15,23 +14,23 @@ void Level_Selections::on_create() {
 
 void Level_Selections::open_story_mode() {
     hide_mode_and_level_panels();
-    set_active_required(LevelSelectionHelped, true, *this, "LevelSelectionHelped");
+    set_active_required(&Level_Selections::LevelSelectionHelped, true);
     engine::Prefs::set_int(progress_keys::kMode, 6);
 }
 
 void Level_Selections::start_level(int& slot, int level) {
     Show_Interstitial();
     slot = level;
-    set_active_required(LoadingScreen, true, *this, "LoadingScreen");
+    set_active_required(&Level_Selections::LoadingScreen, true);
 }
 
 void Level_Selections::PlayLevelHeleped(int level) {
-    set_active_required(LevelSelectionHelped, false, *this, "LevelSelectionHelped");
+    set_active_required(&Level_Selections::LevelSelectionHelped, false);
     start_level(SaveData::Instance().CurrentLevelHeleped, level);
 }
 
 void Level_Selections::BackBtn() {
-    set_active_required(LoadingScreen1, true, *this, "LoadingScreen1");
+    set_active_required(&Level_Selections::LoadingScreen1, true);
 }
 
 void Level_Selections::Show_Interstitial() {

@@ -26,14 +26,12 @@ public:
     void on_create() override;
 
 protected:
-    PanelField career_panel() override { return {LevelSelection, "LevelSelection"}; }
+    engine::Ref<engine::SceneObject>& career_panel() override { return LevelSelection; }
     int& selected_mode() override { return ModeID; }
     void open_story_mode() override;
     void start_first_level() override { PlayLevel(0); }
     void start_level(int& slot, int level) override;
-    std::optional<PanelField> story_buttons_panel() override {
-        return PanelField{LevelsPanelHeleped, "LevelsPanelHeleped"};
-    }
+    engine::Ref<engine::SceneObject>* story_buttons_panel() override { return &LevelsPanelHeleped; }
     void play_story_level(int level) override { PlayLevelHeleped(level); }
     void report(const std::string& event) override;
 };

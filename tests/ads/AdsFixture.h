@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsTypes.h"
+#include "ads/register_ads.h"
 #include "ads/LoadingAds.h"
 #include "ads/ZentoAdmobAdsManager.h"
 #include "ads/appOpenManager.h"

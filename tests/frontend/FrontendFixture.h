@@ -13,14 +13,14 @@
 #include <unistd.h>
 
 #include "RecordingAds.h"
-#include "frontend/FrontendTypes.h"
+#include "frontend/register_frontend.h"
 #include "frontend/LoadScene.h"
 #include "frontend/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 

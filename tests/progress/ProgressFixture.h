@@ -10,7 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 #include "progress/SaveData.h"
 
 inline void register_progress_once() {

@@ -16,12 +16,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 #include "progress/SaveData.h"
 #include "selection/LevelSelection.h"
 #include "selection/LevelSelections.h"
 #include "selection/Level_Selections.h"
-#include "selection/SelectionTypes.h"
+#include "selection/register_selection.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 

@@ -13,23 +13,7 @@ const AdSize AdSize::Banner{320, 50};
 const AdSize AdSize::MediumRectangle{300, 250};
 
 const char* to_string(AdPosition position) {
-    switch (position) {
-        case AdPosition::Top:
-            return "Top";
-        case AdPosition::Bottom:
-            return "Bottom";
-        case AdPosition::TopLeft:
-            return "TopLeft";
-        case AdPosition::TopRight:
-            return "TopRight";
-        case AdPosition::BottomLeft:
-            return "BottomLeft";
-        case AdPosition::BottomRight:
-            return "BottomRight";
-        case AdPosition::Center:
-            return "Center";
-    }
-    return "?";
+    return engine::enum_name(kAdPositionNames, position);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "platform/ads_sdk/AdEvent.h"
 #include "platform/ads_sdk/MobileAds.h"
+#include "platform/engine/EnumNames.h"
 
 namespace platform::ads {
 
@@ -19,6 +20,13 @@ struct BannerState;
 }
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+inline constexpr engine::EnumNames<AdPosition, 7> kAdPositionNames{{{"Top", AdPosition::Top},
+                                                                    {"Bottom", AdPosition::Bottom},
+                                                                    {"TopLeft", AdPosition::TopLeft},
+                                                                    {"TopRight", AdPosition::TopRight},
+                                                                    {"BottomLeft", AdPosition::BottomLeft},
+                                                                    {"BottomRight", AdPosition::BottomRight},
+                                                                    {"Center", AdPosition::Center}}};
 const char* to_string(AdPosition position);
 
 struct AdSize {

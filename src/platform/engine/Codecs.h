@@ -303,6 +303,10 @@ FieldInfo member_field(std::string name, F Owner::*member) {
     f.remap = [=](void* p, const Remap& m) {
         if (Owner* o = owner_of(p)) Codec<F>::remap(o->*member, m);
     };
+    f.address = [=](const void* p) -> const void* {
+        const Owner* o = owner_of(const_cast<void*>(p));
+        return o ? &(o->*member) : nullptr;
+    };
     return f;
 }
 
@@ -451,9 +455,27 @@ void Registry::enumeration(std::string name, std::vector<std::pair<std::string, 
 
 template <class T>
 void Registry::global(std::string name, T* variable) {
+    global_value<T>(
+        name, [variable] { return *variable; },
+        [variable](const T& v) {
+            *variable = v;
+            return std::string();
+        });
+}
+
+template <class T>
+void Registry::read_only_global(std::string name, std::function<T()> get) {
     global(
-        name, [variable] { return Codec<T>::write(*variable); },
-        [variable, name](const Json& j) {
+        name, [get = std::move(get)] { return Codec<T>::write(get()); },
+        [name](const Json&) { return name + " is read only"; });
+}
+
+template <class T>
+void Registry::global_value(std::string name, std::function<T()> get,
+                            std::function<std::string(const T&)> set) {
+    global(
+        name, [get = std::move(get)] { return Codec<T>::write(get()); },
+        [set = std::move(set), name](const Json& j) {
             std::vector<std::string> errors;
             ReadContext ctx;
             ctx.file = name;
@@ -461,8 +483,7 @@ void Registry::global(std::string name, T* variable) {
             T v{};
             if (!Codec<T>::read(j, v, ctx, ""))
                 return errors.empty() ? std::string("bad value") : errors.front();
-            *variable = v;
-            return std::string();
+            return set(v);
         });
 }
 

@@ -60,6 +60,30 @@ void Component::cancel_invoke(std::string_view method) {
     if (Engine* e = Engine::current(); e && !method.empty()) e->cancel_invokes(*this, method);
 }
 
+std::string Component::field_name(const void* address) const {
+    const TypeInfo* t = type();
+    const FieldInfo* f = t ? t->field_at(this, address) : nullptr;
+    return f ? f->name : std::string();
+}
+
+void Component::report_missing(const void* field, bool once) const {
+    const TypeInfo* t = type();
+    std::size_t index = 0;
+    const FieldInfo* f = t ? t->field_at(this, field, &index) : nullptr;
+    if (once && f && index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        if (missing_reported_ & bit) return;
+        missing_reported_ |= bit;
+    }
+    const std::string where = object_ ? object_->path() : std::string();
+    log_error(type_name() + "." + (f ? f->name : std::string("<unregistered field>")) + " is not set (\"" +
+              where + "\")");
+}
+
+void Component::set_active_required(const Ref<SceneObject>& field, bool active) const {
+    if (SceneObject* o = required(field)) o->set_active(active);
+}
+
 bool Component::is_invoking(std::string_view method) const {
     Engine* e = Engine::current();
     return e && e->is_invoking(*this, method);

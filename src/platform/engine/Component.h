@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sequence.h"
@@ -65,13 +66,59 @@ public:
     void cancel_invoke(std::string_view method);
     bool is_invoking(std::string_view method) const;
 
+    // The registered name of the field at `address` inside this component (fields of base types
+    // included), "" when no registered field lives there.
+    std::string field_name(const void* address) const;
+
 protected:
+    // References a scene must provide. The field is named by its member; an empty one makes the
+    // step do nothing and logs one error line with the field's registered name and the object,
+    // e.g. `Level_Selections.LoadingScreen is not set ("Canvas")`.
+    //   if (Image* bar = required(&Loading::imageComp)) bar->set_fill_amount(0);
+    template <class Owner, class T>
+    T* required(Ref<T> Owner::*member) const {
+        return required(field_of(member));
+    }
+    // For steps that run every frame: reports an empty field only the first time it is found empty.
+    template <class Owner, class T>
+    T* required_once(Ref<T> Owner::*member) const {
+        return required_once(field_of(member));
+    }
+    // Shows or hides a scene object the scene must provide.
+    template <class Owner>
+    void set_active_required(Ref<SceneObject> Owner::*member, bool active) const {
+        set_active_required(field_of(member), active);
+    }
+    // The same for a field chosen at run time, passed by reference: it must be a field of this
+    // component for the message to name it.
+    template <class T>
+    T* required(const Ref<T>& field) const {
+        T* target = field.get();
+        if (!target) report_missing(&field, false);
+        return target;
+    }
+    template <class T>
+    T* required_once(const Ref<T>& field) const {
+        T* target = field.get();
+        if (!target) report_missing(&field, true);
+        return target;
+    }
+    void set_active_required(const Ref<SceneObject>& field, bool active) const;
+
     Component() = default;
     // Copies carry no engine bookkeeping: a copy belongs to no object until the engine attaches it.
     Component(const Component& other) : enabled_(other.enabled_) {}
 
 private:
     friend class Engine;
+    template <class Owner, class F>
+    const F& field_of(F Owner::*member) const {
+        static_assert(std::is_base_of_v<Component, Owner>, "a field of a component type");
+        return static_cast<const Owner*>(this)->*member;
+    }
+    // Logs that the field at `field` is empty; with `once`, only the first time for that field.
+    void report_missing(const void* field, bool once) const;
+
     SceneObject* object_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     SlotId slot_;
@@ -81,6 +128,7 @@ private:
     bool destroying_ = false;
     bool in_enabled_state_ = false;  // on_enable ran without a matching on_disable
     int sequences_ = 0;
+    mutable std::uint64_t missing_reported_ = 0;  // one bit per registered field, in lookup order
 };
 
 }  // namespace engine

@@ -73,6 +73,8 @@ Engine::~Engine() {
     for (auto& run : sequences_)
         if (run->root) run->root.destroy();
     sequences_.clear();
+    systems_.clear();
+    owned_systems_.clear();
     g_current = nullptr;
 }
 
@@ -86,6 +88,13 @@ void Engine::add_system(EngineSystem* system) {
 
 void Engine::remove_system(EngineSystem* system) {
     std::erase(systems_, system);
+}
+
+EngineSystem* Engine::adopt_system(std::unique_ptr<EngineSystem> system) {
+    EngineSystem* s = system.get();
+    owned_systems_.push_back(std::move(system));
+    add_system(s);
+    return s;
 }
 
 void Engine::tick(double unscaled_dt) {

@@ -121,6 +121,15 @@ public:
 
     void add_system(EngineSystem* system);
     void remove_system(EngineSystem* system);
+    // Gives the engine a system to own: stepped like the others, destroyed after every object.
+    EngineSystem* adopt_system(std::unique_ptr<EngineSystem> system);
+    // The first system of type T (owned or added), or nullptr.
+    template <class T>
+    T* find_system() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Used by Component and SceneObject.
     void attach_component(SceneObject& object, Component& component);
@@ -207,6 +216,7 @@ private:
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
     std::vector<Invoke> invokes_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
     std::vector<std::pair<std::string, SlotId>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
@@ -227,6 +237,21 @@ double time_scale();
 void set_time_scale(double scale);
 double delta_time();
 double game_time();
+
+// "One per run": the first component of a type to claim `instance` becomes it and, with
+// `keep_across_loads`, its root object survives scene loads; a later copy destroys its own
+// object (at the end of the frame) and gets false. Call it first thing in on_create (or on_start):
+//   void on_create() override { if (!engine::claim_single_instance(instance, *this)) return; ... }
+template <class T>
+bool claim_single_instance(Ref<T>& instance, T& self, bool keep_across_loads = true) {
+    if (T* current = instance.get(); current && current != &self) {
+        destroy(&self.object());
+        return false;
+    }
+    instance = Ref<T>(&self);
+    if (keep_across_loads) self.object().keep_across_loads();
+    return true;
+}
 
 template <class T>
 T* Engine::find_first() const {

@@ -77,7 +77,7 @@ void register_rendering(Registry& reg) {
         .field("far_clip", &Camera::far_clip)
         .field("background", &Camera::background)
         .field("depth", &Camera::depth);
-    reg.enumeration<LightType>("LightType", {{"Directional", 0}, {"Point", 1}, {"Spot", 2}});
+    reg.enumeration<LightType>("LightType", kLightTypeNames);
     reg.component<Light>("Light")
         .field("type", &Light::type)
         .field("color", &Light::color)

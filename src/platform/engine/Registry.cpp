@@ -67,6 +67,19 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
     return nullptr;
 }
 
+const FieldInfo* TypeInfo::field_at(const Component* owner, const void* address, std::size_t* index) const {
+    std::size_t i = 0;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->fields) {
+            if (f.address && f.address(owner) == address) {
+                if (index) *index = i;
+                return &f;
+            }
+            ++i;
+        }
+    return nullptr;
+}
+
 const MethodInfo* TypeInfo::method(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods)

@@ -5,8 +5,11 @@
 //   reg.component<TextLabel>("TextLabel").field("text", &TextLabel::text);
 //   reg.component<Door>("Door").method("Open", &Door::Open);
 //   reg.record<Level_Data>("Level_Data").field("time", &Level_Data::time);
-//   reg.enumeration<Scenes>("Scenes", {{"Splash", 0}, {"MainMenu", 1}});
+//   reg.enumeration<Scenes>("Scenes", kSceneNames);  // the enumeration's name table
 //   reg.global("SaveData.CurrentLevel", &SaveData::CurrentLevel);
+//   reg.read_only_global<bool>("Ads.Ready", [] { return ads_ready(); });
+//
+// Game code registers through these typed builders and never handles the engine's JSON values.
 
 #include <functional>
 #include <map>
@@ -20,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 
 namespace engine {
 
@@ -68,6 +72,9 @@ struct FieldInfo {
     std::function<bool(void* owner, const Json&, const ReadContext&, const std::string& ptr)> read;
     std::function<Json(const void* owner)> write;
     std::function<void(void* owner, const Remap&)> remap;
+    // Where the field lives inside `owner` (nullptr when `owner` is not of the field's type);
+    // empty for fields read through accessors. Maps a member back to its name.
+    std::function<const void*(const void* owner)> address;
 };
 
 struct TypeInfo {
@@ -82,6 +89,10 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
+    // The field (of this type or a base) stored at `address` inside `owner`; `index`, when given,
+    // receives the field's position in the order `field()` searches.
+    const FieldInfo* field_at(const Component* owner, const void* address,
+                              std::size_t* index = nullptr) const;
     bool is_a(const TypeInfo& other) const;
 };
 
@@ -165,8 +176,24 @@ public:
     RecordBuilder<T> record(std::string name);
     template <class E>
     void enumeration(std::string name, std::vector<std::pair<std::string, int>> members);
+    // From the enumeration's one name table (EnumNames.h).
+    template <class E, std::size_t N>
+    void enumeration(std::string name, const EnumNames<E, N>& table) {
+        std::vector<std::pair<std::string, int>> members;
+        for (const EnumName<E>& entry : table)
+            members.emplace_back(entry.name, static_cast<int>(entry.value));
+        enumeration<E>(std::move(name), std::move(members));
+    }
+    // A process-wide value scripts read and set ("Type.Name").
     template <class T>
     void global(std::string name, T* variable);
+    // A value computed when read; setting it is an error ("NAME is read only").
+    template <class T>
+    void read_only_global(std::string name, std::function<T()> get);
+    // A value read through `get` and set through `set`, which returns "" or what was wrong.
+    template <class T>
+    void global_value(std::string name, std::function<T()> get, std::function<std::string(const T&)> set);
+    // The same on the engine's scene-file values; game code uses the typed forms above.
     void global(std::string name, std::function<Json()> get, std::function<std::string(const Json&)> set);
 
     const TypeInfo* type(std::string_view name) const;

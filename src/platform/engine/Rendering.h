@@ -6,6 +6,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 
 namespace engine {
 
@@ -52,6 +53,8 @@ public:
 };
 
 enum class LightType { Directional, Point, Spot };
+inline constexpr EnumNames<LightType, 3> kLightTypeNames{
+    {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}}};
 
 class Light : public Component {
 public:

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Primitives.h"
 #include "platform/engine/Registry.h"
 
 namespace engine {
@@ -47,9 +48,10 @@ void collect_prefab_names(const Json& object, std::set<std::string>& names) {
         for (const Json& c : *it) collect_prefab_names(c, names);
 }
 
+// A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
 bool valid_asset_name(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
+           name.back() != '/' && name.find("//") == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 // ---- building --------------------------------------------------------------------------------
@@ -415,6 +417,7 @@ const AssetTable& common_assets(const std::string& assets_dir) {
     auto& slot = cache[assets_dir];
     if (slot) return *slot;
     slot = std::make_unique<AssetTable>();
+    slot->fallback = &builtin_assets();
     const std::string path = assets_dir + "/common.json";
     if (!fs::exists(path)) return *slot;
     std::vector<std::string> errors;
@@ -470,19 +473,24 @@ bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
 
 std::vector<std::string> check_scene_file(Engine& engine, const std::string& path) {
     const fs::path p(path);
-    // A prefab file is checked as a scene holding one instance of it.
+    // A prefab file (anywhere under a prefabs/ folder) is checked as a scene holding one instance
+    // of it, named by its path below that folder: prefabs/trucks/truck0.json is "trucks/truck0".
     std::string assets_dir = engine.assets_dir();
     std::unique_ptr<SceneSource> source;
-    if (p.parent_path().filename() == "prefabs") {
+    fs::path prefabs_dir = p.parent_path();
+    while (!prefabs_dir.empty() && prefabs_dir.filename() != "prefabs" &&
+           prefabs_dir != prefabs_dir.parent_path())
+        prefabs_dir = prefabs_dir.parent_path();
+    if (prefabs_dir.filename() == "prefabs") {
         source = std::make_unique<SceneSource>();
         source->display = p.filename().string();
         source->path = path;
-        const std::string name = p.stem().string();
+        const std::string name = p.lexically_relative(prefabs_dir).replace_extension().generic_string();
         source->doc =
             Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
-        assets_dir = p.parent_path().parent_path().string();
+        assets_dir = prefabs_dir.parent_path().string();
         Json prefab;
-        if (read_json_file(path, "prefabs/" + source->display, prefab, source->errors)) {
+        if (read_json_file(path, "prefabs/" + name + ".json", prefab, source->errors)) {
             source->prefabs[name] = prefab;
             read_prefabs(*source, assets_dir);
         }

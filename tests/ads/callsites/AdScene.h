@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FakeAdsHandler.h"
-#include "ads/AdCallSiteTypes.h"
+#include "ads/register_ads.h"
 #include "ads/LoadingAds.h"
 #include "ads/cpManager.h"
 #include "platform/analytics/Analytics.h"
@@ -27,7 +27,7 @@ protected:
         reset_process_values();
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
-        register_ad_call_site_types(reg);
+        register_ads_types(reg);
         reg.component<FakeAdsHandler>("FakeAdsHandler")
             .field("grant_rewards", &FakeAdsHandler::grant_rewards);
         auto sink = std::make_unique<platform::MemoryAnalyticsSink>();

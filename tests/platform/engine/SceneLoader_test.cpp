@@ -142,6 +142,26 @@ TEST_F(SceneTest, ProblemsInsideNestedPrefabsNameThePrefabFile) {
     EXPECT_EQ(errors_of("scenes/Uses.json"), expected);
 }
 
+TEST_F(SceneTest, PrefabsInFoldersLoadByTheirPathAndNamesCannotLeaveThePrefabFolder) {
+    fs::create_directories(dir_ / "prefabs" / "trucks");
+    write(
+        "prefabs/trucks/small.json",
+        R"({"format": 1, "object": {"name": "Small", "components": [ {"type": "TextLabel", "text": 5} ]}})");
+    write("scenes/Road.json", R"({"format": 1, "objects": [ {"prefab": "trucks/small"} ]})");
+    const std::vector<std::string> bad_text = {
+        "prefabs/trucks/small.json: /object/components/0/text: expected a string, got 5"};
+    EXPECT_EQ(errors_of("scenes/Road.json"), bad_text);
+    EXPECT_EQ(errors_of("prefabs/trucks/small.json"), bad_text);
+
+    write("outside.json", R"({"format": 1, "object": {"name": "Outside"}})");
+    for (const char* name : {"../outside", "/outside", "trucks/", "trucks//small", "trucks\\\\small"}) {
+        write("scenes/Escape.json",
+              std::string(R"({"format": 1, "objects": [ {"prefab": ")") + name + "\"} ]}");
+        // Refused without reading: the file outside would have loaded without a problem.
+        EXPECT_EQ(errors_of("scenes/Escape.json").size(), 1u) << name;
+    }
+}
+
 TEST_F(SceneTest, UnknownSceneKeepsTheCurrentOne) {
     write("scenes/Good.json", R"({"format": 1, "name": "Good", "objects": [ { "name": "Keep" } ]})");
     engine_->load_scene("Good");

@@ -1,4 +1,4 @@
-#include "progress/ProgressTypes.h"
+#include "progress/register_progress.h"
 
 #include <string>
 #include <utility>
@@ -73,9 +73,7 @@ void register_records(engine::Registry& reg) {
 }
 
 void register_scenes(engine::Registry& reg) {
-    std::vector<std::pair<std::string, int>> members;
-    for (const auto& [name, value] : kSceneNames) members.emplace_back(name, static_cast<int>(value));
-    reg.enumeration<Scenes>("Scenes", std::move(members));
+    reg.enumeration<Scenes>("Scenes", kSceneNames);
 }
 
 }  // namespace

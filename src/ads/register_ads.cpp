@@ -1,10 +1,21 @@
-#include "ads/AdsTypes.h"
+#include "ads/register_ads.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ads/AdCallingFn.h"
+#include "ads/AdmobEvents.h"
+#include "ads/CPLink.h"
 #include "ads/GDPR_ZentoManager.h"
+#include "ads/LoadCp.h"
+#include "ads/LoadingAds.h"
+#include "ads/ShowBigBanner.h"
 #include "ads/ZentoAdmobAdsManager.h"
 #include "ads/appOpenManager.h"
+#include "ads/callingAdsFun.h"
+#include "ads/cpManager.h"
+#include "ads/showAD.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -12,15 +23,8 @@ namespace {
 using Manager = ZentoAdmobAdsManager;
 
 void register_values(engine::Registry& reg) {
-    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus",
-                                      {{"NotLoaded", 0}, {"Loading", 1}, {"Loaded", 2}, {"NoInventory", 3}});
-    reg.enumeration<platform::ads::AdPosition>("AdPosition", {{"Top", 0},
-                                                              {"Bottom", 1},
-                                                              {"TopLeft", 2},
-                                                              {"TopRight", 3},
-                                                              {"BottomLeft", 4},
-                                                              {"BottomRight", 5},
-                                                              {"Center", 6}});
+    reg.enumeration<AdsLoadingStatus>("AdsLoadingStatus", kAdsLoadingStatusNames);
+    reg.enumeration<platform::ads::AdPosition>("AdPosition", platform::ads::kAdPositionNames);
     reg.record<ZentoADMobID>("ZentoADMobID")
         .field("NimboId", &ZentoADMobID::NimboId)
         .field("Nimbo_Interstitial_ID", &ZentoADMobID::Nimbo_Interstitial_ID)
@@ -82,9 +86,7 @@ void register_consent_and_app_open(engine::Registry& reg) {
 // Read-only globals for values that scripts may look at but not set.
 template <class Get>
 void read_only(engine::Registry& reg, const std::string& name, Get get) {
-    reg.global(
-        name, [get] { return engine::Json(get()); },
-        [name](const engine::Json&) { return name + " is read only"; });
+    reg.read_only_global<std::decay_t<decltype(get())>>(name, get);
 }
 
 void register_globals(engine::Registry& reg) {
@@ -128,6 +130,71 @@ void register_globals(engine::Registry& reg) {
     });
 }
 
+void register_call_sites(engine::Registry& reg) {
+    reg.component<AdCallingFn>("AdCallingFn")
+        .field("IsGamePlay", &AdCallingFn::IsGamePlay)
+        .method("LoadInterstitial", &AdCallingFn::LoadInterstitial)
+        .method("SmartBanners", &AdCallingFn::SmartBanners)
+        .method("ShowInterstitial", &AdCallingFn::ShowInterstitial)
+        .method("HomeAds", &AdCallingFn::HomeAds);
+    reg.component<callingAdsFun>("callingAdsFun")
+        .method("Load_Interstitial", &callingAdsFun::Load_Interstitial);
+    reg.component<ShowBigBanner>("ShowBigBanner");
+    reg.component<showAD>("showAD")
+        .field("reward", &showAD::reward)
+        .method("showBanner", &showAD::showBanner)
+        .method("loadInter", &showAD::loadInter)
+        .method("showInt", &showAD::showInt)
+        .method("showReward", &showAD::showReward)
+        .method("rewardDone", &showAD::rewardDone)
+        .method("bigBanner", &showAD::bigBanner);
+    reg.component<LoadingAds>("LoadingAds")
+        .field("handler", &LoadingAds::handler)
+        .field("IsTimeScaled", &LoadingAds::IsTimeScaled)
+        .method("ShowInt", &LoadingAds::ShowInt)
+        .method("ShowNextScreen", &LoadingAds::ShowNextScreen)
+        .method("DisableLoading", &LoadingAds::DisableLoading);
+    // Whether an after-loading callback is set; scripts may clear it with false.
+    reg.global_value<bool>(
+        "LoadingAds.Notify", [] { return static_cast<bool>(LoadingAds::Notify); },
+        [](const bool& value) -> std::string {
+            if (value) return "only false (clear the callback) can be set";
+            LoadingAds::Notify = nullptr;
+            return "";
+        });
+}
+
+void register_event_log(engine::Registry& reg) {
+    std::vector<std::pair<std::string, int>> members;
+    const auto table = admob_event_table();
+    for (std::size_t i = 0; i < table.size(); ++i) members.emplace_back(table[i].member, static_cast<int>(i));
+    reg.enumeration<AdmobEvents>("AdmobEvents", std::move(members));
+}
+
+void register_cross_promotion(engine::Registry& reg) {
+    reg.record<Links>("Links")
+        .field("name", &Links::name)
+        .field("TextUrl", &Links::TextUrl)
+        .field("ImageUrl", &Links::ImageUrl)
+        .field("Link", &Links::Link);
+    reg.component<cpManager>("cpManager")
+        .field("_links", &cpManager::_links)
+        .field("isAdBackendCall", &cpManager::isAdBackendCall)
+        .field("AdsStatusLink", &cpManager::AdsStatusLink)
+        .field("getAdsStatus", &cpManager::getAdsStatus)
+        .field("bannerAdLink", &cpManager::bannerAdLink)
+        .field("getBannerStatus", &cpManager::getBannerStatus)
+        .field("AdsVersionID", &cpManager::AdsVersionID)
+        .field("versionID", &cpManager::versionID);
+    // The live manager as "@id/cpManager" (null when none); read only.
+    reg.read_only_global<engine::Ref<cpManager>>("cpManager.instance", [] { return cpManager::instance; });
+    reg.component<LoadCp>("LoadCp")
+        .field("CpID", &LoadCp::CpID)
+        .field("YourRawImage", &LoadCp::YourRawImage)
+        .method("OpenLink", &LoadCp::OpenLink);
+    reg.component<CPLink>("CPLink").method("CP", &CPLink::CP);
+}
+
 }  // namespace
 
 void register_ads_types(engine::Registry& reg) {
@@ -135,4 +202,7 @@ void register_ads_types(engine::Registry& reg) {
     register_manager(reg);
     register_consent_and_app_open(reg);
     register_globals(reg);
+    register_call_sites(reg);
+    register_event_log(reg);
+    register_cross_promotion(reg);
 }

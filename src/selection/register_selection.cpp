@@ -1,4 +1,4 @@
-#include "selection/SelectionTypes.h"
+#include "selection/register_selection.h"
 
 #include "platform/engine/Registry.h"
 #include "selection/LevelSelection.h"

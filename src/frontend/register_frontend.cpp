@@ -1,4 +1,4 @@
-#include "frontend/FrontendTypes.h"
+#include "frontend/register_frontend.h"
 
 #include "frontend/FakeLoadingScreen.h"
 #include "frontend/LoadScene.h"

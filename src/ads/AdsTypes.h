@@ -1,9 +1,0 @@
-#pragma once
-// Registers the ad manager, the consent and app-open components, their records and enumerations,
-// and the ad layer's process-wide values as script globals.
-
-namespace engine {
-class Registry;
-}
-
-void register_ads_types(engine::Registry& reg);

@@ -1,0 +1,476 @@
+#include "platform/navigation/Navigation.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Rendering.h"
+#include "platform/physics/Physics.h"
+
+namespace navigation {
+
+// A built mesh and a query over it. `blob` is Detour's tile data as stored on disk.
+struct NavMeshData {
+    std::vector<unsigned char> blob;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    ~NavMeshData() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+namespace {
+
+constexpr int kMaxPolys = 1024;
+constexpr char kMagic[4] = {'H', 'H', 'N', 'M'};
+constexpr std::uint32_t kFileVersion = 1;
+
+std::vector<NavMeshSurface*>& surfaces() {
+    static std::vector<NavMeshSurface*> list;
+    return list;
+}
+
+std::map<std::uint64_t, std::shared_ptr<const NavMeshData>>& memory_cache() {
+    static std::map<std::uint64_t, std::shared_ptr<const NavMeshData>> cache;
+    return cache;
+}
+
+int g_bakes = 0;
+
+std::string default_cache_dir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/herdhauler/navmesh";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/herdhauler/navmesh";
+    return "";
+}
+
+std::string& cache_dir_ref() {
+    static std::string dir = default_cache_dir();
+    return dir;
+}
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// ---- geometry --------------------------------------------------------------------------------
+
+struct Builder {
+    NavGeometry& g;
+    void add_triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+        const int base = int(g.vertices.size() / 3);
+        for (const Vec3& v : {a, b, c}) {
+            g.vertices.push_back(v.x);
+            g.vertices.push_back(v.y);
+            g.vertices.push_back(v.z);
+        }
+        g.triangles.insert(g.triangles.end(), {base, base + 1, base + 2});
+    }
+    // Wound so that (b − a) × (c − a) points away from `inside`, as the mesh builder expects.
+    void add_outward(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& inside) {
+        const Vec3 n = engine::cross(b - a, c - a);
+        if (engine::dot(n, (a + b + c) * (1.0f / 3) - inside) < 0)
+            add_triangle(a, c, b);
+        else
+            add_triangle(a, b, c);
+    }
+};
+
+Vec3 scaled(const Vec3& v, const Vec3& s) {
+    return {v.x * s.x, v.y * s.y, v.z * s.z};
+}
+
+Vec3 object_scale(const engine::SceneObject& o) {
+    Vec3 s{1, 1, 1};
+    for (const engine::SceneObject* p = &o; p; p = p->parent()) s = scaled(s, p->local_scale());
+    return s;
+}
+
+void add_box(Builder& b, const physics::BoxCollider& box) {
+    const engine::SceneObject& o = box.object();
+    const Vec3 s = object_scale(o);
+    const Vec3 h = scaled(box.size, s) * 0.5f;
+    const Vec3 c = scaled(box.center, s);
+    auto world = [&](float x, float y, float z) { return o.position() + o.rotation() * (c + Vec3{x, y, z}); };
+    Vec3 v[8];
+    for (int i = 0; i < 8; ++i) v[i] = world(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    const Vec3 inside = world(0, 0, 0);
+    static constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        b.add_outward(v[f[0]], v[f[1]], v[f[2]], inside);
+        b.add_outward(v[f[0]], v[f[2]], v[f[3]], inside);
+    }
+}
+
+void add_heightfield(Builder& b, const physics::HeightfieldCollider& hf) {
+    if (hf.columns < 2 || hf.rows < 2 || int(hf.heights.size()) != hf.columns * hf.rows) return;
+    const engine::SceneObject& o = hf.object();
+    auto at = [&](int col, int row) {
+        const Vec3 local{(col - (hf.columns - 1) * 0.5f) * hf.cell_size,
+                         hf.heights[std::size_t(row * hf.columns + col)],
+                         (row - (hf.rows - 1) * 0.5f) * hf.cell_size};
+        return o.transform_point(local + hf.center);
+    };
+    for (int r = 0; r + 1 < hf.rows; ++r)
+        for (int c = 0; c + 1 < hf.columns; ++c) {
+            // Upward winding: (v1 − v0) × (v2 − v0) has +y for these orders.
+            b.add_triangle(at(c, r), at(c, r + 1), at(c + 1, r));
+            b.add_triangle(at(c + 1, r), at(c, r + 1), at(c + 1, r + 1));
+        }
+}
+
+void add_mesh(Builder& b, const engine::SceneObject& o, const engine::Mesh& mesh) {
+    const std::size_t nv = mesh.vertices.size();
+    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        const int a = mesh.triangles[i], c = mesh.triangles[i + 1], d = mesh.triangles[i + 2];
+        if (a < 0 || c < 0 || d < 0 || std::size_t(a) >= nv || std::size_t(c) >= nv || std::size_t(d) >= nv)
+            continue;
+        b.add_triangle(o.transform_point(mesh.vertices[std::size_t(a)]),
+                       o.transform_point(mesh.vertices[std::size_t(c)]),
+                       o.transform_point(mesh.vertices[std::size_t(d)]));
+    }
+}
+
+void collect(Builder& b, const engine::SceneObject& o) {
+    if (!o.active_in_hierarchy() || o.get_component<physics::PhysicsBody>())
+        return;  // moving things are not ground
+    for (const auto& comp : o.components()) {
+        const auto* col = dynamic_cast<const physics::Collider*>(comp.get());
+        if (col && (col->is_trigger || !col->enabled())) continue;
+        if (const auto* box = dynamic_cast<const physics::BoxCollider*>(comp.get()))
+            add_box(b, *box);
+        else if (const auto* hf = dynamic_cast<const physics::HeightfieldCollider*>(comp.get()))
+            add_heightfield(b, *hf);
+    }
+    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->shared_mesh)
+        add_mesh(b, o, *f->shared_mesh);
+    for (const engine::SceneObject* c : o.children()) collect(b, *c);
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+struct Settings {
+    float cell_size, cell_height, agent_height, agent_radius, max_climb, max_slope;
+};
+
+std::uint64_t hash_input(const NavGeometry& g, const Settings& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    h = fnv(h, &s, sizeof s);
+    h = fnv(h, g.vertices.data(), g.vertices.size() * sizeof(float));
+    h = fnv(h, g.triangles.data(), g.triangles.size() * sizeof(int));
+    return h;
+}
+
+std::shared_ptr<NavMeshData> make_data(std::vector<unsigned char> blob) {
+    auto d = std::make_shared<NavMeshData>();
+    d->blob = std::move(blob);
+    // Detour owns and frees its copy.
+    auto* copy = static_cast<unsigned char*>(dtAlloc(int(d->blob.size()), DT_ALLOC_PERM));
+    std::memcpy(copy, d->blob.data(), d->blob.size());
+    d->mesh = dtAllocNavMesh();
+    if (!d->mesh || dtStatusFailed(d->mesh->init(copy, int(d->blob.size()), DT_TILE_FREE_DATA))) {
+        if (!d->mesh) dtFree(copy);
+        return nullptr;
+    }
+    d->query = dtAllocNavMeshQuery();
+    if (!d->query || dtStatusFailed(d->query->init(d->mesh, 4096))) return nullptr;
+    return d;
+}
+
+// Recast voxelises the triangles, finds the walkable regions and makes polygons; Detour packs them.
+std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned char>& out) {
+    if (g.triangles.empty()) return "no static geometry under the surface";
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = s.cell_size;
+    cfg.ch = s.cell_height;
+    cfg.walkableSlopeAngle = s.max_slope;
+    cfg.walkableHeight = int(std::ceil(s.agent_height / cfg.ch));
+    cfg.walkableClimb = int(std::floor(s.max_climb / cfg.ch));
+    cfg.walkableRadius = int(std::ceil(s.agent_radius / cfg.cs));
+    cfg.maxEdgeLen = int(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6 * cfg.cs;
+    cfg.detailSampleMaxError = cfg.ch;
+    const int nv = int(g.vertices.size() / 3), nt = int(g.triangles.size() / 3);
+    rcCalcBounds(g.vertices.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (std::int64_t(cfg.width) * cfg.height > 40'000'000) return "the area is too large for its cell size";
+
+    struct Free {
+        rcHeightfield* hf = nullptr;
+        rcCompactHeightfield* chf = nullptr;
+        rcContourSet* cset = nullptr;
+        rcPolyMesh* pmesh = nullptr;
+        rcPolyMeshDetail* dmesh = nullptr;
+        ~Free() {
+            rcFreeHeightField(hf);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } m;
+    m.hf = rcAllocHeightfield();
+    if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return "cannot make the voxel grid";
+    std::vector<unsigned char> areas(std::size_t(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.vertices.data(), nv, g.triangles.data(), nt,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt, *m.hf,
+                              cfg.walkableClimb))
+        return "cannot rasterise the triangles";
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
+    m.chf = rcAllocCompactHeightfield();
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf))
+        return "cannot compact the voxel grid";
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return "cannot erode by the agent radius";
+    if (!rcBuildDistanceField(&ctx, *m.chf)) return "cannot build the distance field";
+    if (!rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return "cannot build regions";
+    m.cset = rcAllocContourSet();
+    if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset))
+        return "cannot trace contours";
+    m.pmesh = rcAllocPolyMesh();
+    if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return "cannot build polygons";
+    m.dmesh = rcAllocPolyMeshDetail();
+    if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *m.dmesh))
+        return "cannot build the detail mesh";
+    if (m.pmesh->npolys == 0) return "no walkable area (check the slope, agent size and triangle winding)";
+    for (int i = 0; i < m.pmesh->npolys; ++i)
+        m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+
+    dtNavMeshCreateParams p{};
+    p.verts = m.pmesh->verts;
+    p.vertCount = m.pmesh->nverts;
+    p.polys = m.pmesh->polys;
+    p.polyAreas = m.pmesh->areas;
+    p.polyFlags = m.pmesh->flags;
+    p.polyCount = m.pmesh->npolys;
+    p.nvp = m.pmesh->nvp;
+    p.detailMeshes = m.dmesh->meshes;
+    p.detailVerts = m.dmesh->verts;
+    p.detailVertsCount = m.dmesh->nverts;
+    p.detailTris = m.dmesh->tris;
+    p.detailTriCount = m.dmesh->ntris;
+    p.walkableHeight = s.agent_height;
+    p.walkableRadius = s.agent_radius;
+    p.walkableClimb = s.max_climb;
+    rcVcopy(p.bmin, m.pmesh->bmin);
+    rcVcopy(p.bmax, m.pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) return "cannot pack the navigation mesh (too many vertices?)";
+    out.assign(data, data + size);
+    dtFree(data);
+    return "";
+}
+
+// ---- disk cache ----------------------------------------------------------------------------
+
+std::string cache_file(std::uint64_t hash) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(hash));
+    return cache_dir_ref() + "/" + name;
+}
+
+// File: magic, version, input hash, payload size, payload checksum, payload.
+bool read_cached(std::uint64_t hash, std::vector<unsigned char>& blob) {
+    if (cache_dir_ref().empty()) return false;
+    std::ifstream in(cache_file(hash), std::ios::binary);
+    if (!in) return false;
+    char magic[4];
+    std::uint32_t version = 0;
+    std::uint64_t h = 0, size = 0, sum = 0;
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(&version), sizeof version);
+    in.read(reinterpret_cast<char*>(&h), sizeof h);
+    in.read(reinterpret_cast<char*>(&size), sizeof size);
+    in.read(reinterpret_cast<char*>(&sum), sizeof sum);
+    if (!in || std::memcmp(magic, kMagic, 4) || version != kFileVersion || h != hash || size > (1u << 28))
+        return false;
+    blob.resize(size);
+    in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
+    if (!in || fnv(1469598103934665603ull, blob.data(), blob.size()) != sum) {
+        engine::log_error("navigation cache " + cache_file(hash) + ": damaged; baking again");
+        return false;
+    }
+    return true;
+}
+
+void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
+    if (cache_dir_ref().empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(cache_dir_ref(), ec);
+    const std::string path = cache_file(hash), tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const std::uint64_t size = blob.size(), sum = fnv(1469598103934665603ull, blob.data(), blob.size());
+        out.write(kMagic, 4);
+        out.write(reinterpret_cast<const char*>(&kFileVersion), sizeof kFileVersion);
+        out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
+        out.write(reinterpret_cast<const char*>(&size), sizeof size);
+        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
+        out.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
+        if (!out) {
+            engine::log_error("navigation cache " + tmp + ": cannot write");
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);  // whole files only: a reader never sees half of one
+}
+
+std::vector<Vec3> path_on(const NavMeshData& d, const Vec3& from, const Vec3& to) {
+    const float ext[3] = {2, 4, 2};
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtQueryFilter filter;
+    dtPolyRef start = 0, end = 0;
+    float sa[3], sb[3];
+    if (dtStatusFailed(d.query->findNearestPoly(a, ext, &filter, &start, sa)) || !start) return {};
+    if (dtStatusFailed(d.query->findNearestPoly(b, ext, &filter, &end, sb)) || !end) return {};
+    dtPolyRef polys[kMaxPolys];
+    int npolys = 0;
+    const dtStatus st = d.query->findPath(start, end, sa, sb, &filter, polys, &npolys, kMaxPolys);
+    if (dtStatusFailed(st) || npolys == 0 || polys[npolys - 1] != end) return {};  // partial: no path
+    float corners[kMaxPolys * 3];
+    int ncorners = 0;
+    if (dtStatusFailed(d.query->findStraightPath(sa, sb, polys, npolys, corners, nullptr, nullptr, &ncorners,
+                                                 kMaxPolys)))
+        return {};
+    std::vector<Vec3> out;
+    out.reserve(std::size_t(ncorners));
+    for (int i = 0; i < ncorners; ++i)
+        out.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+    return out;
+}
+
+}  // namespace
+
+// ---- surface -------------------------------------------------------------------------------
+
+void NavMeshSurface::on_enable() {
+    surfaces().push_back(this);
+    needs_bake_ = true;
+}
+
+void NavMeshSurface::on_start() {
+    if (needs_bake_) bake();
+}
+
+void NavMeshSurface::on_disable() {
+    std::erase(surfaces(), this);
+}
+
+void NavMeshSurface::on_destroy() {
+    std::erase(surfaces(), this);
+}
+
+NavGeometry collect_geometry(const NavMeshSurface& surface) {
+    NavGeometry g;
+    Builder b{g};
+    collect(b, surface.object());
+    return g;
+}
+
+bool NavMeshSurface::bake() {
+    needs_bake_ = false;
+    data_.reset();
+    from_cache_ = false;
+    const NavGeometry g = collect_geometry(*this);
+    const Settings s{cell_size, std::max(0.05f, cell_size * 0.5f), agent_height, agent_radius, max_climb,
+                     max_slope};
+    hash_ = hash_input(g, s);
+    if (auto it = memory_cache().find(hash_); it != memory_cache().end()) {
+        data_ = it->second;
+        from_cache_ = true;
+        return true;
+    }
+    std::vector<unsigned char> blob;
+    if (read_cached(hash_, blob)) {
+        if (auto d = make_data(std::move(blob))) {
+            data_ = d;
+            from_cache_ = true;
+            memory_cache()[hash_] = data_;
+            return true;
+        }
+    }
+    std::string error;
+    if (cell_size <= 0 || agent_height <= 0 || agent_radius < 0 || max_slope <= 0 || max_slope >= 90)
+        error = "cell_size and agent_height must be positive, max_slope between 0 and 90";
+    else
+        error = build(g, s, blob);
+    ++g_bakes;
+    std::shared_ptr<NavMeshData> d = error.empty() ? make_data(blob) : nullptr;
+    if (error.empty() && !d) error = "Detour cannot load the built mesh";
+    if (!error.empty()) {
+        engine::log_error("NavMeshSurface on \"" + object().path() + "\": " + error +
+                          "; paths over it are empty");
+        return false;
+    }
+    data_ = d;
+    memory_cache()[hash_] = data_;
+    write_cached(hash_, d->blob);
+    return true;
+}
+
+std::vector<Vec3> find_path(const Vec3& from, const Vec3& to) {
+    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
+        if (s->needs_bake()) s->bake();
+        if (!s->data()) continue;
+        std::vector<Vec3> p = path_on(*s->data(), from, to);
+        if (!p.empty()) return p;
+    }
+    return {};
+}
+
+void set_cache_dir(std::string dir) {
+    cache_dir_ref() = std::move(dir);
+}
+
+const std::string& cache_dir() {
+    return cache_dir_ref();
+}
+
+void clear_memory_cache() {
+    memory_cache().clear();
+}
+
+int bake_count() {
+    return g_bakes;
+}
+
+void register_navigation_types(engine::Registry& reg) {
+    reg.component<NavMeshSurface>("NavMeshSurface")
+        .field("agent_radius", &NavMeshSurface::agent_radius)
+        .field("agent_height", &NavMeshSurface::agent_height)
+        .field("max_slope", &NavMeshSurface::max_slope)
+        .field("max_climb", &NavMeshSurface::max_climb)
+        .field("cell_size", &NavMeshSurface::cell_size)
+        .method("bake", &NavMeshSurface::bake);
+}
+
+}  // namespace navigation

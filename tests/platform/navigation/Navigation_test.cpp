@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Physics.h"
+
+using namespace engine;
+using namespace navigation;
+
+namespace {
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("hh_nav_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        set_cache_dir(dir_.string());
+        clear_memory_cache();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        set_cache_dir("");
+    }
+    // A slab whose top face is at y = 0, spanning [x0, x1] × [z0, z1].
+    void slab(SceneObject* parent, float x0, float x1, float z0, float z1) {
+        SceneObject* o = engine_.create_object("Slab", parent);
+        o->set_position({(x0 + x1) / 2, -0.5f, (z0 + z1) / 2});
+        o->add_component<physics::BoxCollider>()->size = {x1 - x0, 1, z1 - z0};
+    }
+    // An L: a strip along x, then one along z at its far end.
+    NavMeshSurface* l_shape() {
+        SceneObject* root = engine_.create_object("Ground");
+        slab(root, 0, 20, 0, 4);
+        slab(root, 16, 20, 4, 20);
+        auto* s = root->add_component<NavMeshSurface>();
+        engine_.tick(1.0 / 60);  // baked before its first frame
+        return s;
+    }
+    std::filesystem::path dir_;
+    Engine engine_;
+};
+
+TEST_F(NavigationTest, PathAcrossAnLHasItsCornerAtTheBend) {
+    NavMeshSurface* s = l_shape();
+    ASSERT_TRUE(s->has_mesh());
+    const std::vector<Vec3> p = find_path({2, 0, 2}, {18, 0, 18});
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_NEAR(p.front().x, 2, 0.3f);
+    EXPECT_NEAR(p.front().z, 2, 0.3f);
+    EXPECT_NEAR(p.back().x, 18, 0.3f);
+    EXPECT_NEAR(p.back().z, 18, 0.3f);
+    // Every corner between the ends hugs the inner corner of the L, moved in by the agent
+    // radius (the erosion cuts it into one or two points).
+    EXPECT_LE(p.size(), 4u);
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        EXPECT_NEAR(p[i].x, 16.5f, 0.5f);
+        EXPECT_NEAR(p[i].z, 3.5f, 0.5f);
+    }
+    // A straight run has no corner between its ends.
+    EXPECT_EQ(find_path({2, 0, 2}, {12, 0, 2}).size(), 2u);
+}
+
+TEST_F(NavigationTest, NoMeshOrNoPathGivesNoCorners) {
+    EXPECT_TRUE(find_path({0, 0, 0}, {1, 0, 1}).empty());  // no surface at all
+    SceneObject* root = engine_.create_object("Islands");
+    slab(root, 0, 10, 0, 10);
+    slab(root, 30, 40, 0, 10);
+    root->add_component<NavMeshSurface>();
+    engine_.tick(1.0 / 60);
+    EXPECT_EQ(find_path({2, 0, 2}, {8, 0, 8}).size(), 2u);
+    EXPECT_TRUE(find_path({2, 0, 2}, {35, 0, 5}).empty());     // the other island
+    EXPECT_TRUE(find_path({2, 0, 2}, {100, 0, 100}).empty());  // off the mesh
+}
+
+TEST_F(NavigationTest, AMeshThatCannotBeBuiltIsReportedOnceAndGivesEmptyPaths) {
+    const std::size_t from = Console::instance().size();
+    SceneObject* empty = engine_.create_object("Nothing");
+    auto* s = empty->add_component<NavMeshSurface>();
+    SceneObject* steep = engine_.create_object("Cliff");
+    SceneObject* wall = engine_.create_object("Wall", steep);
+    wall->set_euler_angles({80, 0, 0});
+    wall->add_component<physics::BoxCollider>()->size = {10, 0.2f, 10};
+    steep->add_component<NavMeshSurface>()->max_slope = 30;
+    engine_.tick(1.0 / 60);
+    EXPECT_FALSE(s->has_mesh());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(find_path({0, 0, 0}, {1, 0, 1}).empty());
+    int reports = 0;
+    for (const LogLine& l : Console::instance().lines())
+        if (l.text.find("NavMeshSurface on \"Nothing\"") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(Console::instance().contains("NavMeshSurface on \"Cliff\": no walkable area", from));
+}
+
+TEST_F(NavigationTest, BakedMeshesComeBackFromMemoryThenFromDisk) {
+    NavMeshSurface* s = l_shape();
+    EXPECT_FALSE(s->from_cache());
+    const int bakes = bake_count();
+    const std::uint64_t hash = s->input_hash();
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+    ASSERT_TRUE(s->bake());  // same input: from memory
+    EXPECT_TRUE(s->from_cache());
+    clear_memory_cache();
+    ASSERT_TRUE(s->bake());  // from disk
+    EXPECT_TRUE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes);
+    EXPECT_GE(find_path({2, 0, 2}, {18, 0, 18}).size(), 3u);
+
+    // A damaged file is reported and baked again.
+    const auto file = std::filesystem::directory_iterator(dir_)->path();
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 10);
+    clear_memory_cache();
+    ASSERT_TRUE(s->bake());
+    EXPECT_FALSE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes + 1);
+
+    // Other input, other hash.
+    s->agent_radius = 1;
+    s->bake();
+    EXPECT_NE(s->input_hash(), hash);
+}
+
+}  // namespace

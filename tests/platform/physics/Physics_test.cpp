@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace engine;
+using namespace physics;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+// Records every contact moment as "kind:other".
+class ContactLog : public Component {
+public:
+    std::vector<std::string> seen;
+    void on_trigger_enter(SceneObject& o) override { seen.push_back("enter:" + o.name()); }
+    void on_trigger_exit(SceneObject& o) override { seen.push_back("exit:" + o.name()); }
+    void on_collision_enter(SceneObject& o) override { seen.push_back("hit:" + o.name()); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    SceneObject* ground(Vec3 size = {100, 1, 100}) {
+        SceneObject* g = engine_.create_object("Ground");
+        g->set_position({0, -0.5f, 0});
+        g->add_component<BoxCollider>()->size = size;
+        return g;
+    }
+    SceneObject* box(const char* name, Vec3 at, float mass = 1) {
+        SceneObject* o = engine_.create_object(name);
+        o->set_position(at);
+        o->add_component<PhysicsBody>()->mass = mass;
+        o->add_component<BoxCollider>();
+        return o;
+    }
+    void run(double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) engine_.tick(kDt);
+    }
+    Engine engine_;
+};
+
+TEST_F(PhysicsTest, BoxDroppedOnPlaneRestsOnItsFace) {
+    ground();
+    SceneObject* b = box("Box", {0, 3, 0});
+    run(3);
+    EXPECT_NEAR(b->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(b->get_component<PhysicsBody>()->velocity().length(), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, DragGravityFrozenAxesAndForceModes) {
+    SceneObject* a = box("Floating", {0, 10, 0});
+    auto* body = a->get_component<PhysicsBody>();
+    body->use_gravity = false;
+    body->mass = 2;
+    body->drag = 1;
+    engine_.tick(kDt);  // built
+    body->add_force({0, 0, 2}, ForceMode::VelocityChange);
+    EXPECT_NEAR(body->velocity().z, 2.0f, 1e-5f);
+    engine_.tick(0.02);
+    // One step of drag: v / (1 + drag·dt).
+    EXPECT_NEAR(body->velocity().z, 2.0f / 1.02f, 1e-4f);
+    EXPECT_NEAR(a->position().y, 10.0f, 1e-5f);
+    body->set_velocity({});
+    body->add_force({0, 0, 4}, ForceMode::Impulse);  // 4 N·s on 2 kg
+    EXPECT_NEAR(body->velocity().z, 2.0f, 1e-5f);
+
+    SceneObject* spinner = box("Frozen", {5, 10, 0});
+    auto* sb = spinner->get_component<PhysicsBody>();
+    sb->use_gravity = false;
+    sb->freeze_rotation_x = sb->freeze_rotation_z = true;
+    engine_.tick(kDt);
+    sb->add_torque({5, 5, 5}, ForceMode::Impulse);
+    engine_.tick(0.02);
+    const Vec3 w = sb->angular_velocity();
+    EXPECT_EQ(w.x, 0.0f);
+    EXPECT_EQ(w.z, 0.0f);
+    EXPECT_GT(std::abs(w.y), 0.1f);
+}
+
+TEST_F(PhysicsTest, TriggerEnterAndExitReachBothSidesOnce) {
+    SceneObject* zone = engine_.create_object("Zone");
+    zone->set_position({0, 0, 0});
+    auto* tc = zone->add_component<BoxCollider>();
+    tc->is_trigger = true;
+    tc->size = {2, 2, 2};
+    auto* zone_log = zone->add_component<ContactLog>();
+
+    // A kinematic mover whose collider sits on a child: both child and body object hear it.
+    SceneObject* mover = engine_.create_object("Mover");
+    mover->set_position({-5, 0, 0});
+    auto* body = mover->add_component<PhysicsBody>();
+    body->is_kinematic = true;
+    auto* body_log = mover->add_component<ContactLog>();
+    SceneObject* hull = engine_.create_object("Hull", mover);
+    hull->add_component<BoxCollider>();
+    auto* hull_log = hull->add_component<ContactLog>();
+
+    for (int i = 0; i <= 100; ++i) {
+        mover->set_position({-5.0f + i * 0.1f, 0, 0});
+        engine_.tick(0.02);
+    }
+    const std::vector<std::string> zone_saw{"enter:Hull", "exit:Hull"};
+    const std::vector<std::string> mover_saw{"enter:Zone", "exit:Zone"};
+    EXPECT_EQ(zone_log->seen, zone_saw);
+    EXPECT_EQ(body_log->seen, mover_saw);
+    EXPECT_EQ(hull_log->seen, mover_saw);
+}
+
+TEST_F(PhysicsTest, DeactivatingInsideATriggerSendsNoExitAndReactivatingEntersAgain) {
+    SceneObject* zone = engine_.create_object("Zone");
+    auto* tc = zone->add_component<BoxCollider>();
+    tc->is_trigger = true;
+    tc->size = {4, 4, 4};
+    auto* log = zone->add_component<ContactLog>();
+    SceneObject* crate = engine_.create_object("Crate");
+    auto* b = crate->add_component<PhysicsBody>();
+    b->is_kinematic = true;
+    crate->add_component<BoxCollider>();
+    engine_.tick(0.02);
+    crate->set_active(false);
+    engine_.tick(0.02);
+    engine_.tick(0.02);
+    crate->set_active(true);
+    engine_.tick(0.02);
+    engine_.tick(0.02);
+    const std::vector<std::string> want{"enter:Crate", "enter:Crate"};
+    EXPECT_EQ(log->seen, want);
+
+    engine_.destroy(crate);
+    engine_.tick(0.02);
+    engine_.tick(0.02);
+    EXPECT_EQ(log->seen, want);  // destroyed inside: no exit either
+}
+
+TEST_F(PhysicsTest, CollisionEnterOncePerTouch) {
+    SceneObject* g = ground();
+    auto* glog = g->add_component<ContactLog>();
+    SceneObject* b = box("Box", {0, 2, 0});
+    auto* blog = b->add_component<ContactLog>();
+    run(2);
+    EXPECT_EQ(glog->seen, std::vector<std::string>{"hit:Box"});
+    EXPECT_EQ(blog->seen, std::vector<std::string>{"hit:Ground"});
+}
+
+TEST_F(PhysicsTest, RaycastAndSphereOverlap) {
+    ground();
+    SceneObject* target = box("Target", {0, 0.5f, 10});
+    target->get_component<PhysicsBody>()->is_kinematic = true;
+    SceneObject* zone = engine_.create_object("Zone");
+    zone->set_position({0, 0.5f, 5});
+    zone->add_component<SphereCollider>()->is_trigger = true;
+
+    RaycastHit hit;
+    ASSERT_TRUE(raycast({0, 0.5f, 0}, {0, 0, 1}, 50, hit));
+    EXPECT_EQ(hit.object, target);  // the trigger on the way is skipped
+    EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    ASSERT_TRUE(raycast({0, 0.5f, 0}, {0, 0, 1}, 50, hit, true));
+    EXPECT_EQ(hit.object, zone);
+    EXPECT_FALSE(raycast({0, 0.5f, 0}, {0, 0, 1}, 5, hit));  // too short
+    ASSERT_TRUE(raycast({3, 10, 3}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.object->name(), "Ground");
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->object().name());
+        return out;
+    };
+    EXPECT_EQ(names(overlap_sphere({0, 0.5f, 10}, 1)), (std::vector<std::string>{"Ground", "Target"}));
+    EXPECT_EQ(names(overlap_sphere({0, 3, 10}, 1)), std::vector<std::string>{});
+    EXPECT_EQ(names(overlap_sphere({0, 0.9f, 5}, 0.2f, true)), std::vector<std::string>{"Zone"});
+    EXPECT_EQ(names(overlap_sphere({0, 0.9f, 5}, 0.2f, false)), std::vector<std::string>{});
+}
+
+TEST_F(PhysicsTest, HeightfieldAndMeshCarryBodies) {
+    SceneObject* terrain = engine_.create_object("Terrain");
+    auto* hf = terrain->add_component<HeightfieldCollider>();
+    hf->columns = 3;
+    hf->rows = 3;
+    hf->cell_size = 10;
+    hf->heights = {2, 2, 2, 2, 2, 2, 2, 2, 2};
+    SceneObject* b = box("Box", {0, 5, 0});
+    run(3);
+    EXPECT_NEAR(b->position().y, 2.5f, 0.03f);
+    EXPECT_FLOAT_EQ(hf->height_at(0, 0), 2.0f);
+
+    // Wrong heights: reported, no collider, nothing crashes.
+    hf->heights = {1};
+    terrain->set_active(false);
+    terrain->set_active(true);
+    run(1);
+    EXPECT_LT(b->position().y, 2.0f);
+}
+
+TEST_F(PhysicsTest, JointsHoldTheirLoads) {
+    SceneObject* hook = engine_.create_object("Hook");
+    hook->set_position({0, 10, 0});
+    auto* hb = hook->add_component<PhysicsBody>();
+    hb->is_kinematic = true;
+    SceneObject* load = box("Load", {0, 7, 0}, 10);
+    auto* spring = load->add_component<SpringJoint>();
+    spring->connected_body = Ref<PhysicsBody>(hb);
+    spring->spring = 5000;
+    spring->damper = 200;
+    spring->max_distance = 3;
+    run(3);
+    // Hangs close below the hook: stretch ≈ m·g / k.
+    EXPECT_NEAR(load->position().y, 10 - 3 - 10 * 9.81f / 5000, 0.05f);
+
+    SceneObject* door = box("Door", {5, 5, 0});
+    auto* hinge = door->add_component<HingeJoint>();
+    hinge->anchor = {0, 0.5f, 0};
+    hinge->axis = {0, 0, 1};
+    SceneObject* welded = box("Welded", {10, 5, 0});
+    welded->add_component<FixedJoint>();
+    run(2);
+    EXPECT_NEAR(welded->position().y, 5.0f, 0.01f);
+    // The door swings below its top edge's hinge: its centre ends under the pivot.
+    EXPECT_NEAR(door->position().x, 5.0f, 0.05f);
+    EXPECT_NEAR(door->position().y, 5.0f, 0.05f);
+}
+
+// The same scene stepped twice gives the same state, bit for bit.
+std::uint64_t simulate() {
+    Engine engine;
+    SceneObject* g = engine.create_object("Ground");
+    g->set_position({0, -0.5f, 0});
+    g->add_component<BoxCollider>()->size = {50, 1, 50};
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* o = engine.create_object("Box" + std::to_string(i));
+        o->set_position({(i % 3) * 0.7f, 1.0f + i * 1.1f, (i % 2) * 0.4f});
+        o->set_euler_angles({i * 7.0f, i * 13.0f, 0});
+        o->add_component<PhysicsBody>()->mass = 1 + i;
+        if (i % 2)
+            o->add_component<SphereCollider>();
+        else
+            o->add_component<BoxCollider>();
+    }
+    for (int i = 0; i < 300; ++i) engine.tick(kDt);
+    return engine.find_system<PhysicsWorld>()->state_hash();
+}
+
+TEST(PhysicsDeterminism, SameInputsGiveTheSameHash) {
+    const std::uint64_t a = simulate();
+    const std::uint64_t b = simulate();
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, 0u);
+}
+
+}  // namespace
