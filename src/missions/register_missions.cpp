@@ -5,6 +5,8 @@
 #include "missions/DropPassenger1.h"
 #include "missions/GenerateWaves.h"
 #include "missions/GoatWalkingLockat.h"
+#include "missions/HeliCopterControl.h"
+#include "missions/HeliCopterControl1.h"
 #include "missions/Level9Ship.h"
 #include "missions/PassengerAnimation1.h"
 #include "missions/Sheep.h"
@@ -80,6 +82,22 @@ void register_ship(engine::Registry& reg) {
         .field("ShipSpawnPoint", &Level9Ship::ShipSpawnPoint);
 }
 
+void register_helicopter(engine::Registry& reg) {
+    reg.component<HeliCopterControl>("HeliCopterControl")
+        .field("LevelComplete", &HeliCopterControl::LevelComplete)
+        .field("LevelCompletetxt", &HeliCopterControl::LevelCompletetxt)
+        .field("DummyHali", &HeliCopterControl::DummyHali)
+        .field("Hali", &HeliCopterControl::Hali)
+        .field("HaliRigedBody", &HeliCopterControl::HaliRigedBody)
+        .field("ConfigCube", &HeliCopterControl::ConfigCube)
+        .field("HaliPartical", &HeliCopterControl::HaliPartical)
+        .field("FinnalTriggers", &HeliCopterControl::FinnalTriggers);
+    reg.component<HeliCopterControl1>("HeliCopterControl1")
+        .base<HeliCopterControl>()
+        .field("audioSource", &HeliCopterControl1::audioSource)
+        .field("audioClip", &HeliCopterControl1::audioClip);
+}
+
 }  // namespace
 
 void register_missions_types(engine::Registry& reg) {
@@ -87,4 +105,5 @@ void register_missions_types(engine::Registry& reg) {
     register_cut_scenes(reg);
     register_sea(reg);
     register_ship(reg);
+    register_helicopter(reg);
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/Physics.h"
 #include "progress/register_progress.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
@@ -20,6 +21,7 @@ inline void register_missions_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        physics::register_physics_types(reg);
         register_progress_types(reg);
         register_missions_types(reg);
         return true;
