@@ -2,7 +2,7 @@
 """Writes the truck models: assets/prefabs/trucks/truck0.json ... truck4.json and the truck
 materials in assets/common.json (shared by every scene, so a paint change lasts for the run).
 
-Each truck is built from the engine's meshes (Cube, Wedge, Cylinder) under one root object:
+Each truck is built from the engine's meshes (Box, Wedge, Cylinder) under one root object:
   Chassis, Cab (lower body, upper body, windscreen, windows, grille, lights), Bumpers,
   Bed or Box (with rails or slats), Cargo (empty: where a load sits), Wheels/<6 wheel slots>
   each holding Tyre0..Tyre3, Spoilers/Spoiler0..3 and Decals/Decal0..3 (hidden until chosen).
@@ -71,6 +71,9 @@ def r3(v):
 
 
 def part(name, mesh, material, position, scale, rotation=None, active=None, children=None):
+    # The engine's wedge rises towards +z; the trucks' slopes fall towards the front (+z).
+    if mesh == "Wedge" and rotation is None:
+        rotation = [0, 180, 0]
     o = {"name": name, "position": r3(position), "scale": r3(scale)}
     if rotation:
         o["rotation"] = rotation
@@ -146,17 +149,17 @@ def cab(t, body):
     yl = base + lower_h / 2
     yu = base + lower_h + upper_h / 2
     children = [
-        part("Lower", "Cube", body, (0, yl, zc), (W, lower_h, cl)),
-        part("Upper", "Cube", body, (0, yu, zu), (W * 0.96, upper_h, upper_len)),
+        part("Lower", "Box", body, (0, yl, zc), (W, lower_h, cl)),
+        part("Upper", "Box", body, (0, yu, zu), (W * 0.96, upper_h, upper_len)),
         part("Windscreen", "Wedge", "TruckGlass", (0, yu, zs), (W * 0.9, upper_h, screen_len)),
-        part("WindowL", "Cube", "TruckGlass", (-W * 0.48 - 0.01, yu + 0.02, zu + upper_len * 0.1),
+        part("WindowL", "Box", "TruckGlass", (-W * 0.48 - 0.01, yu + 0.02, zu + upper_len * 0.1),
              (0.03, upper_h * 0.62, upper_len * 0.6)),
-        part("WindowR", "Cube", "TruckGlass", (W * 0.48 + 0.01, yu + 0.02, zu + upper_len * 0.1),
+        part("WindowR", "Box", "TruckGlass", (W * 0.48 + 0.01, yu + 0.02, zu + upper_len * 0.1),
              (0.03, upper_h * 0.62, upper_len * 0.6)),
-        part("Grille", "Cube", "TruckGrille", (0, yl, front + 0.01), (W * 0.5, lower_h * 0.6, 0.04)),
-        part("HeadlightL", "Cube", "TruckLight", (-W * 0.38, yl + lower_h * 0.1, front + 0.02),
+        part("Grille", "Box", "TruckGrille", (0, yl, front + 0.01), (W * 0.5, lower_h * 0.6, 0.04)),
+        part("HeadlightL", "Box", "TruckLight", (-W * 0.38, yl + lower_h * 0.1, front + 0.02),
              (0.32, 0.2, 0.05)),
-        part("HeadlightR", "Cube", "TruckLight", (W * 0.38, yl + lower_h * 0.1, front + 0.02),
+        part("HeadlightR", "Box", "TruckLight", (W * 0.38, yl + lower_h * 0.1, front + 0.02),
              (0.32, 0.2, 0.05)),
     ]
     return group("Cab", children=children), dict(roof_y=base + ch, roof_z=zu, upper_len=upper_len,
@@ -176,18 +179,18 @@ def load_body(t, body):
     h = lk["height"]
     subframe = []
     if base > frame_top + 0.01:
-        subframe = [part("Subframe", "Cube", "TruckChassis", (0, (base + frame_top) / 2, (start + back) / 2),
+        subframe = [part("Subframe", "Box", "TruckChassis", (0, (base + frame_top) / 2, (start + back) / 2),
                          (W * 0.6, base - frame_top, start - back - 0.2))]
     if lk["kind"] == "box":
         children = subframe + [
-            part("Box", "Cube", body, (0, base + h / 2 + 0.05, zc), (W, h, length)),
-            part("TrimL", "Cube", "TruckTrim", (-W / 2 - 0.01, base + h * 0.3, zc), (0.03, 0.18, length * 0.98)),
-            part("TrimR", "Cube", "TruckTrim", (W / 2 + 0.01, base + h * 0.3, zc), (0.03, 0.18, length * 0.98)),
-            part("Door", "Cube", "TruckTrim", (0, base + h / 2 + 0.05, back - 0.01), (W * 0.9, h * 0.9, 0.03)),
+            part("Box", "Box", body, (0, base + h / 2 + 0.05, zc), (W, h, length)),
+            part("TrimL", "Box", "TruckTrim", (-W / 2 - 0.01, base + h * 0.3, zc), (0.03, 0.18, length * 0.98)),
+            part("TrimR", "Box", "TruckTrim", (W / 2 + 0.01, base + h * 0.3, zc), (0.03, 0.18, length * 0.98)),
+            part("Door", "Box", "TruckTrim", (0, base + h / 2 + 0.05, back - 0.01), (W * 0.9, h * 0.9, 0.03)),
         ]
         return group("Box", children=children), dict(top=base + h, roof=base + h + 0.05, zc=zc, length=length)
     floor_t = 0.14
-    children = subframe + [part("Floor", "Cube", body, (0, base + floor_t / 2, zc), (W, floor_t, length))]
+    children = subframe + [part("Floor", "Box", body, (0, base + floor_t / 2, zc), (W, floor_t, length))]
     rail_mat = lk.get("rails", body)
     if lk["kind"] == "slatted":
         rail_mat = body
@@ -196,17 +199,17 @@ def load_body(t, body):
     for i in range(n):
         y = base + floor_t + gap * (2 * i + 1.5)
         for side, x in (("L", -W / 2 + 0.05), ("R", W / 2 - 0.05)):
-            children.append(part("Rail%s%d" % (side, i), "Cube", rail_mat, (x, y, zc), (0.08, gap, length)))
-        children.append(part("RailB%d" % i, "Cube", rail_mat, (0, y, back + 0.05), (W - 0.1, gap, 0.08)))
-        children.append(part("RailF%d" % i, "Cube", rail_mat, (0, y, start - 0.05), (W - 0.1, gap, 0.08)))
+            children.append(part("Rail%s%d" % (side, i), "Box", rail_mat, (x, y, zc), (0.08, gap, length)))
+        children.append(part("RailB%d" % i, "Box", rail_mat, (0, y, back + 0.05), (W - 0.1, gap, 0.08)))
+        children.append(part("RailF%d" % i, "Box", rail_mat, (0, y, start - 0.05), (W - 0.1, gap, 0.08)))
     posts = max(2, int(length / 1.4) + 1)
     for i in range(posts):
         z = back + 0.05 + (length - 0.1) * i / (posts - 1)
         for side, x in (("L", -W / 2 + 0.05), ("R", W / 2 - 0.05)):
-            children.append(part("Post%s%d" % (side, i), "Cube", "TruckChassis" if rail_mat != "TruckWood"
+            children.append(part("Post%s%d" % (side, i), "Box", "TruckChassis" if rail_mat != "TruckWood"
                                  else "TruckWood", (x, base + floor_t + h / 2, z), (0.1, h, 0.1)))
     if lk["kind"] == "slatted":
-        children.append(part("Roof", "Cube", body, (0, base + floor_t + h + 0.04, zc), (W, 0.08, length)))
+        children.append(part("Roof", "Box", body, (0, base + floor_t + h + 0.04, zc), (W, 0.08, length)))
     roof = base + floor_t + h + (0.08 if lk["kind"] == "slatted" else 0)
     return group("Bed", children=children), dict(top=base + floor_t, roof=roof, zc=zc, length=length)
 
@@ -218,15 +221,15 @@ def spoilers(t, body, c, ids):
         # 0: roof air deflector in the body colour
         [part("Deflector", "Wedge", body, (0, y + 0.25, z), (W * 0.85, 0.5, ul * 0.9))],
         # 1: chrome light bar
-        [part("Bar", "Cube", "TruckChrome", (0, y + 0.12, z + ul * 0.3), (W * 0.8, 0.1, 0.12))] +
-        [part("Lamp%d" % i, "Cube", "TruckLight", (-W * 0.3 + i * W * 0.2, y + 0.2, z + ul * 0.3 + 0.02),
+        [part("Bar", "Box", "TruckChrome", (0, y + 0.12, z + ul * 0.3), (W * 0.8, 0.1, 0.12))] +
+        [part("Lamp%d" % i, "Box", "TruckLight", (-W * 0.3 + i * W * 0.2, y + 0.2, z + ul * 0.3 + 0.02),
               (0.18, 0.12, 0.08)) for i in range(4)],
         # 2: rear wing at the back of the load
-        [part("Wing", "Cube", "TruckDecalBlack", (0, c["load_top"] + 0.5, -t["length"] / 2 + 0.3),
+        [part("Wing", "Box", "TruckDecalBlack", (0, c["load_top"] + 0.5, -t["length"] / 2 + 0.3),
               (W * 0.95, 0.06, 0.45)),
-         part("StrutL", "Cube", "TruckDecalBlack", (-W * 0.35, c["load_top"] + 0.25, -t["length"] / 2 + 0.3),
+         part("StrutL", "Box", "TruckDecalBlack", (-W * 0.35, c["load_top"] + 0.25, -t["length"] / 2 + 0.3),
               (0.06, 0.5, 0.2)),
-         part("StrutR", "Cube", "TruckDecalBlack", (W * 0.35, c["load_top"] + 0.25, -t["length"] / 2 + 0.3),
+         part("StrutR", "Box", "TruckDecalBlack", (W * 0.35, c["load_top"] + 0.25, -t["length"] / 2 + 0.3),
               (0.06, 0.5, 0.2))],
         # 3: twin chrome exhaust stacks behind the cab
         [part("StackL", "Cylinder", "TruckChrome", (-W * 0.42, y + 0.1, z - ul / 2 - 0.12), (0.14, 1.2, 0.14)),
@@ -246,7 +249,7 @@ def decals(t, c, ids):
     cl = t["cab_len"]
     x = W / 2 + 0.015
 
-    def both(name, mat, pos, scale, mesh="Cube", rotation=None):
+    def both(name, mat, pos, scale, mesh="Box", rotation=None):
         px, py, pz = pos
         return [part(name + "L", mesh, mat, (-px, py, pz), scale, rotation),
                 part(name + "R", mesh, mat, (px, py, pz), scale, rotation)]
@@ -255,8 +258,8 @@ def decals(t, c, ids):
         # 0: white door stripe
         both("Stripe", "TruckTrim", (x, y + lh * 0.25, z), (0.02, 0.12, cl * 0.95)),
         # 1: black racing stripes over the bonnet and roof
-        [part("StripeA", "Cube", "TruckDecalBlack", (-W * 0.12, c["base"] + lh + 0.012, z), (0.18, 0.02, cl)),
-         part("StripeB", "Cube", "TruckDecalBlack", (W * 0.12, c["base"] + lh + 0.012, z), (0.18, 0.02, cl))],
+        [part("StripeA", "Box", "TruckDecalBlack", (-W * 0.12, c["base"] + lh + 0.012, z), (0.18, 0.02, cl)),
+         part("StripeB", "Box", "TruckDecalBlack", (W * 0.12, c["base"] + lh + 0.012, z), (0.18, 0.02, cl))],
         # 2: orange flames: three tapered tongues on each door
         sum((both("Flame%d" % i, "TruckDecalOrange",
                   (x, y - lh * 0.15 + i * 0.12, z + cl * 0.1 - i * 0.12), (0.02, 0.1, cl * (0.7 - i * 0.15)))
@@ -283,15 +286,15 @@ def truck(index, t):
     load_obj, lk = load_body(t, body)
     c["load_top"] = lk["roof"]
     children = [
-        part("Chassis", "Cube", "TruckChassis", (0, ch_y, -0.1), (W * 0.7, t["chassis_h"], L - 0.3)),
+        part("Chassis", "Box", "TruckChassis", (0, ch_y, -0.1), (W * 0.7, t["chassis_h"], L - 0.3)),
         cab_obj,
         load_obj,
         group("Cargo", (0, lk["top"], lk["zc"]), oid="cargo"),
         group("Bumpers", children=[
-            part("Front", "Cube", "TruckChrome", (0, r + t["chassis_h"] * 0.7, L / 2 + 0.06), (W * 1.02, 0.24, 0.14)),
-            part("Rear", "Cube", "TruckChassis", (0, r, -L / 2 - 0.05), (W, 0.18, 0.12)),
-            part("TailLightL", "Cube", "TruckTailLight", (-W * 0.4, r + 0.16, -L / 2 - 0.02), (0.22, 0.14, 0.05)),
-            part("TailLightR", "Cube", "TruckTailLight", (W * 0.4, r + 0.16, -L / 2 - 0.02), (0.22, 0.14, 0.05)),
+            part("Front", "Box", "TruckChrome", (0, r + t["chassis_h"] * 0.7, L / 2 + 0.06), (W * 1.02, 0.24, 0.14)),
+            part("Rear", "Box", "TruckChassis", (0, r, -L / 2 - 0.05), (W, 0.18, 0.12)),
+            part("TailLightL", "Box", "TruckTailLight", (-W * 0.4, r + 0.16, -L / 2 - 0.02), (0.22, 0.14, 0.05)),
+            part("TailLightR", "Box", "TruckTailLight", (W * 0.4, r + 0.16, -L / 2 - 0.02), (0.22, 0.14, 0.05)),
         ]),
         wheels(t, wheel_ids),
         spoilers(t, body, c, spoiler_ids),

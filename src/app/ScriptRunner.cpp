@@ -29,6 +29,11 @@ std::map<std::string, ScriptEngineHook>& engine_hooks() {
     return hooks;
 }
 
+std::map<std::string, ScriptEngineHook>& finish_hooks() {
+    static std::map<std::string, ScriptEngineHook> hooks;
+    return hooks;
+}
+
 constexpr double kFrame = 1.0 / 60.0;
 
 // A script word as a value: quoted words are strings; others are JSON when they parse
@@ -503,6 +508,7 @@ ScriptResult Runner::run() {
         if (words.empty()) continue;
         if (!run_line(words, quoted)) break;
     }
+    for (const auto& [name, hook] : finish_hooks()) hook(*engine_);
     engine_.reset();
     return result_;
 }
@@ -515,6 +521,10 @@ void add_script_command(std::string name, ScriptCommand command) {
 
 void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
     engine_hooks()[std::move(name)] = std::move(hook);
+}
+
+void add_script_finish_hook(std::string name, ScriptEngineHook hook) {
+    finish_hooks()[std::move(name)] = std::move(hook);
 }
 
 bool split_script_line(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,

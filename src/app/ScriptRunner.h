@@ -29,6 +29,10 @@ void add_script_command(std::string name, ScriptCommand command);
 using ScriptEngineHook = std::function<void(engine::Engine&)>;
 void add_script_engine_hook(std::string name, ScriptEngineHook hook);
 
+// Runs on each script's engine after its last line, before the engine goes (e.g. to draw the
+// final state). Same naming rule as the engine hooks.
+void add_script_finish_hook(std::string name, ScriptEngineHook hook);
+
 // Splits a line on blanks; "..." keeps blanks (\" and \\ escape inside quotes). `quoted` marks
 // the words that were quoted. A '#' outside quotes starts a comment.
 bool split_script_line(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,

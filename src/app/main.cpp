@@ -12,6 +12,7 @@
 #include "app/AdsSetup.h"
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowRun.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -22,7 +23,10 @@ namespace {
 
 const char* kHelp = R"(usage: herdhauler [OPTIONS] [COMMAND ARGS...]
 
+With no command, opens the game's window and plays from the splash screen.
+
 commands:
+  shot OUT.png       draw a frame offscreen (no display needed) and write it as a PNG
   script FILE...     run scenario scripts headless; prints failures and "N passed, N failed"
   check FILE...      validate scene and prefab files; exits non-zero on any problem
   help               this text
@@ -34,6 +38,14 @@ options:
   --ads PROFILE      simulated ad network profile from assets/ads (default: fill)
   --set KEY=VALUE    override a setting of assets/settings.json
   --quiet            do not print console lines
+  --fullscreen       window: cover the screen
+  --size WxH         window or shot size in pixels (default 1280x720)
+  --fixed-step       window: every frame advances 1/60 s of game time (tests)
+  --until-scene NAME window: quit once scene NAME has been drawn (tests)
+  --script FILE      shot: run this scenario script first, then draw its final state
+  --frames N         shot: draw N frames at 1/60 s before taking the picture (default 1)
+  --fps              shot: print how many frames a second were drawn
+  --quality N        start at quality level N (0..5; the settings screen may change it)
 )";
 
 int usage_error(const std::string& message) {
@@ -97,6 +109,7 @@ int run_check(const app::Options& options, const std::vector<std::string>& files
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::WindowRunOptions window;
     app::Options options;
     options.assets_dir = app::default_assets_dir();
     options.data_dir = app::default_data_dir();
@@ -116,21 +129,42 @@ int main(int argc, char** argv) {
             if (a == "--set") options.settings.push_back(v);
         } else if (a == "--quiet") {
             options.quiet = true;
+        } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps") {
+            if (a == "--fullscreen") window.fullscreen = true;
+            if (a == "--fixed-step") window.fixed_step = true;
+            if (a == "--fps") window.fps = true;
+        } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" || a == "--quality") {
+            const char* v = value();
+            if (!v) return usage_error(a + " needs a value");
+            if (a == "--size" && !app::parse_size(v, window.width, window.height))
+                return usage_error("--size needs WxH, got \"" + std::string(v) + "\"");
+            if (a == "--until-scene") window.until_scene = v;
+            if (a == "--script") window.script = v;
+            if (a == "--frames" && (std::sscanf(v, "%d", &window.frames) != 1 || window.frames < 1))
+                return usage_error("--frames needs a positive number");
+            if (a == "--quality" && (std::sscanf(v, "%d", &window.quality) != 1 || window.quality < 0 ||
+                                     window.quality > 5))
+                return usage_error("--quality needs a level from 0 to 5");
         } else if (a.rfind("--", 0) == 0) {
             return usage_error("unknown option " + a);
         } else {
             args.push_back(a);
         }
     }
-    if (args.empty() || args[0] == "help") {
+    if (args.empty()) return app::run_window(options, window);
+    if (args[0] == "help") {
         std::fputs(kHelp, stdout);
-        return args.empty() ? 2 : 0;
+        return 0;
     }
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "script") {
         if (rest.empty()) return usage_error("script needs at least one FILE");
         return run_scripts(options, rest);
+    }
+    if (command == "shot") {
+        if (rest.size() != 1) return usage_error("shot needs one OUT.png");
+        return app::run_shot(options, window, rest[0]);
     }
     if (command == "check") {
         if (rest.empty()) return usage_error("check needs at least one FILE");

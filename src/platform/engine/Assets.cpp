@@ -29,6 +29,7 @@ void Mesh::recalculate_normals() {
         normals[c] += face;
     }
     for (Vec3& v : normals) v = v.normalized();
+    mark_changed();
 }
 
 std::shared_ptr<Asset> AssetTable::find(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Assets named in a scene's "assets" table or in assets/common.json and referred to by name.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,16 +22,23 @@ struct AudioClip : Asset {
     float length = 1;  // seconds
 };
 
+// A picture for the screen: a PNG under assets/ (file) or a shape the renderer draws by code
+// (file "builtin:NAME", see platform/engine/Meshes.h for the names).
 struct Sprite : Asset {
     std::string file;
     Color tint;
 };
 
-// A material: main colour, named colour properties and an optional texture file.
+// A material: main colour, named colour properties and an optional texture file (a PNG under
+// assets/, multiplied with the colour). A sky material uses color as the zenith and the colour
+// properties "_HorizonColor" and "_GroundColor".
 struct Material : Asset {
     Color color;
     std::map<std::string, Color, std::less<>> colors;
     std::string texture;
+    float metallic = 0;      // 0..1: 1 tints highlights with the colour
+    float roughness = 0.7f;  // 0..1: 1 matte, 0 a small bright highlight
+    bool unlit = false;      // drawn in its colour only (markers, glowing rings)
 
     Color get_color(std::string_view property) const;
     void set_color(std::string_view property, const Color& c);
@@ -42,6 +50,9 @@ struct Mesh : Asset {
     std::vector<int> triangles;  // three indices per triangle
     // Smooth normals: each vertex gets the normalised sum of its triangles' face normals.
     void recalculate_normals();
+    // Counts edits so the renderer re-uploads a mesh that code fills each frame.
+    std::uint64_t revision = 0;
+    void mark_changed() { ++revision; }
 };
 
 class AssetTable {

@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 float g_volume = 1;
 bool g_paused = false;
+std::uint64_t g_serial = 0;
 }  // namespace
 
 float AudioListener::volume() {
@@ -27,10 +28,11 @@ void AudioListener::set_paused(bool paused) {
 void AudioSource::play() {
     playing_ = clip != nullptr;
     position_ = 0;
+    play_serial_ = ++g_serial;
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale) {
-    if (one_shot) one_shots_.push_back({one_shot, 0, volume_scale});
+    if (one_shot) one_shots_.push_back({one_shot, 0, volume_scale, ++g_serial});
 }
 
 void AudioSource::stop() {

@@ -2,6 +2,7 @@
 // Audio sources as state (the windowed run mixes them to the device) and the global volume
 // and pause, as a listener would have them.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,17 +39,24 @@ public:
     float time() const { return position_; }
     std::size_t one_shots_playing() const { return one_shots_.size(); }
 
+    // For the audio output: each play() and each one-shot gets a fresh serial number, so a mixer
+    // that looks once a frame can tell a restart from a source that kept playing.
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        float position = 0;
+        float volume = 1;
+        std::uint64_t serial = 0;
+    };
+    std::uint64_t play_serial() const { return play_serial_; }
+    const std::vector<OneShot>& one_shots() const { return one_shots_; }
+
     void on_enable() override;
     void on_disable() override;
     void on_update() override;
 
 private:
-    struct OneShot {
-        std::shared_ptr<AudioClip> clip;
-        float position = 0;
-        float volume = 1;
-    };
     bool playing_ = false;
+    std::uint64_t play_serial_ = 0;
     float position_ = 0;
     std::vector<OneShot> one_shots_;
 };

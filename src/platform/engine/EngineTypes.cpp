@@ -10,15 +10,33 @@ namespace engine {
 namespace {
 
 void register_ui(Registry& reg) {
+    reg.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                               {"UpperCenter", 1},
+                                               {"UpperRight", 2},
+                                               {"MiddleLeft", 3},
+                                               {"MiddleCenter", 4},
+                                               {"MiddleRight", 5},
+                                               {"LowerLeft", 6},
+                                               {"LowerCenter", 7},
+                                               {"LowerRight", 8}});
+    reg.enumeration<FillMethod>("FillMethod",
+                                {{"Auto", 0}, {"Simple", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Radial360", 4}});
     reg.component<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
         .field("font_size", &TextLabel::font_size)
+        .field("bold", &TextLabel::bold)
+        .field("alignment", &TextLabel::alignment)
+        .field("wrap", &TextLabel::wrap)
         .method("set_text", &TextLabel::set_text);
     reg.component<Image>("Image")
         .property("fill_amount", &Image::fill_amount, &Image::set_fill_amount)
         .field("color", &Image::color)
         .field("sprite", &Image::sprite)
+        .field("fill_method", &Image::fill_method)
+        .field("corner_radius", &Image::corner_radius)
+        .field("shadow", &Image::shadow)
+        .field("raycast_target", &Image::raycast_target)
         .method("set_fill_amount", &Image::set_fill_amount);
     reg.component<Slider>("Slider")
         .property("min_value", &Slider::min_value, &Slider::set_min_value)
@@ -26,10 +44,16 @@ void register_ui(Registry& reg) {
         .property("value", &Slider::value, &Slider::set_value)
         .field("interactable", &Slider::interactable)
         .field("on_value_changed", &Slider::on_value_changed)
+        .field("background", &Slider::background)
+        .field("fill_color", &Slider::fill_color)
         .method("set_value", &Slider::set_value);
     reg.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("on_click", &Button::on_click)
+        .field("normal_color", &Button::normal_color)
+        .field("highlighted_color", &Button::highlighted_color)
+        .field("pressed_color", &Button::pressed_color)
+        .field("disabled_color", &Button::disabled_color)
         .method("click", &Button::click);
     reg.component<RectLayout>("RectLayout")
         .field("anchor_min", &RectLayout::anchor_min)
@@ -71,18 +95,38 @@ void register_rendering(Registry& reg) {
         .field("positions", &LineRenderer::positions)
         .field("width", &LineRenderer::width)
         .field("color", &LineRenderer::color);
+    reg.enumeration<CameraClear>("CameraClear", {{"Skybox", 0}, {"SolidColor", 1}});
     reg.component<Camera>("Camera")
         .field("field_of_view", &Camera::field_of_view)
         .field("near_clip", &Camera::near_clip)
         .field("far_clip", &Camera::far_clip)
         .field("background", &Camera::background)
-        .field("depth", &Camera::depth);
+        .field("depth", &Camera::depth)
+        .field("clear", &Camera::clear);
     reg.enumeration<LightType>("LightType", kLightTypeNames);
     reg.component<Light>("Light")
         .field("type", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
-        .field("range", &Light::range);
+        .field("range", &Light::range)
+        .field("shadows", &Light::shadows);
+    reg.component<ParticleSystem>("ParticleSystem")
+        .field("rate", &ParticleSystem::rate)
+        .field("lifetime", &ParticleSystem::lifetime)
+        .field("speed", &ParticleSystem::speed)
+        .field("spread", &ParticleSystem::spread)
+        .field("radius", &ParticleSystem::radius)
+        .field("size", &ParticleSystem::size)
+        .field("end_size", &ParticleSystem::end_size)
+        .field("color", &ParticleSystem::color)
+        .field("end_color", &ParticleSystem::end_color)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("max_particles", &ParticleSystem::max_particles)
+        .field("emitting", &ParticleSystem::emitting)
+        .method("play", &ParticleSystem::play)
+        .method("stop", &ParticleSystem::stop)
+        .method("emit", &ParticleSystem::emit)
+        .method("clear", &ParticleSystem::clear);
     reg.component<SkyboxSetter>("SkyboxSetter").field("material", &SkyboxSetter::material);
     reg.record<TimelineCue>("TimelineCue")
         .field("time", &TimelineCue::time)

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws, as data: meshes with materials, lines, cameras, lights and the sky.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     std::size_t position_count() const { return positions.size(); }
 };
 
+// Skybox: the sky material of RenderSettings (or the default day sky); SolidColor: background.
+enum class CameraClear { Skybox, SolidColor };
+
+// The active camera with the highest depth draws the world; it looks along its object's +z.
 class Camera : public Component {
 public:
     float field_of_view = 60;  // degrees, vertical
@@ -50,18 +55,70 @@ public:
     float far_clip = 1000;
     Color background{0.2f, 0.3f, 0.4f, 1};
     int depth = 0;
+    CameraClear clear = CameraClear::Skybox;
 };
 
 enum class LightType { Directional, Point, Spot };
 inline constexpr EnumNames<LightType, 3> kLightTypeNames{
     {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}}};
 
+// A directional light shines along its object's +z; the first active one is the sun (and
+// casts the shadows). Point lights light what is within `range` metres.
 class Light : public Component {
 public:
     LightType type = LightType::Directional;
     Color color;
     float intensity = 1;
     float range = 10;
+    bool shadows = true;  // directional only
+};
+
+// Simple particles (dust, splash, rain, sparks), simulated on game time and drawn as soft
+// camera-facing discs. New particles leave the object's position (within `radius` metres in its
+// x-z plane) along its +y, spread over a cone of `spread` degrees.
+class ParticleSystem : public Component {
+public:
+    struct Particle {
+        Vec3 position, velocity;
+        float age = 0, life = 1;
+    };
+    float rate = 20;      // particles a second while emitting
+    float lifetime = 1.5f;  // seconds
+    float speed = 2;      // metres a second at birth
+    float spread = 25;    // degrees
+    float radius = 0;     // metres
+    float size = 0.3f;    // metres, at birth
+    float end_size = 0.6f;  // metres, at the end of life
+    Color color{1, 1, 1, 1};
+    Color end_color{1, 1, 1, 0};
+    Vec3 gravity{0, -3, 0};  // metres a second squared
+    int max_particles = 300;
+    bool emitting = true;
+
+    void play() { emitting = true; }
+    void stop() { emitting = false; }
+    // Emits `count` particles at once (a splash, a burst of sparks).
+    void emit(int count);
+    void clear() { particles_.clear(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void on_update() override;
+
+private:
+    void spawn();
+    std::vector<Particle> particles_;
+    float due_ = 0;
+    std::uint32_t seed_ = 0x9e3779b9u;
+};
+
+// Light and fog around the world. Colours with alpha 0 follow the sky.
+struct Environment {
+    Color ambient{0, 0, 0, 0};    // default: from the sky
+    float ambient_intensity = 0.55f;
+    bool fog = true;
+    Color fog_color{0, 0, 0, 0};  // default: the sky's horizon
+    float fog_start = 80;         // metres
+    float fog_end = 400;
 };
 
 // Scene-wide render settings.
@@ -69,6 +126,27 @@ class RenderSettings {
 public:
     static std::shared_ptr<Material> skybox();
     static void set_skybox(std::shared_ptr<Material> material);
+    static Environment& environment();
+};
+
+// One entry of the quality list: what a level costs the renderer.
+struct QualityLevel {
+    const char* name;
+    int shadow_resolution;  // texels a side; 0 = no shadows
+    float shadow_distance;  // metres from the camera that get shadows
+    int msaa;               // samples; 0 = off
+    float render_scale;     // of the window's pixels, for the world (the screen UI stays sharp)
+};
+
+// The quality list (indices 0..5, default 4); the settings screen picks 1, 3 or 4.
+class QualitySettings {
+public:
+    static int level();
+    // Out-of-range levels are clamped into the list.
+    static void set_level(int level);
+    static int count();
+    static const QualityLevel& at(int level);
+    static const QualityLevel& current() { return at(level()); }
 };
 
 // Sets the sky material when its object is enabled.

@@ -7,7 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Primitives.h"
+#include "platform/engine/Meshes.h"
 #include "platform/engine/Registry.h"
 
 namespace engine {
@@ -356,11 +356,16 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
         if (j.contains("tint")) Codec<Color>::read(j["tint"], a->tint, ctx, pointer_join(ptr, "tint"));
         asset = a;
     } else if (type == "Material") {
-        known({"color", "colors", "texture"});
+        known({"color", "colors", "texture", "metallic", "roughness", "unlit"});
         auto a = std::make_shared<Material>();
         if (j.contains("color")) Codec<Color>::read(j["color"], a->color, ctx, pointer_join(ptr, "color"));
         if (j.contains("texture"))
             Codec<std::string>::read(j["texture"], a->texture, ctx, pointer_join(ptr, "texture"));
+        if (j.contains("metallic"))
+            Codec<float>::read(j["metallic"], a->metallic, ctx, pointer_join(ptr, "metallic"));
+        if (j.contains("roughness"))
+            Codec<float>::read(j["roughness"], a->roughness, ctx, pointer_join(ptr, "roughness"));
+        if (j.contains("unlit")) Codec<bool>::read(j["unlit"], a->unlit, ctx, pointer_join(ptr, "unlit"));
         if (j.contains("colors")) {
             if (!j["colors"].is_object())
                 ctx.error(pointer_join(ptr, "colors"), "expected {\"property\": [r, g, b, a]}");

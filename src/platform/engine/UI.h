@@ -10,13 +10,27 @@
 
 namespace engine {
 
+// Where text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+
+// Text in DejaVu Sans; a label on a button's object or its child is drawn bold.
 class TextLabel : public Component {
 public:
     std::string text;
     Color color;
-    float font_size = 24;
+    float font_size = 24;  // pixels at the 1280x720 reference
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;  // break lines at blanks to fit the rectangle's width
     void set_text(std::string value) { text = std::move(value); }
 };
+
+// How fill_amount shows. Simple: it does not; Horizontal and Vertical grow from the left / bottom;
+// Radial360 sweeps clockwise from the top (as a ring when the image has no sprite); Auto: bars
+// (more than twice as wide as high) fill horizontally, other shapes radially, whole when full.
+enum class FillMethod { Auto, Simple, Horizontal, Vertical, Radial360 };
 
 class Image : public Component {
 public:
@@ -25,6 +39,11 @@ public:
     void set_fill_amount(float v) { fill_amount_ = clamp01(v); }
     Color color;
     std::shared_ptr<Sprite> sprite;
+    FillMethod fill_method = FillMethod::Auto;
+    // Pixels at the reference size; -1: rounded on buttons and panels smaller than the screen.
+    float corner_radius = -1;
+    bool shadow = false;         // a soft drop shadow (buttons always get one)
+    bool raycast_target = true;  // blocks presses to what lies below
 
 private:
     float fill_amount_ = 1;
@@ -41,6 +60,8 @@ public:
     void set_max_value(float v);
     bool interactable = true;
     Event on_value_changed;
+    Color background{0.1f, 0.12f, 0.1f, 0.6f};
+    Color fill_color{0.98f, 0.76f, 0.22f, 1};
 
 private:
     float value_ = 0;
@@ -48,16 +69,24 @@ private:
     float max_value_ = 1;
 };
 
+// The window tints the Image on the same object by the state's colour (multiplied).
 class Button : public Component {
 public:
     bool interactable = true;
     Event on_click;
+    Color normal_color{1, 1, 1, 1};
+    Color highlighted_color{1.08f, 1.08f, 1.08f, 1};
+    Color pressed_color{0.8f, 0.8f, 0.8f, 1};
+    Color disabled_color{0.6f, 0.6f, 0.6f, 0.6f};
     // As a player's tap: nothing unless the object is active, the button enabled and interactable.
     // Runs the scene's list, then listeners added at run time.
     bool click();
 };
 
-// A rectangle of the screen layout: anchors (0..1 of the parent), offset and size in pixels.
+// A rectangle of the screen layout: anchors (0..1 of the parent), offset and size in pixels at the
+// 1280x720 reference. Where the anchors differ on an axis, size is added to the anchored span
+// (0 = exactly the span). A root object with a RectLayout is a canvas covering the window; an
+// object without one takes its parent's rectangle.
 class RectLayout : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};

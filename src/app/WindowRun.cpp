@@ -1,0 +1,165 @@
+#include "app/WindowRun.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/AdsSetup.h"
+#include "app/ScriptRunner.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Rendering.h"
+#include "platform/render/AudioOutput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The window, its renderer and the first frame's report.
+struct Screen {
+    std::unique_ptr<render::Window> window;
+    std::unique_ptr<render::Renderer> renderer;
+};
+
+bool open_screen(const Options& options, const WindowRunOptions& w, bool offscreen, Screen& s) {
+    if (w.quality >= 0) engine::QualitySettings::set_level(w.quality);
+    render::WindowOptions wo;
+    wo.width = w.width;
+    wo.height = w.height;
+    wo.fullscreen = w.fullscreen;
+    wo.offscreen = offscreen;
+    wo.vsync = !w.fixed_step;
+    std::string error;
+    s.window = render::Window::open(wo, error);
+    if (!s.window) {
+        std::fprintf(stderr, "herdhauler: %s\n", error.c_str());
+        return false;
+    }
+    s.renderer = std::make_unique<render::Renderer>(options.assets_dir);
+    if (!s.renderer->init(error)) {
+        std::fprintf(stderr, "herdhauler: %s\n", error.c_str());
+        return false;
+    }
+    s.renderer->set_size(s.window->width(), s.window->height());
+    return true;
+}
+
+}  // namespace
+
+bool parse_size(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
+        h <= 0 || w > 16384 || h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int run_window(const Options& options, const WindowRunOptions& w) {
+    register_all_types();
+    start_player_services(options);
+    start_ad_networks(options, false);
+    Screen screen;
+    if (!open_screen(options, w, false, screen)) return 1;
+    render::AudioOutput audio(options.assets_dir);
+    audio.open();
+    engine::Engine engine(options.assets_dir);
+    engine.add_system(screen.renderer.get());
+    engine.add_system(&audio);
+    engine.load_scene("Splash");
+    auto last = Clock::now();
+    bool first = true;
+    std::string drawn_scene;
+    const int code = 0;
+    while (screen.window->pump(&screen.renderer->ui())) {
+        if (screen.window->minimized()) {
+            // Minimised: the game and its sound wait; the clock restarts on the way back.
+            audio.suspend(true);
+            screen.window->wait_events(100);
+            last = Clock::now();
+            continue;
+        }
+        audio.suspend(false);
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (w.fixed_step) dt = 1.0 / 60;
+        dt = std::min(dt, 0.25);
+        screen.renderer->set_size(screen.window->width(), screen.window->height());
+        engine.tick(dt);
+        screen.window->swap();
+        if (first) {
+            engine::log_info("window: first frame drawn " +
+                             std::to_string(static_cast<int>(ms_since(w.started))) + " ms after start");
+            first = false;
+        }
+        if (engine.scene_name() != drawn_scene) {
+            drawn_scene = engine.scene_name();
+            engine::log_info("window: scene " + drawn_scene + " drawn");
+            if (!w.until_scene.empty() && drawn_scene == w.until_scene) break;
+        }
+        if (engine::Platform::quit_requested()) break;
+    }
+    engine.remove_system(&audio);
+    engine.remove_system(screen.renderer.get());
+    return code;
+}
+
+int run_shot(const Options& options, const WindowRunOptions& shot, const std::string& out) {
+    register_all_types();
+    engine::Console::instance().set_echo(!options.quiet);
+    apply_settings(options);
+    start_ad_networks(options, true);
+    platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
+    Screen screen;
+    if (!open_screen(options, shot, true, screen)) return 1;
+    int code = 0;
+    auto draw_and_save = [&](engine::Engine& engine) {
+        engine.add_system(screen.renderer.get());
+        const auto t0 = Clock::now();
+        const int frames = std::max(1, shot.frames);
+        for (int i = 0; i < frames; ++i) {
+            engine.tick(1.0 / 60);
+            screen.window->finish(false);
+        }
+        screen.window->finish(true);
+        const double ms = ms_since(t0);
+        engine.remove_system(screen.renderer.get());
+        if (shot.fps)
+            std::printf("shot: %d frames of %s at %dx%d in %.1f ms: %.1f frames a second\n", frames,
+                        engine.scene_name().c_str(), screen.window->width(), screen.window->height(), ms,
+                        frames * 1000.0 / ms);
+        const auto pixels = screen.window->read_pixels();
+        if (!render::write_png(out, screen.window->width(), screen.window->height(), pixels)) code = 1;
+    };
+    if (!shot.script.empty()) {
+        add_script_finish_hook("shot", draw_and_save);
+        const ScriptResult r = run_script_file(shot.script, options.assets_dir);
+        engine::Prefs::use(nullptr);
+        if (r.failed || r.aborted) {
+            std::printf("%d passed, %d failed\n", r.passed, r.failed);
+            code = 1;
+        }
+    } else {
+        engine::Engine engine(options.assets_dir);
+        engine.load_scene("Splash");
+        engine.tick(1.0 / 60);
+        draw_and_save(engine);
+    }
+    return code;
+}
+
+}  // namespace app

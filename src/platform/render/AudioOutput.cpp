@@ -1,0 +1,191 @@
+#include "platform/render/AudioOutput.h"
+
+#include <SDL.h>
+#include <stb/stb_vorbis.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+
+namespace render {
+
+namespace {
+
+void callback(void* user, Uint8* stream, int bytes) {
+    static_cast<AudioOutput*>(user)->mix(reinterpret_cast<float*>(stream),
+                                         bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+// Converts interleaved samples of any SDL format to stereo float at `rate`.
+bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* data, std::size_t bytes,
+             int rate, std::vector<float>& out) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate) < 0)
+        return false;
+    std::vector<Uint8> buf(bytes * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(buf.data(), data, bytes);
+    cvt.buf = buf.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return false;
+    const std::size_t n = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
+    out.resize(n);
+    std::memcpy(out.data(), buf.data(), n * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
+    voices_.reserve(64);
+}
+
+AudioOutput::~AudioOutput() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool AudioOutput::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine::log_info(std::string("audio: no audio system (") + SDL_GetError() + "); playing on silently");
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!device_) {
+        engine::log_info(std::string("audio: no output device (") + SDL_GetError() +
+                         "); playing on silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioOutput::suspend(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (device_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
+}
+
+std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioClip& c) {
+    auto it = clips_.find(c.file);
+    if (it != clips_.end()) return it->second;
+    auto pcm = std::make_shared<Pcm>();
+    const std::string path = assets_dir_ + "/" + c.file;
+    std::string problem;
+    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    if (c.file.empty()) {
+        problem = "it names no file";
+    } else if (ogg) {
+        int channels = 0, rate = 0;
+        short* data = nullptr;
+        const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+        if (frames <= 0 || !data)
+            problem = "cannot decode " + path + " as Ogg Vorbis";
+        else if (!convert(AUDIO_S16SYS, channels, rate, reinterpret_cast<const Uint8*>(data),
+                          static_cast<std::size_t>(frames) * channels * sizeof(short), rate_, pcm->samples))
+            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
+        free(data);
+    } else {
+        SDL_AudioSpec spec{};
+        Uint8* data = nullptr;
+        Uint32 length = 0;
+        if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length))
+            problem = "cannot read " + path + " (" + SDL_GetError() + ")";
+        else if (!convert(spec.format, spec.channels, spec.freq, data, length, rate_, pcm->samples))
+            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
+        if (data) SDL_FreeWAV(data);
+    }
+    if (!problem.empty()) {
+        engine::log_error("audio clip " + c.name + ": " + problem + "; played as silence");
+        pcm->samples.clear();
+    }
+    clips_.emplace(c.file, pcm);
+    return pcm;
+}
+
+void AudioOutput::keep(const engine::AudioSource& s, std::uint64_t serial,
+                       const std::shared_ptr<engine::AudioClip>& c, float volume, bool loop) {
+    for (Voice& v : voices_)
+        if (v.serial == serial && v.source == s.slot_id()) {
+            v.seen = true;
+            v.volume = volume;
+            v.pitch = s.pitch;
+            v.loop = loop;
+            return;
+        }
+    Voice v;
+    v.source = s.slot_id();
+    v.serial = serial;
+    v.pcm = clip(*c);
+    v.volume = volume;
+    v.pitch = s.pitch;
+    v.loop = loop;
+    v.seen = true;
+    voices_.push_back(std::move(v));
+}
+
+void AudioOutput::walk(const engine::SceneObject& o) {
+    for (const auto& comp : o.components()) {
+        const auto* s = dynamic_cast<const engine::AudioSource*>(comp.get());
+        if (!s || !s->enabled() || s->destroying()) continue;
+        const float volume = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
+        if (s->is_playing() && s->clip) keep(*s, s->play_serial(), s->clip, volume, s->loop);
+        for (const auto& shot : s->one_shots())
+            if (shot.clip) keep(*s, shot.serial, shot.clip, volume * shot.volume, false);
+    }
+    for (const engine::SceneObject* c : o.children())
+        if (c->active_self()) walk(*c);
+}
+
+void AudioOutput::sync() {
+    const engine::Engine* e = engine::Engine::current();
+    if (device_) SDL_LockAudioDevice(device_);
+    for (Voice& v : voices_) v.seen = false;
+    if (e)
+        for (const engine::SceneObject* root : e->roots())
+            if (root->active_self()) walk(*root);
+    std::erase_if(voices_, [](const Voice& v) { return !v.seen; });
+    gain_ = engine::AudioListener::volume();
+    paused_ = engine::AudioListener::paused();
+    if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOutput::mix(float* out, int frames) {
+    std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.f);
+    if (paused_ || gain_ <= 0) return;
+    for (Voice& v : voices_) {
+        if (v.done || !v.pcm || v.pcm->frames() < 2 || v.volume <= 0) continue;
+        const float* src = v.pcm->samples.data();
+        const double length = static_cast<double>(v.pcm->frames());
+        const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 4.0);
+        const float g = v.volume * gain_;
+        for (int i = 0; i < frames; ++i) {
+            if (v.position >= length - 1) {
+                if (!v.loop) {
+                    v.done = true;
+                    break;
+                }
+                v.position -= length - 1;
+            }
+            const auto k = static_cast<std::size_t>(v.position);
+            const float t = static_cast<float>(v.position - static_cast<double>(k));
+            out[i * 2] += g * (src[k * 2] + (src[k * 2 + 2] - src[k * 2]) * t);
+            out[i * 2 + 1] += g * (src[k * 2 + 1] + (src[k * 2 + 3] - src[k * 2 + 1]) * t);
+            v.position += step;
+        }
+    }
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+}  // namespace render

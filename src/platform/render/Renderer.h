@@ -1,0 +1,45 @@
+#pragma once
+// The frame's drawing, as an engine system: in phase 8 it draws the world as the active camera
+// sees it, then the screen UI and the ad overlay, into the current OpenGL context's default
+// framebuffer. It reads the engine's components and never changes game state.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Font.h"
+#include "platform/render/Textures.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/render/WorldRenderer.h"
+
+namespace render {
+
+class Renderer final : public engine::EngineSystem {
+public:
+    explicit Renderer(const std::string& assets_dir);
+    ~Renderer() override;
+    // Needs a current context; on failure `error` says why (a shader's log, for one).
+    bool init(std::string& error);
+    void set_size(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void render() override;
+    // Draws `engine`'s scene now.
+    void draw(const engine::Engine& engine);
+
+    UiRenderer& ui() { return ui_; }
+    WorldRenderer& world() { return world_; }
+
+private:
+    TextureCache textures_;
+    Font font_;
+    UiRenderer ui_;
+    WorldRenderer world_;
+    int width_ = 1280, height_ = 720;
+};
+
+}  // namespace render

@@ -1,0 +1,492 @@
+#include "platform/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ads_sdk/AdNetworks.h"
+
+namespace render {
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec4 a_pos_uv;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec4 a_local;
+layout(location = 3) in vec4 a_shape;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_local;
+out vec4 v_shape;
+void main() {
+    vec2 p = a_pos_uv.xy / u_screen * 2.0 - 1.0;
+    gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
+    v_uv = a_pos_uv.zw;
+    v_color = a_color;
+    v_local = a_local;
+    v_shape = a_shape;
+}
+)";
+
+const char* kFragment = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_local;
+in vec4 v_shape;
+layout(location = 0) out vec4 o_color;
+float rounded_box(vec2 p, vec2 h, float r) {
+    vec2 q = abs(p) - h + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int mode = int(v_shape.y + 0.5);
+    vec4 c = v_color;
+    if (mode == 2) {
+        c.a *= texture(u_tex, v_uv).r;
+        o_color = c;
+        return;
+    }
+    if (mode == 1) c *= texture(u_tex, v_uv);
+    float d = rounded_box(v_local.xy, v_local.zw, v_shape.x);
+    if (v_shape.z >= 0.0) {
+        float turn = atan(v_local.x, v_local.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        if (turn > v_shape.z) discard;
+        if (mode == 0) {
+            float outer = min(v_local.z, v_local.w);
+            float l = length(v_local.xy);
+            d = max(l - outer, outer * 0.62 - l);
+        }
+    }
+    c.a *= clamp(0.5 - d / v_shape.w, 0.0, 1.0);
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
+engine::Color mul(engine::Color a, const engine::Color& b) {
+    return {std::min(a.r * b.r, 1.f), std::min(a.g * b.g, 1.f), std::min(a.b * b.b, 1.f), a.a * b.a};
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (program_) glDeleteProgram(program_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+bool UiRenderer::init(std::string& error) {
+    program_ = build_program("ui", kVertex, kFragment, error);
+    if (!program_) return false;
+    u_screen_ = glGetUniformLocation(program_, "u_screen");
+    u_tex_ = glGetUniformLocation(program_, "u_tex");
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    buffer_.upload(nullptr, sizeof(Vertex) * 6 * 256);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i * 16)));
+    }
+    glBindVertexArray(0);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    vertices_.reserve(4096);
+    nodes_.reserve(256);
+    last_nodes_.reserve(256);
+    glyphs_.reserve(512);
+    return true;
+}
+
+// ---- layout and drawing ------------------------------------------------------------------------
+
+void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    scale_ = std::min(width_ / 1280.0f, height_ / 720.0f);
+    vertices_.clear();
+    commands_.clear();
+    nodes_.clear();
+    covering_ = false;
+    const PixelRect screen{0, 0, width_, height_};
+    for (const engine::SceneObject* root : engine.roots())
+        if (root->active_self()) walk(*root, screen, -1, false);
+    draw_ads();
+    flush(width, height);
+    std::swap(nodes_, last_nodes_);
+    covers_screen_ = covering_;
+}
+
+void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handler, bool in_canvas) {
+    PixelRect r = parent;
+    const auto* layout = o.get_component<engine::RectLayout>();
+    if (layout && !in_canvas) {
+        r = parent;  // a canvas covers the window, whatever its authored size
+        in_canvas = true;
+    } else if (layout) {
+        const float s = scale_;
+        // Anchors and pivot count from the bottom left; pixels run down from the top left.
+        const float ax0 = parent.x + parent.w * layout->anchor_min.x,
+                    ax1 = parent.x + parent.w * layout->anchor_max.x;
+        const float ay0 = parent.y + parent.h * (1 - layout->anchor_min.y);
+        const float ay1 = parent.y + parent.h * (1 - layout->anchor_max.y);
+        const float w = (ax1 - ax0) + layout->size.x * s, h = (ay0 - ay1) + layout->size.y * s;
+        const float px = ax0 + (ax1 - ax0) * layout->pivot.x + layout->anchored_position.x * s;
+        const float py = ay0 - (ay0 - ay1) * layout->pivot.y - layout->anchored_position.y * s;
+        r = {px - w * layout->pivot.x, py - h * (1 - layout->pivot.y), w, h};
+    }
+    if (!in_canvas) {
+        for (const engine::SceneObject* c : o.children())
+            if (c->active_self()) walk(*c, r, handler, false);
+        return;
+    }
+    auto* button = o.get_component<engine::Button>();
+    auto* slider = o.get_component<engine::Slider>();
+    if (button && !button->enabled()) button = nullptr;
+    if (slider && !slider->enabled()) slider = nullptr;
+    const bool pressed = button && button->object().slot_id() == pressed_object_ && pressed_button_.get() &&
+                         r.contains(pointer_x_, pointer_y_);
+    if (pressed) {
+        // A short squeeze while held: the press feedback.
+        r = {r.x + r.w * 0.03f, r.y + r.h * 0.03f, r.w * 0.94f, r.h * 0.94f};
+    }
+    const int index = static_cast<int>(nodes_.size());
+    if (button || slider) handler = index;
+    const auto* image = o.get_component<engine::Image>();
+    const bool target = (image && image->enabled() && image->raycast_target) || button || slider;
+    nodes_.push_back({o.slot_id(), r, target, handler, engine::Ref<engine::Button>(button),
+                      engine::Ref<engine::Slider>(slider)});
+
+    engine::Color tint{1, 1, 1, 1};
+    if (button) {
+        const bool hover =
+            !pointer_down_ && r.contains(pointer_x_, pointer_y_) && hit(pointer_x_, pointer_y_) >= 0;
+        tint = !button->interactable ? button->disabled_color
+               : pressed             ? button->pressed_color
+               : hover               ? button->highlighted_color
+                                     : button->normal_color;
+    }
+    if (image && image->enabled()) {
+        // An overlay exactly on its parent (a lock over a button) follows the parent's corners.
+        const bool on_parent = std::abs(r.x - parent.x) < 0.5f && std::abs(r.y - parent.y) < 0.5f &&
+                               std::abs(r.w - parent.w) < 0.5f && std::abs(r.h - parent.h) < 0.5f;
+        radius_ =
+            draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? radius_ : -1);
+    } else {
+        radius_ = 0;
+    }
+    if (slider) draw_slider(*slider, r);
+    if (const auto* label = o.get_component<engine::TextLabel>(); label && label->enabled()) {
+        const bool on_button = button || (o.parent() && o.parent()->get_component<engine::Button>());
+        draw_label(*label, r, label->bold || on_button);
+    }
+    const float mine = radius_;
+    for (const engine::SceneObject* c : o.children())
+        if (c->active_self()) {
+            radius_ = mine;
+            walk(*c, r, handler, true);
+        }
+}
+
+float UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
+                             bool is_button, bool has_children, float inherited_radius) {
+    engine::Color c = mul(image.color, tint);
+    if (image.sprite) c = mul(c, image.sprite->tint);
+    if (c.a >= 1 && !image.sprite && r.x <= 0 && r.y <= 0 && r.x + r.w >= width_ && r.y + r.h >= height_ &&
+        image.fill_amount() >= 1 && image.corner_radius <= 0)
+        covering_ = true;
+    float radius = image.corner_radius * scale_;
+    if (image.corner_radius < 0) {
+        const bool panel = has_children && !image.sprite && (r.w < width_ * 0.9f || r.h < height_ * 0.9f);
+        radius = is_button ? 18 * scale_ : panel ? 14 * scale_ : inherited_radius > 0 ? inherited_radius : 0;
+    }
+    radius = std::min(radius, std::min(r.w, r.h) / 2);
+    if (c.a <= 0.002f) return radius;
+    const GLuint texture = image.sprite ? textures_.get(image.sprite->file) : 0;
+    if ((is_button || image.shadow) && c.a > 0.3f) {
+        const float blur = 10 * scale_;
+        rect({r.x - blur / 2, r.y + 4 * scale_ - blur / 2, r.w + blur, r.h + blur}, {0, 0, 0, 0.28f * c.a},
+             radius + blur / 2, 0, -1, blur);
+    }
+    engine::FillMethod method = image.fill_method;
+    const float f = image.fill_amount();
+    if (method == engine::FillMethod::Auto)
+        method = f >= 1          ? engine::FillMethod::Simple
+                 : r.w > 2 * r.h ? engine::FillMethod::Horizontal
+                                 : engine::FillMethod::Radial360;
+    switch (method) {
+        case engine::FillMethod::Horizontal:
+            if (f > 0)
+                rect({r.x, r.y, r.w * f, r.h}, c, std::min(radius, r.w * f / 2), texture, -1, 1, 0, 0, f, 1);
+            break;
+        case engine::FillMethod::Vertical:
+            if (f > 0)
+                rect({r.x, r.y + r.h * (1 - f), r.w, r.h * f}, c, std::min(radius, r.h * f / 2), texture, -1,
+                     1, 0, 1 - f, 1, 1);
+            break;
+        case engine::FillMethod::Radial360:
+            if (f > 0) rect(r, c, radius, texture, f);
+            break;
+        default:
+            rect(r, c, radius, texture);
+    }
+    return radius;
+}
+
+void UiRenderer::draw_slider(const engine::Slider& slider, const PixelRect& r) {
+    const float span = slider.max_value() - slider.min_value();
+    const float t = span > 0 ? std::clamp((slider.value() - slider.min_value()) / span, 0.f, 1.f) : 0.f;
+    const float radius = std::min(r.w, r.h) / 2;
+    rect(r, slider.background, radius);
+    const float inset = std::max(2.f, r.h * 0.12f);
+    const PixelRect inner{r.x + inset, r.y + inset, (r.w - 2 * inset) * t, r.h - 2 * inset};
+    if (inner.w > 0.5f) rect(inner, slider.fill_color, std::min(inner.h, inner.w) / 2);
+    if (slider.interactable) {
+        const float d = r.h * 1.5f;
+        const float cx = r.x + inset + (r.w - 2 * inset) * t;
+        rect({cx - d / 2, r.y + r.h / 2 - d / 2 + 3 * scale_, d, d}, {0, 0, 0, 0.25f}, d / 2, 0, -1,
+             6 * scale_);
+        rect({cx - d / 2, r.y + r.h / 2 - d / 2, d, d}, {1, 1, 1, 1}, d / 2);
+    }
+}
+
+void UiRenderer::draw_label(const engine::TextLabel& label, const PixelRect& r, bool bold) {
+    if (label.text.empty() || label.color.a <= 0.002f) return;
+    text(label.text, label.font_size * scale_, bold, r, label.alignment, label.color, label.wrap);
+}
+
+void UiRenderer::text(std::string_view s, float pixels, bool bold, const PixelRect& r, engine::TextAnchor a,
+                      engine::Color c, bool wrap) {
+    glyphs_.clear();
+    const GLuint atlas = font_.layout(s, pixels, bold, r, a, wrap, glyphs_);
+    if (!atlas) return;
+    for (const GlyphQuad& g : glyphs_) {
+        const Vertex v[4] = {
+            {g.x0, g.y0, g.s0, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {g.x1, g.y0, g.s1, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {g.x1, g.y1, g.s1, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {g.x0, g.y1, g.s0, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+        };
+        push(v, atlas);
+    }
+}
+
+void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint texture, float fill,
+                      float soft, float s0, float t0, float s1, float t1) {
+    const float hw = r.w / 2, hh = r.h / 2;
+    const float mode = texture ? Sprite : Shape;
+    const Vertex v[4] = {
+        {r.x, r.y, s0, t0, c.r, c.g, c.b, c.a, -hw, hh, hw, hh, radius, mode, fill, soft},
+        {r.x + r.w, r.y, s1, t0, c.r, c.g, c.b, c.a, hw, hh, hw, hh, radius, mode, fill, soft},
+        {r.x + r.w, r.y + r.h, s1, t1, c.r, c.g, c.b, c.a, hw, -hh, hw, hh, radius, mode, fill, soft},
+        {r.x, r.y + r.h, s0, t1, c.r, c.g, c.b, c.a, -hw, -hh, hw, hh, radius, mode, fill, soft},
+    };
+    push(v, texture);
+}
+
+// Shapes sample no texture (0), so they join whatever run of quads came before them.
+void UiRenderer::push(const Vertex* q, GLuint texture) {
+    const auto first = static_cast<GLsizei>(vertices_.size());
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(q[i]);
+    if (!commands_.empty() &&
+        (texture == 0 || commands_.back().texture == texture || commands_.back().texture == 0)) {
+        commands_.back().count += 6;
+        if (texture) commands_.back().texture = texture;
+    } else {
+        commands_.push_back({texture, first, 6});
+    }
+}
+
+void UiRenderer::flush(int width, int height) {
+    if (vertices_.empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(u_screen_, width_, height_);
+    glUniform1i(u_tex_, 0);
+    glBindVertexArray(vao_);
+    buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    glActiveTexture(GL_TEXTURE0);
+    for (const Command& c : commands_) {
+        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : white_);
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+// ---- ads -------------------------------------------------------------------------------------
+
+namespace {
+
+PixelRect banner_rect(const platform::ads::BannerInfo& b, float s, float w, float h) {
+    const float bw = static_cast<float>(b.size.Width) * s * 1.5f,
+                bh = static_cast<float>(b.size.Height) * s * 1.5f;
+    using P = platform::ads::AdPosition;
+    float x = (w - bw) / 2, y = 0;
+    switch (b.position) {
+        case P::Top:
+            break;
+        case P::Bottom:
+            y = h - bh;
+            break;
+        case P::TopLeft:
+            x = 0;
+            break;
+        case P::TopRight:
+            x = w - bw;
+            break;
+        case P::BottomLeft:
+            x = 0, y = h - bh;
+            break;
+        case P::BottomRight:
+            x = w - bw, y = h - bh;
+            break;
+        case P::Center:
+            y = (h - bh) / 2;
+            break;
+    }
+    return {x, y, bw, bh};
+}
+
+PixelRect close_rect(float s, float w) {
+    return {w - 96 * s, 24 * s, 72 * s, 72 * s};
+}
+
+}  // namespace
+
+void UiRenderer::draw_ads() {
+    namespace ads = platform::ads;
+    const float s = scale_;
+    for (const ads::BannerInfo& b : ads::AdNetworks::banners()) {
+        if (!b.visible || !b.loaded) continue;
+        const PixelRect r = banner_rect(b, s, width_, height_);
+        rect(r, {0.97f, 0.97f, 0.95f, 1}, 6 * s);
+        rect({r.x + 6 * s, r.y + 6 * s, 34 * s, 22 * s}, {0.98f, 0.76f, 0.22f, 1}, 4 * s);
+        text("Ad", 16 * s, true, {r.x + 6 * s, r.y + 6 * s, 34 * s, 22 * s}, engine::TextAnchor::MiddleCenter,
+             {0.1f, 0.1f, 0.1f, 1});
+        text("Sponsored banner", 20 * s, false, r, engine::TextAnchor::MiddleCenter, {0.2f, 0.22f, 0.2f, 1});
+    }
+    const auto overlay = ads::AdNetworks::overlay();
+    if (!overlay) return;
+    rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
+    const PixelRect card{width_ / 2 - 420 * s, height_ / 2 - 200 * s, 840 * s, 400 * s};
+    rect(card, {0.16f, 0.56f, 0.85f, 1}, 24 * s);
+    const bool rewarded =
+        overlay->format == ads::AdFormat::Rewarded || overlay->format == ads::AdFormat::RewardedInterstitial;
+    text(rewarded ? "Rewarded advertisement" : "Advertisement", 44 * s, true,
+         {card.x, card.y + 60 * s, card.w, 60 * s}, engine::TextAnchor::MiddleCenter, {1, 1, 1, 1});
+    text(overlay->network == ads::AdNetwork::Primary ? "primary network" : "secondary network", 24 * s, false,
+         {card.x, card.y + 150 * s, card.w, 40 * s}, engine::TextAnchor::MiddleCenter, {0.9f, 0.95f, 1, 1});
+    if (overlay->ran_to_end)
+        std::snprintf(countdown_, sizeof countdown_,
+                      rewarded ? "Reward granted - close the ad" : "Close the ad");
+    else
+        std::snprintf(countdown_, sizeof countdown_, "%s %d", rewarded ? "Reward in" : "Ends in",
+                      static_cast<int>(std::ceil(overlay->seconds_left)));
+    text(countdown_, 32 * s, true, {card.x, card.y + 260 * s, card.w, 60 * s},
+         engine::TextAnchor::MiddleCenter, {1, 0.9f, 0.4f, 1});
+    const PixelRect close = close_rect(s, width_);
+    rect(close, {1, 1, 1, 0.92f}, close.w / 2);
+    rect({close.x + 16 * s, close.y + 16 * s, close.w - 32 * s, close.h - 32 * s}, {0.1f, 0.1f, 0.12f, 1}, 0,
+         textures_.get("builtin:close"));
+}
+
+// ---- pointer ---------------------------------------------------------------------------------
+
+int UiRenderer::hit(float x, float y) const {
+    for (auto i = static_cast<int>(last_nodes_.size()) - 1; i >= 0; --i) {
+        const Node& n = last_nodes_[static_cast<std::size_t>(i)];
+        if (n.target && n.rect.contains(x, y)) return i;
+    }
+    return -1;
+}
+
+void UiRenderer::pointer_moved(float x, float y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (engine::Slider* s = dragged_slider_.get(); s && s->interactable && dragged_rect_.w > 0) {
+        const float t = std::clamp((x - dragged_rect_.x) / dragged_rect_.w, 0.f, 1.f);
+        s->set_value(s->min_value() + t * (s->max_value() - s->min_value()));
+    }
+}
+
+void UiRenderer::pointer_pressed(float x, float y) {
+    namespace ads = platform::ads;
+    pointer_down_ = true;
+    pressed_button_ = {};
+    dragged_slider_ = {};
+    pressed_object_ = {};
+    pressed_overlay_ = 0;
+    if (const auto overlay = ads::AdNetworks::overlay()) {
+        pressed_overlay_ = overlay->id;
+        return;
+    }
+    const int i = hit(x, y);
+    if (i < 0) return;
+    const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
+    if (h < 0) return;
+    const Node& n = last_nodes_[static_cast<std::size_t>(h)];
+    if (engine::Button* b = n.button.get(); b && b->interactable) {
+        pressed_button_ = n.button;
+        pressed_object_ = n.object;
+    } else if (engine::Slider* s = n.slider.get(); s && s->interactable) {
+        dragged_slider_ = n.slider;
+        dragged_rect_ = n.rect;
+        pointer_moved(x, y);
+    }
+}
+
+void UiRenderer::pointer_released(float x, float y) {
+    namespace ads = platform::ads;
+    pointer_down_ = false;
+    pointer_x_ = x;
+    pointer_y_ = y;
+    dragged_slider_ = {};
+    if (pressed_overlay_) {
+        const auto overlay = ads::AdNetworks::overlay();
+        if (overlay && overlay->id == pressed_overlay_) {
+            if (close_rect(scale_, width_).contains(x, y))
+                overlay->close();
+            else
+                overlay->click();
+        }
+        pressed_overlay_ = 0;
+        return;
+    }
+    for (const ads::BannerInfo& b : ads::AdNetworks::banners())
+        if (b.visible && b.loaded && banner_rect(b, scale_, width_, height_).contains(x, y)) {
+            b.click();
+            pressed_button_ = {};
+            return;
+        }
+    engine::Button* b = pressed_button_.get();
+    pressed_button_ = {};
+    const engine::SlotId pressed = pressed_object_;
+    pressed_object_ = {};
+    if (!b) return;
+    const int i = hit(x, y);
+    if (i < 0) return;
+    const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
+    if (h >= 0 && last_nodes_[static_cast<std::size_t>(h)].object == pressed) b->click();
+}
+
+std::optional<PixelRect> UiRenderer::rect_of(const engine::SceneObject& object) const {
+    for (const Node& n : last_nodes_)
+        if (n.object == object.slot_id()) return n.rect;
+    return std::nullopt;
+}
+
+}  // namespace render

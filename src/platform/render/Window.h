@@ -1,0 +1,54 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), or an off-screen
+// one (SDL's offscreen driver over EGL, no display needed) for pictures and tests. Pumps the
+// devices into engine::Input and the UI's pointer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render {
+
+class UiRenderer;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool offscreen = false;  // no visible window: SDL's offscreen video driver
+    bool vsync = true;
+    std::string title = "Herd Hauler";
+};
+
+class Window {
+public:
+    // nullptr with `error` saying why when no window or GL context can be made.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+
+    // Handles the events since the last call: keys, gamepad, pointer (to `ui` when given), window
+    // changes. False once the window has been asked to close.
+    bool pump(UiRenderer* ui);
+    void swap();
+    // Hands queued drawing to the driver; `wait` also waits until it is done.
+    void finish(bool wait);
+    // Sleeps until an event arrives or `ms` milliseconds pass.
+    void wait_events(int ms);
+    int width() const;  // drawable pixels
+    int height() const;
+    bool minimized() const { return minimized_; }
+    // The default framebuffer as RGB rows from the top.
+    std::vector<unsigned char> read_pixels() const;
+
+private:
+    Window() = default;
+    void* window_ = nullptr;   // SDL_Window
+    void* context_ = nullptr;  // SDL_GLContext
+    void* pad_ = nullptr;      // SDL_GameController
+    bool minimized_ = false;
+};
+
+// Writes RGB rows (from the top) as a PNG; false with a console line on failure.
+bool write_png(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);
+
+}  // namespace render

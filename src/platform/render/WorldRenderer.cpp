@@ -1,0 +1,893 @@
+#include "platform/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+
+namespace render {
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+// ---- shaders -----------------------------------------------------------------------------------
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_params;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_vp;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_params;
+out vec4 v_light;
+void main() {
+    mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_uv = a_uv;
+    v_color = i_color;
+    v_params = i_params;
+    v_light = u_light_vp * world;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadow_map;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+uniform vec4 u_shadow;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec4 u_point_color[4];
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_params;
+in vec4 v_light;
+layout(location = 0) out vec4 o_color;
+
+float sun_visibility(vec3 n) {
+    if (u_shadow.x < 0.5) return 1.0;
+    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0);
+    float z = p.z - u_shadow.z * (1.0 + 3.0 * slope);
+    float t = u_shadow.y;
+    float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), z));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 albedo = v_color;
+    if (v_params.w > 0.5) albedo *= texture(u_texture, v_uv);
+    vec3 c = albedo.rgb;
+    if (v_params.z < 0.5) {
+        vec3 n = normalize(v_normal);
+        float ndl = max(dot(n, u_sun_dir), 0.0);
+        float lit = ndl > 0.0 ? sun_visibility(n) : 1.0;
+        vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+        vec3 v = normalize(u_eye - v_world);
+        vec3 h = normalize(u_sun_dir + v);
+        float rough = clamp(v_params.y, 0.04, 1.0);
+        float spec = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
+        vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
+        vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
+        c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * spec * lit;
+        for (int i = 0; i < u_point_count; ++i) {
+            vec3 d = u_point_pos[i].xyz - v_world;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+            c += diffuse * u_point_color[i].rgb * max(dot(n, d / max(dist, 0.001)), 0.0) * att * att;
+        }
+    }
+    float f = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(c, u_fog_color, f), albedo.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_view_proj;
+void main() {
+    gl_Position = u_view_proj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_forward;
+uniform vec2 u_extent;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+in vec2 v_ndc;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 d = normalize(u_forward + u_right * v_ndc.x * u_extent.x + u_up * v_ndc.y * u_extent.y);
+    vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(d.y, 0.55)) : mix(u_horizon, u_ground, pow(-d.y, 0.4));
+    float s = max(dot(d, u_sun_dir), 0.0);
+    c += u_sun_color * (pow(s, 600.0) * 0.8 + pow(s, 12.0) * 0.12);
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    v_color = a_color;
+    v_world = a_position;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(
+precision highp float;
+uniform vec3 u_eye;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+in vec4 v_color;
+in vec3 v_world;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float f = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    o_color = vec4(mix(v_color.rgb, u_fog_color, f), v_color.a);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_position_size;
+layout(location = 2) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    vec3 p = i_position_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * i_position_size.w * 0.5;
+    v_corner = a_corner;
+    v_color = i_color;
+    gl_Position = u_view_proj * vec4(p, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+precision mediump float;
+in vec2 v_corner;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float a = v_color.a * (1.0 - smoothstep(0.5, 1.0, length(v_corner)));
+    if (a <= 0.003) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+// ---- math --------------------------------------------------------------------------------------
+
+Mat4 mul(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = s;
+        }
+    return r;
+}
+
+Mat4 trs(const Vec3& p, const engine::Quat& q, const Vec3& s) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    Mat4 m;
+    m.m[0] = (1 - 2 * (y * y + z * z)) * s.x;
+    m.m[1] = 2 * (x * y + w * z) * s.x;
+    m.m[2] = 2 * (x * z - w * y) * s.x;
+    m.m[4] = 2 * (x * y - w * z) * s.y;
+    m.m[5] = (1 - 2 * (x * x + z * z)) * s.y;
+    m.m[6] = 2 * (y * z + w * x) * s.y;
+    m.m[8] = 2 * (x * z + w * y) * s.z;
+    m.m[9] = 2 * (y * z - w * x) * s.z;
+    m.m[10] = (1 - 2 * (x * x + y * y)) * s.z;
+    m.m[12] = p.x;
+    m.m[13] = p.y;
+    m.m[14] = p.z;
+    return m;
+}
+
+Vec3 column(const Mat4& m, int c) {
+    return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
+}
+
+Vec3 transform(const Mat4& m, const Vec3& v) {
+    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
+            m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13],
+            m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z + m.m[14]};
+}
+
+// The world is left-handed (+x right, +y up, +z forward); the view flips z for OpenGL.
+Mat4 view_from(const Vec3& right, const Vec3& up, const Vec3& forward, const Vec3& eye) {
+    Mat4 v;
+    v.m[0] = right.x, v.m[4] = right.y, v.m[8] = right.z, v.m[12] = -dot(right, eye);
+    v.m[1] = up.x, v.m[5] = up.y, v.m[9] = up.z, v.m[13] = -dot(up, eye);
+    v.m[2] = -forward.x, v.m[6] = -forward.y, v.m[10] = -forward.z, v.m[14] = dot(forward, eye);
+    return v;
+}
+
+Mat4 perspective(float fov_y_degrees, float aspect, float n, float f) {
+    const float t = 1.0f / std::tan(fov_y_degrees * 3.14159265f / 360.0f);
+    Mat4 p;
+    p.m[0] = t / aspect;
+    p.m[5] = t;
+    p.m[10] = (f + n) / (n - f);
+    p.m[11] = -1;
+    p.m[14] = 2 * f * n / (n - f);
+    p.m[15] = 0;
+    return p;
+}
+
+Mat4 ortho(float r, float n, float f) {
+    Mat4 p;
+    p.m[0] = 1 / r;
+    p.m[5] = 1 / r;
+    p.m[10] = -2 / (f - n);
+    p.m[14] = -(f + n) / (f - n);
+    return p;
+}
+
+void frustum_planes(const Mat4& m, float out[6][4]) {
+    auto row = [&](int i, int k) { return m.m[k * 4 + i]; };
+    for (int p = 0; p < 6; ++p) {
+        const int axis = p / 2;
+        const float sign = (p % 2) ? -1.f : 1.f;
+        float len = 0;
+        for (int k = 0; k < 4; ++k) {
+            out[p][k] = row(3, k) + sign * row(axis, k);
+            if (k < 3) len += out[p][k] * out[p][k];
+        }
+        len = std::sqrt(len);
+        for (int k = 0; k < 4; ++k) out[p][k] /= len > 0 ? len : 1;
+    }
+}
+
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+Color srgb(unsigned hex) {
+    return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, 1};
+}
+
+const Color kZenith = srgb(0x8fd3ff), kHorizon = srgb(0xe6f6ff), kSun = srgb(0xfff4e0);
+
+struct Sky {
+    Vec3 zenith, horizon, ground;
+};
+
+Sky current_sky() {
+    Sky s{rgb(kZenith), rgb(kHorizon), rgb(kHorizon) * 0.75f};
+    if (const auto m = engine::RenderSettings::skybox()) {
+        s.zenith = rgb(m->color);
+        auto it = m->colors.find("_HorizonColor");
+        s.horizon = it != m->colors.end() ? rgb(it->second) : lerp(s.zenith, Vec3{1, 1, 1}, 0.6f);
+        it = m->colors.find("_GroundColor");
+        s.ground = it != m->colors.end() ? rgb(it->second) : s.horizon * 0.75f;
+    }
+    return s;
+}
+
+template <class T>
+bool usable(const T* c) {
+    return c && c->enabled() && !c->destroying();
+}
+
+void uniform3(GLuint p, const char* name, const Vec3& v) {
+    glUniform3f(glGetUniformLocation(p, name), v.x, v.y, v.z);
+}
+
+}  // namespace
+
+// ---- set-up ------------------------------------------------------------------------------------
+
+WorldRenderer::~WorldRenderer() {
+    for (auto& [k, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (GLuint p : {mesh_program_, depth_program_, sky_program_, line_program_, particle_program_})
+        if (p) glDeleteProgram(p);
+    GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_};
+    glDeleteVertexArrays(3, vaos);
+    if (quad_vbo_) glDeleteBuffers(1, &quad_vbo_);
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+    if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+    GLuint rbs[] = {target_.color, target_.depth};
+    glDeleteRenderbuffers(2, rbs);
+}
+
+bool WorldRenderer::init(std::string& error) {
+    struct Source {
+        GLuint* program;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    };
+    const Source sources[] = {{&mesh_program_, "mesh", kMeshVertex, kMeshFragment},
+                              {&depth_program_, "shadow depth", kDepthVertex, kDepthFragment},
+                              {&sky_program_, "sky", kSkyVertex, kSkyFragment},
+                              {&line_program_, "line", kLineVertex, kLineFragment},
+                              {&particle_program_, "particle", kParticleVertex, kParticleFragment}};
+    for (const Source& s : sources)
+        if (!(*s.program = build_program(s.name, s.vs, s.fs, error))) return false;
+    glGenVertexArrays(1, &sky_vao_);
+    glGenVertexArrays(1, &line_vao_);
+    glBindVertexArray(line_vao_);
+    line_buffer_.upload(nullptr, 7 * sizeof(float) * 64);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(12));
+    glGenVertexArrays(1, &particle_vao_);
+    glBindVertexArray(particle_vao_);
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenBuffers(1, &quad_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    particle_buffer_.upload(nullptr, 8 * sizeof(float) * 256);
+    for (int i = 1; i <= 2; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>((i - 1) * 16)));
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    glUseProgram(mesh_program_);
+    glUniform1i(glGetUniformLocation(mesh_program_, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(mesh_program_, "u_shadow_map"), 1);
+    items_.reserve(1024);
+    order_.reserve(1024);
+    instances_.reserve(1024);
+    return true;
+}
+
+// ---- meshes ------------------------------------------------------------------------------------
+
+WorldRenderer::GpuMesh* WorldRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
+    if (!mesh || mesh->triangles.empty()) return nullptr;
+    auto it = meshes_.find(mesh.get());
+    if (it == meshes_.end()) {
+        it = meshes_.emplace(mesh.get(), GpuMesh{}).first;
+        GpuMesh& g = it->second;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(24));
+        for (int i = 3; i <= 8; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1);
+        }
+        glBindVertexArray(0);
+    }
+    GpuMesh& g = it->second;
+    if (g.source.lock() != mesh) {
+        g.source = mesh;  // a new mesh at a freed one's address
+        g.revision = ~0ull;
+    }
+    if (g.revision != mesh->revision) upload(g, *mesh);
+    return &g;
+}
+
+void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
+    g.revision = mesh.revision;
+    const std::size_t n = mesh.vertices.size();
+    scratch_.clear();
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = mesh.vertices[i];
+        const Vec3 nm = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
+        // Planar texture coordinates across the face's main axis.
+        const float ax = std::abs(nm.x), ay = std::abs(nm.y), az = std::abs(nm.z);
+        const float u = ax >= ay && ax >= az ? p.z : p.x, v = ay >= ax && ay >= az ? p.z : p.y;
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, u + 0.5f, v + 0.5f});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    index_scratch_.clear();
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(std::max({a, b, c})) >= n) continue;
+        index_scratch_.insert(
+            index_scratch_.end(),
+            {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
+    }
+    g.center = n ? (lo + hi) * 0.5f : Vec3{};
+    g.radius = 0;
+    for (const Vec3& p : mesh.vertices) g.radius = std::max(g.radius, distance(p, g.center));
+    g.count = static_cast<GLsizei>(index_scratch_.size());
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const std::size_t vbytes = scratch_.size() * sizeof(float), ibytes = index_scratch_.size() * 4;
+    if (vbytes > g.vertex_capacity) {
+        g.vertex_capacity = vbytes;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch_.data(), GL_DYNAMIC_DRAW);
+    } else if (vbytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch_.data());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (ibytes > g.index_capacity) {
+        g.index_capacity = ibytes;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), index_scratch_.data(),
+                     GL_DYNAMIC_DRAW);
+    } else if (ibytes) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), index_scratch_.data());
+    }
+}
+
+// ---- gathering ---------------------------------------------------------------------------------
+
+void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
+    const Mat4 world = mul(parent, trs(o.local_position(), o.local_rotation(), o.local_scale()));
+    for (const auto& c : o.components()) {
+        const engine::Component* comp = c.get();
+        if (!comp->enabled() || comp->destroying()) continue;
+        if (const auto* r = dynamic_cast<const engine::MeshRenderer*>(comp)) {
+            const auto* f = o.get_component<engine::MeshFilter>();
+            ++stats_.objects;
+            GpuMesh* g = f ? mesh_for(f->shared_mesh) : nullptr;
+            if (!g || !g->count) continue;
+            const engine::Material* m = r->shared_material.get();
+            Item it{};
+            it.mesh = g;
+            const Color col = m ? m->color : Color{0.8f, 0.8f, 0.8f, 1};
+            it.texture = m ? textures_.get(m->texture) : 0;
+            it.transparent = col.a < 0.999f;
+            it.casts = !(m && m->unlit) && !it.transparent;
+            it.center = transform(world, g->center);
+            const float sx = column(world, 0).length(), sy = column(world, 1).length(),
+                        sz = column(world, 2).length();
+            it.radius = g->radius * std::max({sx, sy, sz});
+            std::memcpy(it.instance.model, world.m, sizeof world.m);
+            it.instance.color[0] = col.r, it.instance.color[1] = col.g, it.instance.color[2] = col.b;
+            it.instance.color[3] = col.a;
+            it.instance.params[0] = m ? m->metallic : 0;
+            it.instance.params[1] = m ? m->roughness : 0.7f;
+            it.instance.params[2] = m && m->unlit ? 1.f : 0.f;
+            it.instance.params[3] = it.texture ? 1.f : 0.f;
+            items_.push_back(it);
+        } else if (const auto* cam = dynamic_cast<const engine::Camera*>(comp)) {
+            if (!camera_ || cam->depth > camera_->depth) {
+                camera_ = cam;
+                camera_model_ = world;
+            }
+        } else if (const auto* light = dynamic_cast<const engine::Light*>(comp)) {
+            if (light->type == engine::LightType::Directional) {
+                if (!sun_) {
+                    sun_ = light;
+                    sun_forward_ = column(world, 2).normalized();
+                }
+            } else if (light->type == engine::LightType::Point && lights_.size() < 64) {
+                lights_.push_back(light);
+                light_positions_.push_back(column(world, 3));
+            }
+        } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(comp)) {
+            lines_.push_back(line);
+        } else if (const auto* ps = dynamic_cast<const engine::ParticleSystem*>(comp)) {
+            particles_.push_back(ps);
+        }
+    }
+    for (const engine::SceneObject* child : o.children())
+        if (child->active_self() && !child->destroying()) collect(*child, world);
+}
+
+// ---- frame -------------------------------------------------------------------------------------
+
+bool WorldRenderer::ensure_target(Target& t, int w, int h, int samples) {
+    if (t.fbo && t.width == w && t.height == h && t.samples == samples) return true;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = w, t.height = h, t.samples = samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok)
+        engine::log_error("renderer: the off-screen target (" + std::to_string(samples) +
+                          " samples) is incomplete");
+    return ok;
+}
+
+void WorldRenderer::ensure_shadow_map(int resolution) {
+    if (shadow_map_ && shadow_resolution_ == resolution) return;
+    if (!shadow_map_) {
+        glGenTextures(1, &shadow_map_);
+        glGenFramebuffers(1, &shadow_fbo_);
+    }
+    shadow_resolution_ = resolution;
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
+    instances_.clear();
+    for (const Item* it : order_) instances_.push_back(it->instance);
+    if (instances_.empty()) return;
+    buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
+    std::size_t i = 0;
+    while (i < order_.size()) {
+        std::size_t j = i + 1;
+        while (j < order_.size() && order_[j]->mesh == order_[i]->mesh &&
+               (shadow || order_[j]->texture == order_[i]->texture))
+            ++j;
+        const GpuMesh& g = *order_[i]->mesh;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
+        const std::size_t base = i * sizeof(Instance);
+        for (int k = 0; k < 6; ++k)
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + static_cast<std::size_t>(k) * 16));
+        if (!shadow) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, order_[i]->texture);
+            ++stats_.batches;
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
+    stats_ = {};
+    items_.clear();
+    lines_.clear();
+    particles_.clear();
+    lights_.clear();
+    light_positions_.clear();
+    camera_ = nullptr;
+    sun_ = nullptr;
+    const Mat4 identity;
+    for (const engine::SceneObject* root : engine.roots())
+        if (root->active_self() && !root->destroying()) collect(*root, identity);
+    if (++frames_ % 600 == 0)
+        std::erase_if(meshes_, [](auto& kv) {
+            if (!kv.second.source.expired()) return false;
+            glDeleteVertexArrays(1, &kv.second.vao);
+            glDeleteBuffers(1, &kv.second.vbo);
+            glDeleteBuffers(1, &kv.second.ibo);
+            return true;
+        });
+
+    const engine::QualityLevel& q = engine::QualitySettings::current();
+    const engine::Environment& env = engine::RenderSettings::environment();
+    const Sky sky = current_sky();
+
+    // Camera basis (a default view of the horizon when the scene has no camera).
+    Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    eye_ = {0, 1.7f, 0};
+    float fov = 60, near_clip = 0.3f, far_clip = 1000;
+    if (camera_) {
+        right = column(camera_model_, 0).normalized();
+        up = column(camera_model_, 1).normalized();
+        forward = column(camera_model_, 2).normalized();
+        eye_ = column(camera_model_, 3);
+        fov = std::clamp(camera_->field_of_view, 1.f, 179.f);
+        near_clip = std::max(camera_->near_clip, 0.01f);
+        far_clip = std::max(camera_->far_clip, near_clip + 0.1f);
+    }
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
+    const Mat4 view_proj =
+        mul(perspective(fov, aspect, near_clip, far_clip), view_from(right, up, forward, eye_));
+    frustum_planes(view_proj, planes_);
+
+    // The sun.
+    Vec3 sun_travel = sun_ ? sun_forward_ : Vec3{0.35f, -0.71f, 0.61f}.normalized();
+    const Color sc = sun_ ? sun_->color : kSun;
+    const float si = sun_ ? sun_->intensity : 1.f;
+    const Vec3 to_sun = -sun_travel;
+    const Vec3 sun_color = rgb(sc) * si;
+    const Vec3 ambient = env.ambient.a > 0 ? rgb(env.ambient) : lerp(sky.horizon, sky.zenith, 0.5f);
+    const Vec3 fog_color = env.fog_color.a > 0 ? rgb(env.fog_color) : sky.horizon;
+
+    // Shadows: an orthographic view of the part of the camera's view within the shadow distance.
+    const bool shadows =
+        camera_ && (!sun_ || sun_->shadows) && q.shadow_resolution > 0 && q.shadow_distance > 0;
+    Mat4 light_vp;
+    if (shadows) {
+        ensure_shadow_map(q.shadow_resolution);
+        const float radius = q.shadow_distance * 0.6f;
+        Vec3 center = eye_ + forward * (q.shadow_distance * 0.5f);
+        const Vec3 lup = std::abs(sun_travel.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        const Vec3 lright = cross(lup, sun_travel).normalized();
+        const Vec3 lupv = cross(sun_travel, lright);
+        // Snap to whole texels so the shadows do not crawl as the camera moves.
+        const float texel = 2 * radius / static_cast<float>(q.shadow_resolution);
+        const float cx = std::floor(dot(center, lright) / texel) * texel,
+                    cy = std::floor(dot(center, lupv) / texel) * texel;
+        center = center + lright * (cx - dot(center, lright)) + lupv * (cy - dot(center, lupv));
+        const float depth = radius + 150;
+        light_vp = mul(ortho(radius, 0.1f, 2 * depth),
+                       view_from(lright, lupv, sun_travel, center - sun_travel * depth));
+        float lp[6][4];
+        frustum_planes(light_vp, lp);
+        order_.clear();
+        for (const Item& it : items_) {
+            if (!it.casts) continue;
+            bool in = true;
+            for (auto& p : lp)
+                if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
+                    in = false;
+            if (in) order_.push_back(&it);
+        }
+        std::sort(order_.begin(), order_.end(),
+                  [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        stats_.shadow_casters = static_cast<int>(order_.size());
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depth_program_);
+        glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
+        draw_batches(shadow_buffer_, true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Where the world goes: straight to the window, or through a target for scale and samples.
+    const int rw = std::max(1, static_cast<int>(std::lround(width * q.render_scale)));
+    const int rh = std::max(1, static_cast<int>(std::lround(height * q.render_scale)));
+    const bool offscreen =
+        (q.msaa > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, q.msaa);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : 0);
+    glViewport(0, 0, offscreen ? rw : width, offscreen ? rh : height);
+    glDepthMask(GL_TRUE);
+    const bool solid = camera_ && camera_->clear == engine::CameraClear::SolidColor;
+    const Color bg = solid ? camera_->background : Color{0, 0, 0, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (!solid) {
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(sky_program_);
+        const float t = std::tan(fov * 3.14159265f / 360.0f);
+        uniform3(sky_program_, "u_right", right);
+        uniform3(sky_program_, "u_up", up);
+        uniform3(sky_program_, "u_forward", forward);
+        glUniform2f(glGetUniformLocation(sky_program_, "u_extent"), t * aspect, t);
+        uniform3(sky_program_, "u_zenith", sky.zenith);
+        uniform3(sky_program_, "u_horizon", sky.horizon);
+        uniform3(sky_program_, "u_ground", sky.ground);
+        uniform3(sky_program_, "u_sun_dir", to_sun);
+        uniform3(sky_program_, "u_sun_color", sun_color);
+        glBindVertexArray(sky_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    if (camera_) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // left-handed world: faces wind clockwise seen from the front
+        glUseProgram(mesh_program_);
+        const GLuint p = mesh_program_;
+        glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m);
+        glUniformMatrix4fv(glGetUniformLocation(p, "u_light_vp"), 1, GL_FALSE, light_vp.m);
+        uniform3(p, "u_sun_dir", to_sun);
+        uniform3(p, "u_sun_color", sun_color);
+        uniform3(p, "u_sky_ambient", ambient * env.ambient_intensity);
+        uniform3(p, "u_ground_ambient", ambient * (env.ambient_intensity * 0.6f));
+        uniform3(p, "u_eye", eye_);
+        glUniform4f(glGetUniformLocation(p, "u_fog"), env.fog_start, env.fog_end, env.fog ? 1.f : 0.f, 0);
+        uniform3(p, "u_fog_color", fog_color);
+        glUniform4f(glGetUniformLocation(p, "u_shadow"), shadows ? 1.f : 0.f,
+                    shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f, 0.0008f, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_ : 0);
+        // The four point lights nearest the camera.
+        std::size_t count = std::min<std::size_t>(lights_.size(), 4);
+        for (std::size_t a = 0; a < count; ++a)
+            for (std::size_t b = a + 1; b < lights_.size(); ++b)
+                if (distance(light_positions_[b], eye_) < distance(light_positions_[a], eye_)) {
+                    std::swap(lights_[a], lights_[b]);
+                    std::swap(light_positions_[a], light_positions_[b]);
+                }
+        float pos[16] = {}, col[16] = {};
+        for (std::size_t k = 0; k < count; ++k) {
+            const Vec3 lp = light_positions_[k];
+            pos[k * 4] = lp.x, pos[k * 4 + 1] = lp.y, pos[k * 4 + 2] = lp.z,
+                    pos[k * 4 + 3] = lights_[k]->range;
+            const Color c = lights_[k]->color;
+            col[k * 4] = c.r * lights_[k]->intensity, col[k * 4 + 1] = c.g * lights_[k]->intensity;
+            col[k * 4 + 2] = c.b * lights_[k]->intensity;
+        }
+        glUniform1i(glGetUniformLocation(p, "u_point_count"), static_cast<GLint>(count));
+        glUniform4fv(glGetUniformLocation(p, "u_point_pos"), 4, pos);
+        glUniform4fv(glGetUniformLocation(p, "u_point_color"), 4, col);
+
+        auto visible = [this](const Item& it) {
+            for (auto& pl : planes_)
+                if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius)
+                    return false;
+            return true;
+        };
+        auto by_batch = [](const Item* a, const Item* b) {
+            return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
+        };
+        for (bool transparent : {false, true}) {
+            order_.clear();
+            for (const Item& it : items_)
+                if (it.transparent == transparent && visible(it)) order_.push_back(&it);
+            std::sort(order_.begin(), order_.end(), by_batch);
+            stats_.drawn += static_cast<int>(order_.size());
+            if (transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            draw_batches(instance_buffer_, false);
+        }
+        glDisable(GL_CULL_FACE);
+
+        // Route lines: flat ribbons lying across the horizontal, a little above what they follow.
+        scratch_.clear();
+        for (const engine::LineRenderer* line : lines_) {
+            const auto& pts = line->positions;
+            if (pts.size() < 2) continue;
+            const Color c = line->color;
+            for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+                auto side_at = [&](std::size_t i) {
+                    const Vec3 d = (pts[std::min(i + 1, pts.size() - 1)] - pts[i > 0 ? i - 1 : 0]);
+                    Vec3 s = cross(Vec3{0, 1, 0}, d).normalized();
+                    return (s.length() < 0.5f ? right : s) * (line->width * 0.5f);
+                };
+                const Vec3 lift{0, 0.05f, 0};
+                const Vec3 a = pts[k] + lift, b = pts[k + 1] + lift, sa = side_at(k), sb = side_at(k + 1);
+                for (const Vec3& v : {a - sa, a + sa, b + sb, a - sa, b + sb, b - sb})
+                    scratch_.insert(scratch_.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+            }
+        }
+        if (!scratch_.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1, -4);
+            glUseProgram(line_program_);
+            glUniformMatrix4fv(glGetUniformLocation(line_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m);
+            uniform3(line_program_, "u_eye", eye_);
+            glUniform4f(glGetUniformLocation(line_program_, "u_fog"), env.fog_start, env.fog_end,
+                        env.fog ? 1.f : 0.f, 0);
+            uniform3(line_program_, "u_fog_color", fog_color);
+            glBindVertexArray(line_vao_);
+            line_buffer_.upload(scratch_.data(), scratch_.size() * sizeof(float));
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 7));
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+
+        // Particles.
+        scratch_.clear();
+        for (const engine::ParticleSystem* ps : particles_)
+            for (const auto& pt : ps->particles()) {
+                const float t = pt.life > 0 ? std::clamp(pt.age / pt.life, 0.f, 1.f) : 1.f;
+                const float size = ps->size + (ps->end_size - ps->size) * t;
+                const Color a = ps->color, b = ps->end_color;
+                scratch_.insert(scratch_.end(),
+                                {pt.position.x, pt.position.y, pt.position.z, size, a.r + (b.r - a.r) * t,
+                                 a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t});
+            }
+        if (!scratch_.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glUseProgram(particle_program_);
+            glUniformMatrix4fv(glGetUniformLocation(particle_program_, "u_view_proj"), 1, GL_FALSE,
+                               view_proj.m);
+            uniform3(particle_program_, "u_right", right);
+            uniform3(particle_program_, "u_up", up);
+            glBindVertexArray(particle_vao_);
+            particle_buffer_.upload(scratch_.data(), scratch_.size() * sizeof(float));
+            glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_.id());
+            for (int i = 1; i <= 2; ++i)
+                glVertexAttribPointer(
+                    i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>((i - 1) * 16)));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scratch_.size() / 8));
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          rw == width && rh == height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace render

@@ -1,0 +1,107 @@
+#pragma once
+// The 3D world as the active camera sees it: meshes with materials (batched by mesh and
+// texture, drawn instanced, frustum-culled), the sun with a shadow map, ambient light from the
+// sky, up to four point lights, fog, the sky, route-line ribbons and particles. The quality
+// level sets the shadow map, the shadow distance, multisampling and the render scale.
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Textures.h"
+
+namespace render {
+
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+};
+
+struct WorldStats {
+    int objects = 0;  // mesh renderers seen
+    int drawn = 0;    // inside the view
+    int batches = 0;  // instanced draw calls of the main pass
+    int shadow_casters = 0;
+};
+
+class WorldRenderer {
+public:
+    explicit WorldRenderer(TextureCache& textures) : textures_(textures) {}
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    bool init(std::string& error);
+
+    // Draws into the default framebuffer, `width` x `height` pixels.
+    void draw(const engine::Engine& engine, int width, int height);
+    const WorldStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<engine::Mesh> source;
+        std::uint64_t revision = ~0ull;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        std::size_t vertex_capacity = 0, index_capacity = 0;
+        engine::Vec3 center;
+        float radius = 0;
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+        float params[4];  // metallic, roughness, unlit, textured
+    };
+    struct Item {
+        GpuMesh* mesh;
+        GLuint texture;
+        bool transparent;
+        bool casts;
+        engine::Vec3 center;  // world bounding sphere
+        float radius;
+        Instance instance;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+
+    void collect(const engine::SceneObject& o, const Mat4& parent);
+    GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
+    void upload(GpuMesh& g, const engine::Mesh& mesh);
+    void draw_batches(StreamBuffer& buffer, bool shadow);
+    bool ensure_target(Target& t, int w, int h, int samples);
+    void ensure_shadow_map(int resolution);
+
+    TextureCache& textures_;
+    GLuint mesh_program_ = 0, depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
+    GLuint sky_vao_ = 0, line_vao_ = 0, particle_vao_ = 0, quad_vbo_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_map_ = 0;
+    int shadow_resolution_ = 0;
+    Target target_;
+    StreamBuffer instance_buffer_, shadow_buffer_, line_buffer_, particle_buffer_;
+    std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::vector<Item> items_;
+    std::vector<const Item*> order_;
+    std::vector<Instance> instances_;
+    std::vector<const engine::LineRenderer*> lines_;
+    std::vector<Mat4> line_models_;
+    std::vector<const engine::ParticleSystem*> particles_;
+    std::vector<const engine::Light*> lights_;
+    std::vector<engine::Vec3> light_positions_;
+    std::vector<float> scratch_;
+    std::vector<std::uint32_t> index_scratch_;
+    const engine::Camera* camera_ = nullptr;
+    const engine::Light* sun_ = nullptr;
+    engine::Vec3 sun_forward_;
+    Mat4 camera_model_;
+    engine::Vec3 eye_;
+    float planes_[6][4] = {};
+    WorldStats stats_;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace render

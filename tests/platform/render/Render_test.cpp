@@ -1,0 +1,294 @@
+// Pictures drawn offscreen and read back where a fault would show. Every test needs an OpenGL
+// context from SDL's offscreen driver (EGL); where none can be made they are skipped with the
+// reason.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Meshes.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/UI.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kW = 640, kH = 360;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    // One context for the whole program: making one costs a good part of a second.
+    static void SetUpTestSuite() {
+        if (window || !window_error.empty()) return;
+        render::WindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        o.vsync = false;
+        window = render::Window::open(o, window_error);
+    }
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << window_error;
+        std::string error;
+        renderer = std::make_unique<render::Renderer>(HH_ASSETS_DIR);
+        ASSERT_TRUE(renderer->init(error)) << error;
+        renderer->set_size(window->width(), window->height());
+        engine = std::make_unique<engine::Engine>(HH_ASSETS_DIR);
+        engine::QualitySettings::set_level(4);
+        engine::RenderSettings::set_skybox(nullptr);
+    }
+    void TearDown() override {
+        engine.reset();
+        renderer.reset();
+    }
+
+    void draw() {
+        engine->tick(1.0 / 60);
+        renderer->draw(*engine);
+        pixels = window->read_pixels();
+    }
+    Pixel at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // Pixels inside the rectangle that differ from `bg` by more than a little.
+    int differing(const render::PixelRect& r, Pixel bg) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                const Pixel p = at(x, y);
+                if (std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 30) ++n;
+            }
+        return n;
+    }
+
+    SceneObject* canvas() {
+        SceneObject* c = engine->create_object("Canvas");
+        c->add_component<engine::RectLayout>();
+        return c;
+    }
+    SceneObject* element(SceneObject* parent, const char* name, Vec2 position, Vec2 size) {
+        SceneObject* o = engine->create_object(name, parent);
+        auto* r = o->add_component<engine::RectLayout>();
+        r->anchored_position = position;
+        r->size = size;
+        return o;
+    }
+    SceneObject* camera_looking_along_z() {
+        SceneObject* cam = engine->create_object("Camera");
+        cam->add_component<engine::Camera>();
+        return cam;
+    }
+
+    static inline std::unique_ptr<render::Window> window;
+    static inline std::string window_error;
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<engine::Engine> engine;
+    std::vector<unsigned char> pixels;
+};
+
+TEST_F(RenderTest, AnEmptySceneClearsToTheSkyColour) {
+    draw();
+    // The default day sky meets the horizon (#e6f6ff) at the centre and is bluer above.
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 0xe6, 6);
+    EXPECT_NEAR(c.g, 0xf6, 6);
+    EXPECT_NEAR(c.b, 0xff, 6);
+    EXPECT_LT(at(kW / 2, 2).r, c.r - 20);
+}
+
+// Each quality level takes its own path (shadow map size, samples, render scale).
+class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
+    engine::QualitySettings::set_level(GetParam());
+    camera_looking_along_z();
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, 0, 5});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    auto material = std::make_shared<engine::Material>();
+    material->color = {1, 0, 0, 1};
+    material->unlit = true;
+    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* sun = engine->create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
+    sun->add_component<engine::Light>();
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);
+    EXPECT_LT(c.g, 20);
+    EXPECT_LT(c.b, 20);
+    // ...and not the corner, which still shows sky.
+    EXPECT_GT(at(4, 4).b, 200);
+    EXPECT_EQ(renderer->world().stats().drawn, 1);
+
+    // Behind the camera it is culled and draws nothing.
+    box->set_local_position({0, 0, -5});
+    draw();
+    EXPECT_EQ(renderer->world().stats().drawn, 0);
+    EXPECT_GT(at(kW / 2, kH / 2).b, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6));
+
+TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
+    SceneObject* c = canvas();
+    SceneObject* bg = element(c, "Background", {}, {0, 0});
+    bg->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    bg->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    bg->add_component<engine::Image>()->color = {0, 0, 0, 1};
+    SceneObject* label = element(c, "Label", {0, 100}, {600, 80});
+    auto* text = label->add_component<engine::TextLabel>();
+    text->text = "Herd Hauler";
+    text->font_size = 48;
+    draw();
+    const auto r = renderer->ui().rect_of(*label);
+    ASSERT_TRUE(r);
+    // 600x80 reference pixels at half scale, 100 up from the centre.
+    EXPECT_NEAR(r->w, 300, 0.5);
+    EXPECT_NEAR(r->y + r->h / 2, kH / 2 - 50, 0.5);
+    EXPECT_GT(differing(*r, {0, 0, 0}), 200);
+    EXPECT_EQ(differing({0, r->y + r->h + 4, static_cast<float>(kW), 40}, {0, 0, 0}), 0);
+
+    text->text = "";
+    draw();
+    EXPECT_EQ(differing(*r, {0, 0, 0}), 0);
+}
+
+TEST_F(RenderTest, AHiddenPanelDrawsNothing) {
+    SceneObject* c = canvas();
+    SceneObject* bg = element(c, "Background", {}, {0, 0});
+    bg->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    bg->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    bg->add_component<engine::Image>()->color = {0, 0, 0, 1};
+    SceneObject* panel = element(c, "Panel", {0, 0}, {800, 500});
+    panel->add_component<engine::Image>()->color = {1, 1, 1, 1};
+    SceneObject* label = element(panel, "Title", {0, 150}, {600, 80});
+    label->add_component<engine::TextLabel>()->text = "Settings";
+    draw();
+    const render::PixelRect whole{0, 0, kW, kH};
+    EXPECT_GT(differing(whole, {0, 0, 0}), 10000);
+    panel->set_active(false);
+    draw();
+    EXPECT_EQ(differing(whole, {0, 0, 0}), 0);
+}
+
+TEST_F(RenderTest, APressReachesTheTopmostButtonAndClicksOnReleaseInside) {
+    SceneObject* c = canvas();
+    int clicks = 0, covered_clicks = 0;
+    SceneObject* button = element(c, "Play", {-200, 0}, {300, 120});
+    button->add_component<engine::Image>()->color = {0.95f, 0.6f, 0.1f, 1};
+    button->add_component<engine::Button>()->on_click.add_listener([&] { ++clicks; });
+    // A second button under a panel drawn after it: presses land on the panel.
+    SceneObject* covered = element(c, "Covered", {250, 0}, {300, 120});
+    covered->add_component<engine::Image>();
+    covered->add_component<engine::Button>()->on_click.add_listener([&] { ++covered_clicks; });
+    SceneObject* cover = element(c, "Cover", {250, 0}, {400, 200});
+    cover->add_component<engine::Image>()->color = {0, 0, 0, 0.5f};
+    draw();
+    auto& ui = renderer->ui();
+    const auto r = ui.rect_of(*button);
+    ASSERT_TRUE(r);
+    const float cx = r->x + r->w / 2, cy = r->y + r->h / 2;
+
+    struct Case {
+        const char* what;
+        float press_x, press_y, release_x, release_y;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"press and release at the centre", cx, cy, cx, cy, 1},
+        {"press and release outside", cx, r->y - 10, cx, r->y - 10, 0},
+        {"press inside, release outside", cx, cy, r->x + r->w + 30, cy, 0},
+        {"press outside, release inside", r->x - 30, cy, cx, cy, 0},
+    };
+    for (const Case& k : cases) {
+        clicks = 0;
+        ui.pointer_pressed(k.press_x, k.press_y);
+        ui.pointer_moved(k.release_x, k.release_y);
+        ui.pointer_released(k.release_x, k.release_y);
+        EXPECT_EQ(clicks, k.clicks) << k.what;
+    }
+    const auto rc = ui.rect_of(*covered);
+    ASSERT_TRUE(rc);
+    ui.pointer_pressed(rc->x + rc->w / 2, rc->y + rc->h / 2);
+    ui.pointer_released(rc->x + rc->w / 2, rc->y + rc->h / 2);
+    EXPECT_EQ(covered_clicks, 0);
+
+    // A button that is not interactable takes the press and does nothing.
+    clicks = 0;
+    button->get_component<engine::Button>()->interactable = false;
+    draw();
+    ui.pointer_pressed(cx, cy);
+    ui.pointer_released(cx, cy);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(RenderTest, AnchorsScaleTheReferenceCanvasToTheWindow) {
+    SceneObject* c = canvas();
+    SceneObject* corner = element(c, "Coins", {-20, -20}, {200, 60});
+    auto* rl = corner->get_component<engine::RectLayout>();
+    rl->anchor_min = rl->anchor_max = rl->pivot = {1, 1};  // top right
+    SceneObject* bar = element(c, "Bar", {0, 30}, {-100, 40});
+    auto* bl = bar->get_component<engine::RectLayout>();
+    bl->anchor_min = {0, 0};
+    bl->anchor_max = {1, 0};  // stretched along the bottom, 50 px in from each side
+    bl->pivot = {0.5f, 0};
+    draw();
+    const auto rc = renderer->ui().rect_of(*corner);
+    const auto rb = renderer->ui().rect_of(*bar);
+    ASSERT_TRUE(rc && rb);
+    EXPECT_NEAR(rc->x + rc->w, kW - 10, 0.5);  // 20 reference pixels at half scale
+    EXPECT_NEAR(rc->y, 10, 0.5);
+    EXPECT_NEAR(rc->w, 100, 0.5);
+    EXPECT_NEAR(rb->x, 25, 0.5);
+    EXPECT_NEAR(rb->w, kW - 50, 0.5);
+    EXPECT_NEAR(rb->y + rb->h, kH - 15, 0.5);
+}
+
+TEST_F(RenderTest, AMissingTextureIsReportedOnceAndDrawnAsAPlainColour) {
+    const std::size_t from = engine::Console::instance().size();
+    SceneObject* c = canvas();
+    SceneObject* icon = element(c, "Icon", {}, {200, 200});
+    auto* image = icon->add_component<engine::Image>();
+    image->color = {0, 1, 0, 1};
+    image->sprite = std::make_shared<engine::Sprite>();
+    image->sprite->file = "textures/no-such-picture.png";
+    draw();
+    draw();
+    const auto lines = engine::Console::instance().lines();
+    int reports = 0;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].text.find("textures/no-such-picture.png") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    const Pixel p = at(kW / 2, kH / 2);
+    EXPECT_LT(p.r, 10);
+    EXPECT_GT(p.g, 245);
+}
+
+TEST_F(RenderTest, AShaderThatDoesNotCompileGivesItsLog) {
+    std::string error;
+    const GLuint p = render::build_program("broken", "void main() { gl_Position = vec4(0.0); }",
+                                           "void main() { this is not glsl; }", error);
+    EXPECT_EQ(p, 0u);
+    EXPECT_NE(error.find("shader \"broken\" (fragment) does not compile"), std::string::npos) << error;
+    EXPECT_GT(error.size(), 50u) << "the driver's log follows the first line";
+}
+
+}  // namespace
