@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 
@@ -19,6 +21,12 @@ public:
     int ticks = 0;
     void Tick() { ++ticks; }
     engine::Sequence wait_long() { co_await engine::wait_seconds(1e9); }
+};
+
+// A component that overrides no per-frame moment.
+class Still : public engine::Component {
+public:
+    void on_start() override { benchmark::DoNotOptimize(this); }
 };
 
 void register_types() {
@@ -69,5 +77,65 @@ void BM_RepeatingCalls(benchmark::State& state) {
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RepeatingCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A frame with N components whose type overrides none of the per-frame moments, per component.
+void BM_IdleComponents(benchmark::State& state) {
+    engine::Engine e;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n / 10; ++i) {
+        engine::SceneObject* o = e.create_object("o");
+        for (int k = 0; k < 10; ++k) o->add_component<Still>();
+    }
+    e.tick(kDt);
+    for (auto _ : state) e.tick(kDt);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_IdleComponents)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Destroying 1,000 objects (one component each) while N other components live, per object.
+void BM_DestroyObjects(benchmark::State& state) {
+    engine::Engine e;
+    const int live = static_cast<int>(state.range(0));
+    constexpr int kDestroyed = 1000;
+    for (int i = 0; i < live / 10; ++i) {
+        engine::SceneObject* o = e.create_object("bystander");
+        for (int k = 0; k < 10; ++k) o->add_component<Idle>();
+    }
+    std::vector<engine::SceneObject*> doomed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doomed.clear();
+        for (int i = 0; i < kDestroyed; ++i) {
+            engine::SceneObject* o = e.create_object("doomed");
+            o->add_component<Idle>();
+            doomed.push_back(o);
+        }
+        e.tick(kDt);
+        state.ResumeTiming();
+        for (engine::SceneObject* o : doomed) e.destroy(o);
+        e.tick(kDt);
+    }
+    state.counters["ns_per_object"] = benchmark::Counter(
+        kDestroyed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyObjects)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One-shot delayed calls: scheduled by name and run in the next frame, per call.
+void BM_DelayedCalls(benchmark::State& state) {
+    register_types();
+    engine::Engine e;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < n; ++i) waiters.push_back(e.create_object("o")->add_component<Waiter>());
+    e.tick(kDt);
+    for (auto _ : state) {
+        for (Waiter* w : waiters) w->invoke("Tick", 0);
+        e.tick(kDt);
+    }
+    state.counters["ns_per_call"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DelayedCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -232,6 +232,9 @@ void ZentoAdmobAdsManager::load_banner(const BannerSlot& slot) {
     if (slot.ready || slot.status == AdsLoadingStatus::Loading || !online()) return;
     ads::BannerView* view = nullptr;
     if (slot.medium_tier) {
+        // A medium view still loading is replaced below and its result never arrives: the
+        // fallback entry its load added goes with it, so a later failure runs the low tier once.
+        if (this->*slot.medium_view) slot.fallback.unsubscribe(*this, slot.load);
         slot.fallback.subscribe(*this, slot.load);
         BannerSlot::write(slot.load_medium);
         view = &create_view(slot, true);

@@ -11,8 +11,10 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
 #include "progress/register_progress.h"
 #include "selection/register_selection.h"
 #include "vehicles/register_vehicles.h"
@@ -31,6 +33,8 @@ void register_all_types() {
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
     physics::register_physics_types(reg);
+    vehicle_kit::register_driving_types(reg);
+    kits::register_kits_types(reg);
     navigation::register_navigation_types(reg);
     register_ads_types(reg);
     register_progress_types(reg);

@@ -24,6 +24,11 @@ std::map<std::string, ScriptCommand>& extra_commands() {
     return commands;
 }
 
+std::map<std::string, ScriptCheckFn>& extra_checks() {
+    static std::map<std::string, ScriptCheckFn> checks;
+    return checks;
+}
+
 std::map<std::string, ScriptEngineHook>& engine_hooks() {
     static std::map<std::string, ScriptEngineHook> hooks;
     return hooks;
@@ -273,6 +278,23 @@ bool Runner::evaluate(const std::vector<std::string>& w, std::size_t& at, Json& 
 
 bool Runner::command_expect(const std::vector<std::string>& w, const std::vector<bool>& q, bool print) {
     if (w.size() < 2) return fail_line("cannot parse: " + w[0] + " needs an expression");
+    if (auto it = extra_checks().find(w[1]); it != extra_checks().end()) {
+        ScriptCheck check;
+        const std::string err = it->second(std::vector<std::string>(w.begin() + 2, w.end()), check);
+        if (!err.empty()) return fail_line("cannot parse: " + err);
+        if (print) {
+            std::printf("%s:%d: %s = %s (%s %s)\n", file_.c_str(), line_, check.label.c_str(),
+                        check.got.c_str(), check.expected.c_str(), check.ok ? "holds" : "does not hold");
+        } else if (check.ok) {
+            ++result_.passed;
+        } else {
+            ++result_.failed;
+            std::printf("%s:%d: expected %s %s, got %s\n", file_.c_str(), line_, check.label.c_str(),
+                        check.expected.c_str(), check.got.c_str());
+        }
+        std::fflush(stdout);
+        return true;
+    }
     std::size_t at = 1;
     Json value;
     std::string label;
@@ -517,6 +539,10 @@ ScriptResult Runner::run() {
 
 void add_script_command(std::string name, ScriptCommand command) {
     extra_commands()[std::move(name)] = std::move(command);
+}
+
+void add_script_check(std::string kind, ScriptCheckFn check) {
+    extra_checks()[std::move(kind)] = std::move(check);
 }
 
 void add_script_engine_hook(std::string name, ScriptEngineHook hook) {

@@ -24,6 +24,17 @@ struct ScriptResult {
 using ScriptCommand = std::function<std::string(const std::vector<std::string>& args)>;
 void add_script_command(std::string name, ScriptCommand command);
 
+// An `expect KIND ...` (or `print KIND ...`) a subsystem adds. Gets the words after KIND and
+// fills the result; returns "" or what could not be parsed.
+struct ScriptCheck {
+    bool ok = false;
+    std::string label;     // "position Truck"
+    std::string expected;  // "~= 0 0 40 (within 0.5)"
+    std::string got;       // "[0.1, 0.4, 12.5]"
+};
+using ScriptCheckFn = std::function<std::string(const std::vector<std::string>& args, ScriptCheck& out)>;
+void add_script_check(std::string kind, ScriptCheckFn check);
+
 // Runs on each script's engine right after it is created (e.g. to add an engine system). A hook
 // added again under the same name replaces the earlier one.
 using ScriptEngineHook = std::function<void(engine::Engine&)>;

@@ -13,8 +13,10 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/AudioOutput.h"
+#include "platform/render/DeviceInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/vehicle_kit/VehicleInput.h"
 
 namespace app {
 
@@ -76,6 +78,10 @@ int run_window(const Options& options, const WindowRunOptions& w) {
     if (!open_screen(options, w, false, screen)) return 1;
     render::AudioOutput audio(options.assets_dir);
     audio.open();
+    render::DeviceInput devices;
+    auto& hub = vehicle_kit::InputHub::instance();
+    hub.set_headless(false);
+    hub.add_source(&devices);
     engine::Engine engine(options.assets_dir);
     engine.add_system(screen.renderer.get());
     engine.add_system(&audio);
@@ -113,6 +119,7 @@ int run_window(const Options& options, const WindowRunOptions& w) {
         }
         if (engine::Platform::quit_requested()) break;
     }
+    hub.remove_source(&devices);
     engine.remove_system(&audio);
     engine.remove_system(screen.renderer.get());
     return code;

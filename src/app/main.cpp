@@ -12,6 +12,7 @@
 #include "app/AdsSetup.h"
 #include "app/App.h"
 #include "app/ScriptRunner.h"
+#include "app/VehicleCommands.h"
 #include "app/WindowRun.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
@@ -67,6 +68,7 @@ int run_scripts(const app::Options& options, const std::vector<std::string>& fil
             app::register_all_types();
             app::apply_settings(options);
             app::start_ad_networks(options, true);
+            app::add_vehicle_script_commands();
             platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
             const app::ScriptResult r = app::run_script_file(file, options.assets_dir);
             engine::Prefs::use(nullptr);

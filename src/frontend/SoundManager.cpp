@@ -36,10 +36,11 @@ void SoundManager::on_start() {
 
 void SoundManager::switch_music(const engine::Ref<engine::SceneObject>& on,
                                 const engine::Ref<engine::SceneObject>& off) {
-    engine::set_active(off, false);
+    // Shown, then the other hidden, then started: when both name one object it ends up hidden.
     engine::SceneObject* music = required(on);
+    if (music) music->set_active(true);
+    engine::set_active(off, false);
     if (!music) return;
-    music->set_active(true);
     if (auto* source = music->get_component<engine::AudioSource>())
         source->play();
     else

@@ -177,6 +177,19 @@ TEST_F(Banners, MediumTierFailureMovesEachSlotToItsLowTier) {
     EXPECT_EQ(shown[0].position, ads::AdPosition::TopLeft);
 }
 
+TEST_F(Banners, AReplacedMediumLoadLeavesNoFallbackEntryForALaterFailure) {
+    // Both adapter words load small banner 1 twice; the second view replaces the first, still
+    // loading, and then fails: its low tier loads once, not once per start load.
+    use_profile("medium-tiers-fail", kMediumTiersFail);
+    use_profile("both-words", R"({"extends": "medium-tiers-fail", "primary": {"initialize": {"adapters": )"
+                              R"([{"class": "ExampleClass.MobileAds", "state": "ready"}]}}})");
+    started_manager();
+    EXPECT_EQ(lines_starting("FirstSmallBanner_M_Ecpm").size(), 2u);
+    EXPECT_EQ(lines_starting("FirstSmallBanner_L_Ecpm").size(), 1u);
+    // Small banner 1's low-tier load keeps its entry, as with one start load.
+    EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), 1u);
+}
+
 TEST_F(Banners, ConsoleErrorOfSmallBanner1IsNotSilencedByLogs) {
     use_profile("medium-tiers-fail", kMediumTiersFail);
     add_manager();

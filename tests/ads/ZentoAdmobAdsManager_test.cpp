@@ -104,8 +104,9 @@ TEST_P(AdapterRule, MatchingReadyAdaptersStartTheLoads) {
               c.start_loads > 0 ? 1 : 0);  // the second is refused
     EXPECT_EQ(count_events("Admob_riAd_LoadRequest_H_Ecpm"), c.start_loads > 0 ? 1 : 0);
     EXPECT_EQ(count_events("Admob_iAd_LoadRequest_H_Ecpm"), 0);  // left to the call sites
-    // Every medium-tier banner load adds one subscription; each success removes one.
-    EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), c.start_loads > 1 ? 1u : 0u);
+    // Every medium-tier banner load adds one subscription and its success removes it; a second
+    // start load replaces the view still loading and takes that view's subscription with it.
+    EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,10 +187,11 @@ TEST_F(ManagerCore, FallbackEventsCountSubscriptionsAndRaiseEachEntryOnce) {
     event.unsubscribe(*b, load);
     EXPECT_EQ(event.count(), 2u);
 
-    // Each entry runs once: two loads of small banner 1 by `a` create two medium views in turn.
+    // Each entry runs once: two loads of small banner 1 by `a` create two medium views in turn;
+    // the second replaces the first, still loading, and with it the first one's fallback entry.
     event.raise();
     EXPECT_EQ(count_lines("FirstSmallBanner_M_Ecpm"), 2);
-    EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), 2u);
+    EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), 1u);
 
     // An entry whose manager is gone is skipped.
     engine_->destroy(&a->object());

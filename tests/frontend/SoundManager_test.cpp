@@ -78,6 +78,18 @@ TEST_F(SoundManagerTest, MusicSwitchesRestartTheChosenTrackAndSilenceTheOther) {
     EXPECT_TRUE(music(s->mainMenuSound)->is_playing());
 }
 
+TEST_F(SoundManagerTest, ASwitchShowsTheChosenTrackBeforeHidingTheOther) {
+    // Both fields name one object: showing it first and hiding "the other" then leaves it hidden.
+    write_sound_scene("Menu", false);
+    SoundManager* s = load("Menu");
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "menu music" : "gameplay music");
+        s->gamePlaySound = s->mainMenuSound;
+        menu ? s->playMainMenuSound() : s->playGamePlaySound();
+        EXPECT_FALSE(s->mainMenuSound->active_self());
+    }
+}
+
 TEST_F(SoundManagerTest, ClicksOverlapAndAreSkippedWithoutAManager) {
     SoundManager::playClick();  // no manager: nothing happens
     write_sound_scene("Menu", false);

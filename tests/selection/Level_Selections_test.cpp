@@ -52,6 +52,27 @@ TEST_F(Level_SelectionsTest, ButtonsSortByTheWholeNumberTheirObjectIsNamedBy) {
     EXPECT_EQ(SaveData::Instance().CurrentLevel, 3);
 }
 
+class InactivePanel : public Level_SelectionsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InactivePanel, CollectsNoButtonsWhetherRootOrChild) {
+    ScreenObjects s = build_objects(0);
+    // The panel carries a button of its own as well as a numbered child button.
+    engine::SceneObject* panel = GetParam() ? engine().create_object("Panel") : child(s.career, "Panel");
+    auto* own = panel->add_component<engine::Button>();
+    own->interactable = false;
+    level_button(panel, "1");
+    panel->set_active(false);
+    s.career_levels = panel;
+    Prefs::set_int("Level", 10);
+    Level_Selections* screen = start_main(s);
+    EXPECT_TRUE(screen->LevelButtons.empty());
+    EXPECT_FALSE(own->interactable);
+}
+INSTANTIATE_TEST_SUITE_P(Place, InactivePanel, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "root" : "child";
+                         });
+
 TEST_F(Level_SelectionsTest, EqualNumbersKeepFoundOrderAndUnnumberedButtonsGoLast) {
     ScreenObjects s = build_objects(0);
     engine::Button* bonus = level_button(s.ship_levels, "Bonus");

@@ -65,6 +65,9 @@ private:
     bool failed_ = false;
 };
 
+// The engine's sources follow its sections: Engine.cpp (the frame, time, slots, shorthands),
+// EngineObjects.cpp (staging, objects, moments), EngineTimed.cpp (sequences, delayed calls),
+// EngineDestroy.cpp (destruction), EngineScenes.cpp (lookups, scene loads).
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;
@@ -156,6 +159,7 @@ public:
     static void link_child(SceneObject& child, SceneObject& parent);
 
 private:
+    static constexpr double kTimeEpsilon = 1e-6;  // slack when comparing game times
     struct ObjectSlot {
         std::unique_ptr<SceneObject> object;
         std::uint32_t generation = 1;

@@ -67,8 +67,8 @@ public:
     T* get_component() const;
     template <class T>
     std::vector<T*> get_components() const;
-    // Searches this object, then its descendants (pre-order); `include_inactive` also searches
-    // inactive descendants.
+    // Searches this object, then its descendants (pre-order). Without `include_inactive` an
+    // inactive object, root or child, yields nothing, nor do its descendants.
     template <class T>
     T* get_component_in_children(bool include_inactive = false) const;
     template <class T>
@@ -125,7 +125,7 @@ std::vector<T*> SceneObject::get_components() const {
 
 template <class T>
 T* SceneObject::get_component_in_children(bool include_inactive) const {
-    if (!include_inactive && !active_in_hierarchy_ && parent_) return nullptr;
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (T* t = get_component<T>()) return t;
     for (SceneObject* c : children_)
         if (T* t = c->get_component_in_children<T>(include_inactive)) return t;
@@ -135,7 +135,7 @@ T* SceneObject::get_component_in_children(bool include_inactive) const {
 template <class T>
 std::vector<T*> SceneObject::get_components_in_children(bool include_inactive) const {
     std::vector<T*> out;
-    if (!include_inactive && !active_in_hierarchy_ && parent_) return out;
+    if (!include_inactive && !active_in_hierarchy_) return out;
     for (T* t : get_components<T>()) out.push_back(t);
     for (SceneObject* c : children_)
         for (T* t : c->get_components_in_children<T>(include_inactive)) out.push_back(t);

@@ -202,6 +202,8 @@ void PhysicsWorld::remove_body(PhysicsBody& b) {
     const auto it = bodies_.find(key_of(b.slot_id()));
     if (it == bodies_.end()) return;
     BodyState& s = *it->second;
+    if (s.body)
+        for (StepListener* l : std::vector<StepListener*>(listeners_)) l->body_removed(*s.body);
     for (auto& [k, j] : joints_) unbuild_joint(*j);  // rebuilt on the next step without this body
     for (auto& [k, c] : colliders_) {
         if (c->body == &s || (c->object && c->owner->attached_body() == &b)) {

@@ -66,6 +66,8 @@ class StepListener {
 public:
     virtual ~StepListener() = default;
     virtual void pre_step(double dt) = 0;
+    // The body is about to go away (its component was disabled or destroyed).
+    virtual void body_removed(btRigidBody& body) {}
 };
 
 class PhysicsWorld : public engine::EngineSystem {

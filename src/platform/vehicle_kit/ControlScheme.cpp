@@ -16,8 +16,12 @@ constexpr std::array<std::pair<MobileControlScheme, const char*>, 3> kNames{{
 
 }  // namespace
 
-MobileControlScheme ControlScheme::current() { return g_scheme; }
-void ControlScheme::set(MobileControlScheme scheme) { g_scheme = scheme; }
+MobileControlScheme ControlScheme::current() {
+    return g_scheme;
+}
+void ControlScheme::set(MobileControlScheme scheme) {
+    g_scheme = scheme;
+}
 
 const char* ControlScheme::name(MobileControlScheme scheme) {
     for (const auto& [value, text] : kNames)

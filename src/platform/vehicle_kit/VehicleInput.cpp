@@ -41,12 +41,14 @@ void InputHub::update() {
         v.steer = stronger(v.steer, sv.steer);
         v.handbrake = v.handbrake || sv.handbrake;
         v.horn = v.horn || sv.horn;
+        v.lift = stronger(v.lift, sv.lift);
         w.forward = stronger(w.forward, sw.forward);
         w.turn = stronger(w.turn, sw.turn);
     }
     v.throttle = std::clamp(v.throttle, 0.0f, 1.0f);
     v.brake = std::clamp(v.brake, 0.0f, 1.0f);
     v.steer = std::clamp(v.steer, -1.0f, 1.0f);
+    v.lift = std::clamp(v.lift, -1.0f, 1.0f);
     w.forward = std::clamp(w.forward, -1.0f, 1.0f);
     w.turn = std::clamp(w.turn, -1.0f, 1.0f);
     vehicle_ = v;

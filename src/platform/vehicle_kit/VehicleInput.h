@@ -14,6 +14,7 @@ struct VehicleInput {
     float steer = 0;     // -1 (left) .. 1 (right)
     bool handbrake = false;
     bool horn = false;
+    float lift = 0;  // -1 (descend) .. 1 (climb): a helicopter's collective
     friend bool operator==(const VehicleInput&, const VehicleInput&) = default;
 };
 

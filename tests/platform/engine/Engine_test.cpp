@@ -287,4 +287,21 @@ TEST_F(EngineTest, LookupsSeeOnlyActiveObjectsExceptByPath) {
     EXPECT_EQ(engine_.find_first<Probe>(), button->get_component<Probe>());
 }
 
+TEST_F(EngineTest, ComponentSearchesSkipAnInactiveObjectWhetherRootOrChild) {
+    SceneObject* root = engine_.create_object("Root");
+    probe(root, "root");
+    SceneObject* child = engine_.create_object("Child", root);
+    probe(child, "child");
+    for (SceneObject* off : {child, root}) {
+        SCOPED_TRACE(off->name());
+        off->set_active(false);
+        EXPECT_EQ(off->get_component_in_children<Probe>(), nullptr);
+        EXPECT_TRUE(off->get_components_in_children<Probe>().empty());
+        EXPECT_EQ(off->get_components_in_children<Probe>(true).size(), off == root ? 2u : 1u);
+        off->set_active(true);
+    }
+    root->set_active(false);
+    EXPECT_TRUE(engine_.find_all<Probe>().empty());
+}
+
 }  // namespace

@@ -1,0 +1,249 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+
+namespace engine {
+
+// ---- staging ---------------------------------------------------------------------------------
+
+SceneObject* Engine::new_staged_object(std::string name) {
+    std::unique_ptr<SceneObject> o(new SceneObject());
+    o->name_ = std::move(name);
+    SceneObject* raw = o.get();
+    allocate_object_slot(std::move(o));
+    return raw;
+}
+
+void Engine::add_staged_component(SceneObject& object, std::unique_ptr<Component> component) {
+    component->object_ = &object;
+    allocate_component_slot(component.get());
+    object.components_.push_back(std::move(component));
+}
+
+void Engine::link_child(SceneObject& child, SceneObject& parent) {
+    child.parent_ = &parent;
+    parent.children_.push_back(&child);
+}
+
+void Engine::discard_staged(SceneObject* root) {
+    if (!root) return;
+    for (SceneObject* c : root->children_) discard_staged(c);
+    root->children_.clear();
+    for (auto& c : root->components_) {
+        ComponentSlot& s = components_slots_[c->slot_.index];
+        s.component = nullptr;
+        ++s.generation;
+        free_components_.push_back(c->slot_.index);
+    }
+    ObjectSlot& s = objects_[root->slot_.index];
+    const std::uint32_t index = root->slot_.index;
+    ++s.generation;
+    s.object.reset();
+    free_objects_.push_back(index);
+}
+
+void Engine::attach(SceneObject& object, SceneObject* parent) {
+    const bool under = parent && !parent->destroying_;
+    if (under)
+        link_child(object, *parent);
+    else
+        roots_.push_back(&object);
+    const std::string scene = under ? parent->scene_ : scene_name_;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->attached_ = true;
+        o->scene_ = scene;
+        for (auto& c : o->components_) live_.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void Engine::activate_attached(SceneObject& object) {
+    if (!object.parent_ || object.parent_->active_in_hierarchy_) activate_tree(object);
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
+    SceneObject* o = new_staged_object(std::move(name));
+    attach(*o, parent);
+    activate_attached(*o);
+    return o;
+}
+
+SceneObject* Engine::copy_tree(const SceneObject& src, SceneObject* parent, Remap& remap) {
+    SceneObject* o = new_staged_object(src.name_);
+    o->tag_ = src.tag_;
+    o->active_self_ = src.active_self_;
+    o->local_position_ = src.local_position_;
+    o->local_rotation_ = src.local_rotation_;
+    o->local_scale_ = src.local_scale_;
+    remap.objects[&src] = o;
+    for (const auto& c : src.components_) {
+        if (c->destroying_) continue;
+        const TypeInfo* t = c->type();
+        if (!t || !t->clone) {
+            log_error("instantiate: a component of \"" + src.path() + "\" (" +
+                      (t ? t->name : std::string("unregistered type")) + ") cannot be copied");
+            continue;
+        }
+        std::unique_ptr<Component> copy = t->clone(*c);
+        Component* raw = copy.get();
+        add_staged_component(*o, std::move(copy));
+        remap.components[c.get()] = raw;
+    }
+    if (parent) link_child(*o, *parent);
+    for (const SceneObject* child : src.children_)
+        if (!child->destroying_) copy_tree(*child, o, remap);
+    return o;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& templ, SceneObject* parent) {
+    return instantiate(templ, templ.position(), templ.rotation(), parent);
+}
+
+SceneObject* Engine::instantiate(const SceneObject& templ, const Vec3& position, const Quat& rotation,
+                                 SceneObject* parent) {
+    Remap remap;
+    SceneObject* copy = copy_tree(templ, nullptr, remap);
+    for (auto& [from, to] : remap.components)
+        for (const TypeInfo* t = to->type(); t; t = t->base)
+            for (const FieldInfo& f : t->fields) f.remap(to, remap);
+    attach(*copy, parent);
+    copy->set_position(position);
+    copy->set_rotation(rotation);
+    activate_attached(*copy);
+    return copy;
+}
+
+void Engine::reparent(SceneObject& child, SceneObject* parent) {
+    const bool was_active = child.active_in_hierarchy_;
+    if (child.parent_)
+        std::erase(child.parent_->children_, &child);
+    else
+        std::erase(roots_, &child);
+    child.parent_ = nullptr;
+    if (parent) {
+        link_child(child, *parent);
+        child.survives_loads_ = false;
+    } else {
+        roots_.push_back(&child);
+    }
+    const bool now_active = child.active_self_ && (!parent || parent->active_in_hierarchy_);
+    if (was_active && !now_active) {
+        child.active_in_hierarchy_ = true;
+        deactivate_tree(child);
+    } else if (!was_active && now_active) {
+        activate_tree(child);
+    }
+}
+
+// ---- moments ---------------------------------------------------------------------------------
+
+void Engine::create_component(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    unstarted_.push_back(&c);
+    c.on_create();
+}
+
+void Engine::enable_component(Component& c) {
+    if (c.in_enabled_state_) return;
+    c.in_enabled_state_ = true;
+    c.on_enable();
+}
+
+void Engine::disable_component(Component& c) {
+    if (!c.in_enabled_state_) return;
+    c.in_enabled_state_ = false;
+    c.on_disable();
+}
+
+void Engine::activate_tree(SceneObject& o) {
+    if (!o.active_self_ || o.active_in_hierarchy_ || o.destroying_) return;
+    o.active_in_hierarchy_ = true;
+    std::vector<Component*> comps;
+    comps.reserve(o.components_.size());
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!o.active_in_hierarchy_) return;  // a moment switched the object off again
+        if (c->destroying_) continue;
+        create_component(*c);
+        if (c->enabled_ && o.active_in_hierarchy_) enable_component(*c);
+    }
+    const std::vector<SceneObject*> children = o.children_;
+    for (SceneObject* child : children) {
+        if (!o.active_in_hierarchy_) return;
+        activate_tree(*child);
+    }
+}
+
+void Engine::deactivate_tree(SceneObject& o) {
+    if (!o.active_in_hierarchy_) return;
+    o.active_in_hierarchy_ = false;
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        disable_component(*c);
+        stop_sequences(*c);
+    }
+    const std::vector<SceneObject*> children = o.children_;
+    for (SceneObject* child : children) deactivate_tree(*child);
+}
+
+void Engine::set_object_active(SceneObject& o, bool active) {
+    if (o.active_self_ == active) return;
+    o.active_self_ = active;
+    if (!o.attached_ || o.destroying_) return;
+    if (o.parent_ && !o.parent_->active_in_hierarchy_) return;
+    if (active)
+        activate_tree(o);
+    else
+        deactivate_tree(o);
+}
+
+void Engine::set_component_enabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.object_ || !c.object_->attached_ || !c.object_->active_in_hierarchy_ || c.destroying_) return;
+    if (enabled) {
+        create_component(c);
+        enable_component(c);
+    } else {
+        disable_component(c);
+    }
+}
+
+void Engine::attach_component(SceneObject& object, Component& c) {
+    c.object_ = &object;
+    allocate_component_slot(&c);
+    live_.push_back(&c);
+    if (object.active_in_hierarchy_) {
+        create_component(c);
+        if (c.enabled_ && object.active_in_hierarchy_) enable_component(c);
+    }
+}
+
+void Engine::start_components() {
+    if (unstarted_.empty()) return;
+    const std::vector<Component*> batch = std::move(unstarted_);
+    unstarted_.clear();
+    std::vector<Component*> waiting;
+    for (Component* c : batch) {
+        if (c->destroying_ || c->started_) continue;
+        if (c->enabled_ && c->object_->active_in_hierarchy_) {
+            c->started_ = true;
+            c->on_start();
+        } else {
+            waiting.push_back(c);
+        }
+    }
+    // Components created during these starts were appended meanwhile; keep both.
+    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
+    unstarted_ = std::move(waiting);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "platform/vehicle_kit/OnScreenControls.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/vehicle_kit/ControlScheme.h"
+
+namespace vehicle_kit {
+
+void OnScreenControls::set_tilt(float t) {
+    tilt_ = std::clamp(t, -1.0f, 1.0f);
+}
+
+void OnScreenControls::release() {
+    left_ = right_ = gas_ = brake_ = horn_ = handbrake_ = false;
+    tilt_ = wheel_ = 0;
+}
+
+void OnScreenControls::poll(VehicleInput& v, WalkInput&) {
+    if (!is_active_and_enabled()) return;
+    switch (ControlScheme::current()) {
+        case MobileControlScheme::TouchButtons:
+            v.steer = float(right_) - float(left_);
+            break;
+        case MobileControlScheme::Tilt:
+            v.steer = tilt_;
+            break;
+        case MobileControlScheme::SteeringWheel:
+            v.steer = wheel_lock > 0 ? std::clamp(wheel_ / wheel_lock, -1.0f, 1.0f) : 0;
+            break;
+    }
+    v.throttle = gas_ ? 1.0f : 0.0f;
+    v.brake = brake_ ? 1.0f : 0.0f;
+    v.horn = horn_;
+    v.handbrake = handbrake_;
+}
+
+void OnScreenControls::show_scheme() {
+    const int scheme = int(ControlScheme::current());
+    if (scheme != shown_) release();  // a finger on a hidden panel holds nothing
+    shown_ = scheme;
+    auto show = [](const engine::Ref<engine::SceneObject>& panel, bool on) {
+        if (panel && panel->active_self() != on) panel->set_active(on);
+    };
+    show(touch_buttons, scheme == int(MobileControlScheme::TouchButtons));
+    show(tilt, scheme == int(MobileControlScheme::Tilt));
+    show(steering_wheel, scheme == int(MobileControlScheme::SteeringWheel));
+}
+
+void OnScreenControls::on_enable() {
+    InputHub::instance().add_source(this);
+    shown_ = -1;
+    show_scheme();
+}
+
+void OnScreenControls::on_update() {
+    show_scheme();
+}
+
+void OnScreenControls::on_disable() {
+    InputHub::instance().remove_source(this);
+    release();
+}
+
+void register_on_screen_types(engine::Registry& reg) {
+    reg.component<OnScreenControls>("OnScreenControls")
+        .field("touch_buttons", &OnScreenControls::touch_buttons)
+        .field("tilt", &OnScreenControls::tilt)
+        .field("steering_wheel", &OnScreenControls::steering_wheel)
+        .field("wheel_lock", &OnScreenControls::wheel_lock)
+        .method("press_left", &OnScreenControls::press_left)
+        .method("press_right", &OnScreenControls::press_right)
+        .method("press_gas", &OnScreenControls::press_gas)
+        .method("press_brake", &OnScreenControls::press_brake)
+        .method("press_horn", &OnScreenControls::press_horn)
+        .method("press_handbrake", &OnScreenControls::press_handbrake)
+        .method("set_tilt", &OnScreenControls::set_tilt)
+        .method("set_wheel_angle", &OnScreenControls::set_wheel_angle)
+        .method("release", &OnScreenControls::release);
+}
+
+}  // namespace vehicle_kit

@@ -1,0 +1,57 @@
+#pragma once
+// The on-screen controls canvas of a vehicle: the panel of the run's mobile control scheme is
+// shown, the others hidden, and what the player holds on it feeds the run's VehicleInput.
+//   TouchButtons   left, right, gas and brake buttons
+//   Tilt           steering from the phone's tilt (a gamepad stick or the keyboard on desktop),
+//                  gas and brake buttons
+//   SteeringWheel  a wheel turned by a finger, gas and brake buttons
+// The window's pointer handling calls the press and set methods (a pointer stands in for a
+// finger); they are registered, so a canvas's buttons may also call them from a scene file.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/vehicle_kit/VehicleInput.h"
+
+namespace engine {
+class Registry;
+}
+
+namespace vehicle_kit {
+
+class OnScreenControls : public engine::Component, public InputSource {
+public:
+    engine::Ref<engine::SceneObject> touch_buttons;   // panel shown for TouchButtons
+    engine::Ref<engine::SceneObject> tilt;            // panel shown for Tilt
+    engine::Ref<engine::SceneObject> steering_wheel;  // panel shown for SteeringWheel
+    float wheel_lock = 270;                           // degrees of wheel turn for a full steer
+
+    void press_left(bool down) { left_ = down; }
+    void press_right(bool down) { right_ = down; }
+    void press_gas(bool down) { gas_ = down; }
+    void press_brake(bool down) { brake_ = down; }
+    void press_horn(bool down) { horn_ = down; }
+    void press_handbrake(bool down) { handbrake_ = down; }
+    // -1 (left) .. 1 (right)
+    void set_tilt(float t);
+    // Degrees, + clockwise
+    void set_wheel_angle(float degrees) { wheel_ = degrees; }
+    // Lets go of everything (a pause, a panel over the controls).
+    void release();
+
+    InputSourceKind kind() const override { return InputSourceKind::OnScreen; }
+    void poll(VehicleInput& vehicle, WalkInput& walk) override;
+
+    void on_enable() override;
+    void on_update() override;
+    void on_disable() override;
+
+private:
+    void show_scheme();
+    bool left_ = false, right_ = false, gas_ = false, brake_ = false, horn_ = false, handbrake_ = false;
+    float tilt_ = 0, wheel_ = 0;
+    int shown_ = -1;
+};
+
+void register_on_screen_types(engine::Registry& reg);
+
+}  // namespace vehicle_kit
