@@ -11,25 +11,12 @@
 #include "missions/GenerateWaves.h"
 #include "missions/Waves.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 
 namespace {
 
 constexpr int kCells = 127;  // 128 x 128 vertices
-
-std::shared_ptr<engine::Mesh> grid() {
-    auto mesh = std::make_shared<engine::Mesh>();
-    const int n = kCells + 1;
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) mesh->vertices.push_back({float(x) - 64, 0, float(z) - 64});
-    for (int z = 0; z < kCells; ++z)
-        for (int x = 0; x < kCells; ++x) {
-            const int a = z * n + x, b = a + 1, c = a + n, d = c + 1;
-            mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
-        }
-    mesh->recalculate_normals();
-    return mesh;
-}
 
 struct Sea {
     engine::Engine engine;
@@ -46,7 +33,7 @@ struct Sea {
         holder->set_euler_angles({0, 20, 0});
         sea = engine.create_object("Sea", holder);
         sea->set_local_scale({2, 1, 2});
-        sea->add_component<engine::MeshFilter>()->shared_mesh = grid();
+        sea->add_component<engine::MeshFilter>()->shared_mesh = engine::make_grid_mesh(kCells, 2.0f * kCells);
         generate = sea->add_component<GenerateWaves>();
         engine.tick(1.0 / 60);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A screen fade: when enabled the fade-in shows, 1.5 s later the fade-out shows and 0.3 s after
-// that the fade-in hides. The fade-out is left shown.
+// that the fade-in hides. The fade-out is left shown. Switching the fade off gives the vehicle
+// in play its normal drag back.
 
 #include "platform/engine/Component.h"
 
@@ -10,6 +11,7 @@ public:
     engine::Ref<engine::SceneObject> fadeOut;  // the screen clears
 
     void on_enable() override;
+    void on_disable() override;
 
 private:
     engine::Sequence delay();

@@ -9,12 +9,15 @@
 #include "missions/HeliCopterControl1.h"
 #include "missions/Level9Ship.h"
 #include "missions/PassengerAnimation1.h"
+#include "missions/SeaGrid.h"
 #include "missions/Sheep.h"
 #include "missions/Typingtext.h"
 #include "missions/Waves.h"
 #include "missions/animalSound.h"
+#include "missions/dog.h"
 #include "missions/fadeInOut.h"
 #include "missions/playerDetection.h"
+#include "missions/tiger.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -24,6 +27,12 @@ void register_actors(engine::Registry& reg) {
         .field("audioSource", &Sheep::audioSource)
         .field("SheepSound", &Sheep::SheepSound)
         .field("Partical", &Sheep::Partical);
+    reg.component<dog>("dog")
+        .field("audioSource", &dog::audioSource)
+        .field("CarSound", &dog::CarSound)
+        .field("SheepSound", &dog::SheepSound)
+        .field("Partical", &dog::Partical);
+    reg.component<tiger>("tiger").field("Deer", &tiger::Deer).field("DeerBlood", &tiger::DeerBlood);
     reg.component<animalSound>("animalSound").field("animalVoice", &animalSound::animalVoice);
     reg.component<DropPassenger>("DropPassenger")
         .field("target1", &DropPassenger::target1)
@@ -73,6 +82,7 @@ void register_sea(engine::Registry& reg) {
         .field("noiseStrength", &Waves::noiseStrength)
         .field("noiseWalk", &Waves::noiseWalk);
     reg.component<GenerateWaves>("GenerateWaves");
+    reg.component<SeaGrid>("SeaGrid").field("cells", &SeaGrid::cells).field("size", &SeaGrid::size);
 }
 
 void register_ship(engine::Registry& reg) {

@@ -3,8 +3,12 @@
 #include "missions/PassengerAnimation1.h"
 #include "missions/Sheep.h"
 #include "missions/animalSound.h"
+#include "missions/dog.h"
+#include "missions/tiger.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
+#include "platform/kits/Kits.h"
+#include "platform/physics/Physics.h"
 
 using engine::Vec3;
 
@@ -52,6 +56,65 @@ TEST_F(ActorsTest, SheepHitByACamelReactsEveryTime) {
         EXPECT_EQ(source->one_shots_playing(), std::size_t(hit));
         EXPECT_TRUE(animator->consume_trigger("Hit"));
     }
+}
+
+TEST_F(ActorsTest, DogHitByACamelStopsIsPushedSidewaysAndSilencesTheCamel) {
+    engine::SceneObject* d = make("Dog");
+    d->set_euler_angles({0, 90, 0});  // its right is -z
+    auto* animator = d->add_component<engine::Animator>();
+    auto* source = d->add_component<engine::AudioSource>();
+    auto* body = d->add_component<physics::PhysicsBody>();
+    body->mass = 20;
+    body->use_gravity = false;
+    d->add_component<physics::SphereCollider>();
+    auto* path = d->add_component<kits::WaypointFollower>();
+    path->points = {{0, 0, 0}, {50, 0, 0}};
+    auto* reaction = d->add_component<dog>();
+    reaction->audioSource = source;
+    reaction->SheepSound = std::make_shared<engine::AudioClip>();
+    reaction->Partical = make("Blood");
+    reaction->Partical.get()->set_active(false);
+
+    engine::SceneObject* camel = tagged("Camel");
+    camel->add_component<engine::AudioSource>();
+    std::vector<kits::ConstantSpin*> spins;
+    for (int i = 0; i < 5; ++i)
+        spins.push_back(make("Part" + std::to_string(i), camel)->add_component<kits::ConstantSpin>());
+    run(2);
+    reaction->on_trigger_enter(*camel);
+    run(3);
+    EXPECT_FALSE(path->moving);
+    EXPECT_TRUE(reaction->Partical.get()->active_self());
+    EXPECT_EQ(source->one_shots_playing(), 1u);
+    EXPECT_TRUE(animator->is_trigger_set("Hit"));
+    // A force of 1000 N for one step of 0.02 s on 20 kg: 1 m/s along the dog's right.
+    EXPECT_NEAR(body->velocity().z, -1, 0.05f);
+    EXPECT_NEAR(body->velocity().x, 0, 0.05f);
+    const bool spinning[] = {true, true, false, true, false};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(spins[i]->enabled(), spinning[i]) << "part " << i;
+    EXPECT_FALSE(camel->get_component<engine::AudioSource>()->enabled());
+}
+
+TEST_F(ActorsTest, TigerAttacksTheDeerAtItsAttackVolume) {
+    engine::SceneObject* t = make("Tiger");
+    auto* animator = t->add_component<engine::Animator>();
+    auto* path = t->add_component<kits::WaypointFollower>();
+    path->points = {{0, 0, 0}, {0, 0, 30}};
+    auto* attack = t->add_component<tiger>();
+    engine::SceneObject* deer = make("Deer");
+    auto* deer_anim = deer->add_component<engine::Animator>();
+    attack->Deer = deer;
+    attack->DeerBlood = make("DeerBlood");
+    attack->DeerBlood.get()->set_active(false);
+    run(1);
+    attack->on_trigger_enter(*tagged("Camel"));
+    EXPECT_TRUE(path->moving);
+    attack->on_trigger_enter(*tagged("Attack"));
+    EXPECT_EQ(log_count("Attack is Active !"), 1u);
+    EXPECT_FALSE(path->moving);
+    EXPECT_TRUE(animator->is_trigger_set("Attack"));
+    EXPECT_TRUE(deer_anim->is_trigger_set("Dead"));
+    EXPECT_TRUE(attack->DeerBlood.get()->active_self());
 }
 
 TEST_F(ActorsTest, AnimalCallsEveryTenSecondsUntilDisabled) {
@@ -131,7 +194,7 @@ TEST_F(ActorsTest, PassengerIgnoresGoneWaypointsAndKeepsItsHeadingAtTheEnd) {
     p->on_trigger_enter(*tagged("target2"));
     run(3);
     EXPECT_NEAR(heading(*walker).z, 1, 1e-4f);
-    EXPECT_EQ(engine::Console::instance().size(), 0u);
+    for (const auto& line : engine::Console::instance().lines()) ADD_FAILURE() << line.text;
 }
 
 }  // namespace

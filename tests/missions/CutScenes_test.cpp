@@ -3,6 +3,8 @@
 #include "missions/Typingtext.h"
 #include "missions/fadeInOut.h"
 #include "platform/engine/UI.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/DrivingController.h"
 
 namespace {
 
@@ -158,6 +160,27 @@ TEST_F(CutScenesTest, FadeDarkensThenClearsAndReplaysOnEachEnabling) {
         EXPECT_TRUE(out->active_self());  // the fade-out stays
         fade->set_active(false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutScenesTest, SwitchingTheFadeOffGivesTheDrivenTruckItsDragBack) {
+    engine::SceneObject* fade = make("Fade");
+    fade->add_component<fadeInOut>();
+    run(1);
+    fade->set_active(false);  // no vehicle in play: nothing to change
+    engine::SceneObject* truck = make("Truck");
+    auto* body = truck->add_component<physics::PhysicsBody>();
+    truck->add_component<physics::BoxCollider>();
+    truck->add_component<vehicle_kit::DrivingController>();
+    body->drag = 10;
+    fade->set_active(true);
+    run(2);
+    EXPECT_FLOAT_EQ(body->drag, 10);
+    fade->set_active(false);
+    EXPECT_FLOAT_EQ(body->drag, 0.1f);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <cmath>
 
 #include "MissionsFixture.h"
-#include "SeaGrid.h"
 #include "missions/GenerateWaves.h"
+#include "missions/SeaGrid.h"
 #include "missions/Waves.h"
+#include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/Craft.h"
 
 using engine::Vec3;
 
@@ -26,7 +29,7 @@ protected:
         sea->set_local_position({3, 0, -7});
         sea->set_local_rotation(engine::Quat::from_euler({0, 45, 0}));
         sea->set_local_scale({2, 1, 3});
-        sea->add_component<engine::MeshFilter>()->shared_mesh = sea_grid(cells, size);
+        sea->add_component<engine::MeshFilter>()->shared_mesh = engine::make_grid_mesh(cells, size);
         return sea;
     }
 };
@@ -76,7 +79,7 @@ TEST_F(WavesTest, SeaMeshHeightsFollowTheWaveFunctionWithoutAccumulating) {
     waves->noiseStrength = 0.6f;
     engine::SceneObject* sea = add_sea(16, 40);
     auto* generate = sea->add_component<GenerateWaves>();
-    const std::vector<Vec3> original = sea_grid(16, 40)->vertices;
+    const std::vector<Vec3> original = engine::make_grid_mesh(16, 40)->vertices;
     for (int frames : {30, 200}) {
         run(frames);
         const engine::Mesh& mesh = *sea->get_component<engine::MeshFilter>()->shared_mesh;
@@ -106,7 +109,8 @@ TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
     // 3 x 5 cells, 9 x 9 cells (rows not a multiple of the vector width), and a grid whose
     // first triangle is wound the other way (no longer the grid pattern).
     for (int variant = 0; variant < 3; ++variant) {
-        auto mesh = variant == 1 ? sea_grid(8, 12) : sea_grid(variant == 0 ? 3 : 5, 10);
+        auto mesh =
+            variant == 1 ? engine::make_grid_mesh(8, 12) : engine::make_grid_mesh(variant == 0 ? 3 : 5, 10);
         if (variant == 2) std::swap(mesh->triangles[1], mesh->triangles[2]);
         engine::SceneObject* sea = add_sea(1, 1);
         sea->get_component<engine::MeshFilter>()->shared_mesh = mesh;
@@ -121,6 +125,40 @@ TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
     }
 }
 
+TEST_F(WavesTest, BoatFloatsOnTheSameSurfaceTheSeaShows) {
+    Waves* waves = add_waves();
+    waves->scale = 0.4f;
+    waves->speed = 0.5f;
+    waves->waveDistance = 6;
+    waves->noiseStrength = 0.2f;
+    engine::SceneObject* sea = make("Sea");
+    sea->set_position({0, 2, 0});
+    sea->add_component<engine::MeshFilter>();
+    sea->add_component<SeaGrid>()->cells = 32;
+    sea->add_component<GenerateWaves>();
+    engine::SceneObject* boat = make("Boat");
+    boat->set_position({3, 4, 7});
+    auto* body = boat->add_component<physics::PhysicsBody>();
+    body->mass = 800;
+    boat->add_component<physics::BoxCollider>()->size = {2, 1, 4};
+    auto* hull = boat->add_component<vehicle_kit::BoatController>();
+    run(1);
+    // The kit's water is the sea object's height plus the waves.
+    const double t = engine().time();
+    EXPECT_FLOAT_EQ(vehicle_kit::water_height(10, -4, t), 2 + waves->height(waves->frame_at(t), 10, -4));
+    run_for(15);
+    for (int sample = 0; sample < 5; ++sample) {
+        run_for(0.7);
+        const Vec3 p = boat->position();
+        // At rest the float points sit 1 / buoyancy below the surface.
+        const float surface = 2 + waves->GetWaveYPos(p.x, p.z);
+        EXPECT_NEAR(p.y, surface - 1 / hull->buoyancy, 0.25f) << "sample " << sample;
+    }
+    engine().destroy(sea);
+    run(1);
+    EXPECT_FLOAT_EQ(vehicle_kit::water_height(10, -4, engine().time()), 0);
+}
+
 TEST_F(WavesTest, SeaWithoutMeshOrWavesReportsOnceAndStaysStill) {
     engine::SceneObject* bare = make("BareSea");
     bare->add_component<GenerateWaves>();
@@ -129,7 +167,8 @@ TEST_F(WavesTest, SeaWithoutMeshOrWavesReportsOnceAndStaysStill) {
     run(5);
     EXPECT_EQ(log_count("GenerateWaves: no MeshFilter on \"BareSea\""), 1u);
     EXPECT_EQ(log_count("no Waves on an object tagged \"GameController\""), 2u);
-    EXPECT_EQ(sea->get_component<engine::MeshFilter>()->shared_mesh->vertices, sea_grid(2, 4)->vertices);
+    EXPECT_EQ(sea->get_component<engine::MeshFilter>()->shared_mesh->vertices,
+              engine::make_grid_mesh(2, 4)->vertices);
 }
 
 }  // namespace
