@@ -2,9 +2,9 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
+#include "platform/web/PictureDecode.h"
 
 #include <curl/curl.h>
-#include <stb/stb_image.h>
 
 #include <climits>
 #include <cmath>
@@ -143,27 +143,9 @@ struct WebJob {
         if (!picture) {
             result.text = std::move(body);
         } else if (result.error.empty()) {
-            result.error = decode(body, result.picture);
+            result.error = decode_picture(body, result.picture, WebClient::kMaxPicturePixels);
         }
         deliver(std::move(request), std::move(result));
-    }
-
-    // Decodes to RGBA8; returns the error, empty on success. The header is read first so a small
-    // file cannot make the decoder allocate a huge image.
-    static std::string decode(const std::string& bytes, Picture& out) {
-        if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return "not a picture";
-        const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-        const int size = static_cast<int>(bytes.size());
-        int width = 0, height = 0, channels = 0;
-        if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return "not a picture";
-        if (static_cast<long long>(width) * height > WebClient::kMaxPicturePixels) return "too large";
-        stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
-        if (!pixels) return "not a picture";
-        out.width = width;
-        out.height = height;
-        out.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(pixels);
-        return {};
     }
 };
 
@@ -201,8 +183,6 @@ struct WebClient::Impl {
     }
 
     void run() {
-        // Rows top to bottom. (The per-thread setter is misnamed in the packaged stb
-        // header and fails to link; the game never flips globally, so the default holds.)
         std::unordered_map<CURL*, std::unique_ptr<WebJob>> active;
         for (;;) {
             std::deque<std::unique_ptr<WebJob>> incoming;
