@@ -827,7 +827,7 @@ def build():
                     "heights": heights},
                    {"type": "TerrainSurface", "materials": ["World" + k for k in GROUND_KINDS], "kinds": kinds,
                     "chunk": CHUNK}])
-    sea = group("Sea", children=[obj("SeaSurface", "Plane", "WorldSea", (0, SEA_LEVEL, -235), (2 * HALF, 1, 330))])
+    sea = group("Sea", children=[obj("SeaSurface", "Plane", "WorldSea", (0, SEA_LEVEL, -215), (2 * HALF, 1, 370))])
     roads_obj = group("Roads", children=[
         mesh_obj("Asphalt", "WorldRoadAsphalt", "WorldAsphalt"),
         mesh_obj("Dirt", "WorldRoadDirt", "WorldDirt"),
