@@ -19,8 +19,8 @@ void register_ui(Registry& reg) {
                                                {"LowerLeft", 6},
                                                {"LowerCenter", 7},
                                                {"LowerRight", 8}});
-    reg.enumeration<FillMethod>("FillMethod",
-                                {{"Auto", 0}, {"Simple", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Radial360", 4}});
+    reg.enumeration<FillMethod>(
+        "FillMethod", {{"Auto", 0}, {"Simple", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Radial360", 4}});
     reg.component<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
