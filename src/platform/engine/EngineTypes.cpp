@@ -50,6 +50,8 @@ void register_ui(Registry& reg) {
     reg.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("on_click", &Button::on_click)
+        .field("on_down", &Button::on_down)
+        .field("on_up", &Button::on_up)
         .field("normal_color", &Button::normal_color)
         .field("highlighted_color", &Button::highlighted_color)
         .field("pressed_color", &Button::pressed_color)

@@ -86,8 +86,11 @@ public:
     Color highlighted_color{1.08f, 1.08f, 1.08f, 1};
     Color pressed_color{0.8f, 0.8f, 0.8f, 1};
     Color disabled_color{0.6f, 0.6f, 0.6f, 0.6f};
-    // True while a pointer holds the button down over it (set by the window; on-screen pedals
-    // and steering buttons read it).
+    // While a pointer holds the button down over it (the window sets it): on_down when the hold
+    // starts, on_up when it ends (release, or the finger slides off). On-screen pedals and
+    // steering buttons use these; a click still needs the release inside.
+    Event on_down;
+    Event on_up;
     bool held() const { return held_; }
     void set_held(bool held) { held_ = held; }
     // As a player's tap: nothing unless the object is active, the button enabled and interactable.
