@@ -6,6 +6,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 #include "platform/engine/Event.h"
 
 namespace engine {
@@ -22,6 +23,15 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+inline constexpr EnumNames<TextAnchor, 9> kTextAnchorNames{{{"UpperLeft", TextAnchor::UpperLeft},
+                                                            {"UpperCenter", TextAnchor::UpperCenter},
+                                                            {"UpperRight", TextAnchor::UpperRight},
+                                                            {"MiddleLeft", TextAnchor::MiddleLeft},
+                                                            {"MiddleCenter", TextAnchor::MiddleCenter},
+                                                            {"MiddleRight", TextAnchor::MiddleRight},
+                                                            {"LowerLeft", TextAnchor::LowerLeft},
+                                                            {"LowerCenter", TextAnchor::LowerCenter},
+                                                            {"LowerRight", TextAnchor::LowerRight}}};
 
 // Text in DejaVu Sans; titles (40 px and up) and labels on a button or its child are drawn bold.
 class TextLabel : public Component {
@@ -39,6 +49,11 @@ public:
 // Radial360 sweeps clockwise from the top (as a ring when the image has no sprite); Auto: bars
 // (more than twice as wide as high) fill horizontally, other shapes radially, whole when full.
 enum class FillMethod { Auto, Simple, Horizontal, Vertical, Radial360 };
+inline constexpr EnumNames<FillMethod, 5> kFillMethodNames{{{"Auto", FillMethod::Auto},
+                                                            {"Simple", FillMethod::Simple},
+                                                            {"Horizontal", FillMethod::Horizontal},
+                                                            {"Vertical", FillMethod::Vertical},
+                                                            {"Radial360", FillMethod::Radial360}}};
 
 class Image : public Component {
 public:
