@@ -46,6 +46,8 @@ public:
 
 // Skybox: the sky material of RenderSettings (or the default day sky); SolidColor: background.
 enum class CameraClear { Skybox, SolidColor };
+inline constexpr EnumNames<CameraClear, 2> kCameraClearNames{
+    {{"Skybox", CameraClear::Skybox}, {"SolidColor", CameraClear::SolidColor}}};
 
 // The active camera with the highest depth draws the world; it looks along its object's +z.
 class Camera : public Component {
@@ -114,7 +116,7 @@ private:
 // Light and fog around the world. Colours with alpha 0 follow the sky.
 struct Environment {
     Color ambient{0, 0, 0, 0};  // default: from the sky
-    float ambient_intensity = 0.55f;
+    float ambient_intensity = 0.42f;
     bool fog = true;
     Color fog_color{0, 0, 0, 0};  // default: the sky's horizon
     float fog_start = 80;         // metres
