@@ -320,7 +320,7 @@ TEST_F(GameControllerTest, CrossPromotionOpensTheStorePageOfTheSetting) {
         return true;
     });
     engine::Settings::set("store.app_details_url", "market://details");
-    engine::Settings::set("cross_promotion.game_id", "com.example.other");
+    engine::Settings::set("cross_promotion.app_identifier", "com.example.other");
     build();
     gc->CP();
     EXPECT_EQ(opened, "market://details?id=com.example.other");

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Meshes.h"
+#include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 
 namespace {
