@@ -88,7 +88,7 @@ void ZentoAdmobAdsManager::initialize_primary() {
         for (const auto& [class_name, adapter] : status.GetAdapterStatusMap()) {
             if (adapter.InitializationState != ads::AdapterState::Ready) continue;
             Admob_LogHelper::LogSender(AdmobEvents::Initialized);
-            on_main_thread(manager, [class_name](ZentoAdmobAdsManager& m) { m.check_adapter(class_name); });
+            on_main_thread(manager, [name = class_name](ZentoAdmobAdsManager& m) { m.check_adapter(name); });
         }
     });
 }

@@ -57,6 +57,8 @@ std::string default_data_dir() {
 
 void apply_settings(const Options& options) {
     engine::Settings::load_file(options.assets_dir + "/settings.json");
+    for (const std::string& file : options.settings_files)
+        if (!engine::Settings::load_file(file)) engine::log_error("--settings: cannot read " + file);
     for (const std::string& kv : options.settings) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {

@@ -11,7 +11,8 @@ struct Options {
     std::string data_dir;    // default: $XDG_DATA_HOME/herdhauler (or ~/.local/share/herdhauler)
     std::string prefs_path;  // default: <data_dir>/prefs.db; "" in scripts (in memory)
     std::string ads_profile = "fill";
-    std::vector<std::string> settings;  // "key=value" overrides
+    std::vector<std::string> settings;        // "key=value" overrides
+    std::vector<std::string> settings_files;  // JSON files of settings read over settings.json
     bool quiet = false;
     bool headless = true;
 };
@@ -20,7 +21,7 @@ struct Options {
 void register_all_types();
 std::string default_assets_dir();
 std::string default_data_dir();
-// Loads <assets>/settings.json and the overrides.
+// Loads <assets>/settings.json, then the settings files, then the overrides.
 void apply_settings(const Options& options);
 // Services of a player's run: settings, the preference store file and the analytics log in the
 // data directory (<data>/prefs.db, <data>/analytics.jsonl), console lines printed.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -45,8 +46,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // (numbers, true, false, null, [..]) and plain strings otherwise (enum members, "@id").
 Json word_value(const std::string& word, bool quoted) {
     if (quoted) return Json(word);
-    Json j = Json::parse(word, nullptr, false);
-    if (!j.is_discarded()) return j;
+    Json j;
+    std::string error;  // nesting is bounded, so comparing and printing the value stay shallow
+    if (engine::parse_json(word, j, error)) return j;
     return Json(word);
 }
 

@@ -1,6 +1,10 @@
 #include "app/WindowRun.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/AdsSetup.h"
@@ -141,6 +145,12 @@ int run_shot(const Options& options, const WindowRunOptions& shot, const std::st
         for (int i = 0; i < frames; ++i) {
             engine.tick(1.0 / 60);
             screen.window->finish(false);
+            if (i == 0) {
+                screen.window->finish(true);
+                engine::log_info("shot: first frame drawn " +
+                                 std::to_string(static_cast<int>(ms_since(shot.started))) +
+                                 " ms after start");
+            }
         }
         screen.window->finish(true);
         const double ms = ms_since(t0);
@@ -152,19 +162,22 @@ int run_shot(const Options& options, const WindowRunOptions& shot, const std::st
         const auto pixels = screen.window->read_pixels();
         if (!render::write_png(out, screen.window->width(), screen.window->height(), pixels)) code = 1;
     };
-    if (!shot.script.empty()) {
-        add_script_finish_hook("shot", draw_and_save);
-        const ScriptResult r = run_script_file(shot.script, options.assets_dir);
-        engine::Prefs::use(nullptr);
-        if (r.failed || r.aborted) {
-            std::printf("%d passed, %d failed\n", r.passed, r.failed);
-            code = 1;
-        }
-    } else {
-        engine::Engine engine(options.assets_dir);
-        engine.load_scene("Splash");
-        engine.tick(1.0 / 60);
-        draw_and_save(engine);
+    // Without a script the picture is of the splash screen, as a fresh run starts; either way
+    // the script runner sets up the engine as every headless run has it.
+    std::string script = shot.script;
+    const auto splash =
+        std::filesystem::temp_directory_path() / ("hh_shot_" + std::to_string(getpid()) + ".hhs");
+    if (script.empty()) {
+        std::ofstream(splash) << "load Splash\n";
+        script = splash.string();
+    }
+    add_script_finish_hook("shot", draw_and_save);
+    const ScriptResult r = run_script_file(script, options.assets_dir);
+    engine::Prefs::use(nullptr);
+    if (shot.script.empty()) std::filesystem::remove(splash);
+    if (r.failed || r.aborted) {
+        std::printf("%d passed, %d failed\n", r.passed, r.failed);
+        code = 1;
     }
     return code;
 }

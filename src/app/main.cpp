@@ -18,7 +18,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/Suggest.h"
 #include "platform/web/UrlOpener.h"
 
 namespace {
@@ -31,6 +33,10 @@ commands:
   shot OUT.png       draw a frame offscreen (no display needed) and write it as a PNG
   script FILE...     run scenario scripts headless; prints failures and "N passed, N failed"
   check FILE...      validate scene and prefab files; exits non-zero on any problem
+  list types         the component types scene files may use
+  list fields TYPE   the fields and methods of a component type
+  list scenes        the scenes of the assets folder
+  list globals       the process-wide values scripts may read and set
   help               this text
 
 options:
@@ -39,6 +45,7 @@ options:
                      (default: $XDG_DATA_HOME/herdhauler)
   --ads PROFILE      simulated ad network profile from assets/ads (default: fill)
   --set KEY=VALUE    override a setting of assets/settings.json
+  --settings FILE    read settings from FILE (JSON) over assets/settings.json
   --quiet            do not print console lines
   --fullscreen       window: cover the screen
   --size WxH         window or shot size in pixels (default 1280x720)
@@ -111,6 +118,33 @@ int run_check(const app::Options& options, const std::vector<std::string>& files
     return problems == 0 ? 0 : 1;
 }
 
+int run_list(const app::Options& options, const std::vector<std::string>& what) {
+    app::register_all_types();
+    const auto& reg = engine::Registry::instance();
+    const std::string kind = what.empty() ? "" : what[0];
+    auto print_all = [](const std::vector<std::string>& names) {
+        for (const std::string& n : names) std::printf("%s\n", n.c_str());
+        return 0;
+    };
+    if (kind == "types" && what.size() == 1) return print_all(reg.type_names());
+    if (kind == "scenes" && what.size() == 1) return print_all(engine::scene_names(options.assets_dir));
+    if (kind == "globals" && what.size() == 1) return print_all(reg.global_names());
+    if (kind == "fields" && what.size() == 2) {
+        const engine::TypeInfo* type = reg.type(what[1]);
+        if (!type)
+            return usage_error("unknown type \"" + what[1] + "\"" +
+                               engine::did_you_mean(what[1], reg.type_names()));
+        for (const engine::TypeInfo* t = type; t; t = t->base) {
+            for (const engine::FieldInfo& f : t->fields)
+                std::printf("%s%s\n", f.name.c_str(),
+                            f.kind == engine::FieldKind::SceneName ? " (scene name)" : "");
+            for (const engine::MethodInfo& m : t->methods) std::printf("%s()\n", m.name.c_str());
+        }
+        return 0;
+    }
+    return usage_error("usage: list types | list fields TYPE | list scenes | list globals");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,13 +159,14 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
-        } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set") {
+        } else if (a == "--assets" || a == "--data" || a == "--ads" || a == "--set" || a == "--settings") {
             const char* v = value();
             if (!v) return usage_error(a + " needs a value");
             if (a == "--assets") options.assets_dir = v;
             if (a == "--data") options.data_dir = v;
             if (a == "--ads") options.ads_profile = v;
             if (a == "--set") options.settings.push_back(v);
+            if (a == "--settings") options.settings_files.push_back(v);
         } else if (a == "--quiet") {
             options.quiet = true;
         } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps") {
@@ -171,9 +206,11 @@ int main(int argc, char** argv) {
         if (rest.size() != 1) return usage_error("shot needs one OUT.png");
         return app::run_shot(options, window, rest[0]);
     }
+    if (command == "list") return run_list(options, rest);
     if (command == "check") {
         if (rest.empty()) return usage_error("check needs at least one FILE");
         return run_check(options, rest);
     }
-    return usage_error("unknown command \"" + command + "\"");
+    return usage_error("unknown command \"" + command + "\"" +
+                       engine::did_you_mean(command, {"shot", "script", "check", "list", "help"}));
 }

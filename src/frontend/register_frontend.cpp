@@ -83,7 +83,7 @@ void register_frontend_types(engine::Registry& reg) {
     register_menu_types(reg);
     reg.component<fakeLoading>("fakeLoading")
         .field("filBar", &fakeLoading::filBar)
-        .field("sceneName", &fakeLoading::sceneName)
+        .scene_field("sceneName", &fakeLoading::sceneName)
         .field("oneTime", &fakeLoading::oneTime)
         .field("medium", &fakeLoading::medium);
     reg.component<FakeLoadingScreen>("FakeLoadingScreen")

@@ -98,7 +98,7 @@ TEST(CheckCommand, ReportsProblemsAndExitsNonZero) {
     const RunResult bad = run_binary("check " + (dir / "Gameplay.json").string());
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(
-        bad.out.find("Gameplay.json: /objects/0/components/0/fill_amount: expected a number, got \"full\""),
+        bad.out.find("Gameplay.json: /objects/0/components/0/fill_amount (A): expected a number, got \"full\""),
         std::string::npos)
         << bad.out;
     const RunResult good = run_binary(std::string("check ") + HH_TEST_DIR + "/../assets/scenes/Demo.json");

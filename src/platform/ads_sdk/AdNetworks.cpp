@@ -1,5 +1,7 @@
 #include "platform/ads_sdk/AdNetworks.h"
 
+#include <algorithm>
+
 #include "platform/ads_sdk/SimCore.h"
 #include "platform/engine/Log.h"
 
@@ -33,6 +35,12 @@ std::shared_ptr<Clock> AdNetworks::clock() {
 }
 std::optional<AdOverlay> AdNetworks::overlay() {
     return Sim::get().overlay();
+}
+std::optional<double> AdNetworks::consent_form() {
+    Sim& sim = Sim::get();
+    std::lock_guard lock(sim.mutex());
+    if (!sim.consent.form_up) return std::nullopt;
+    return std::max(0.0, sim.consent.form_until - sim.now_locked());
 }
 void AdNetworks::set_overlay_auto_close(bool auto_close) {
     Sim::get().set_auto_close(auto_close);

@@ -74,6 +74,8 @@ public:
     static void set_overlay_auto_close(bool auto_close);
 
     static std::vector<BannerInfo> banners();
+    // Seconds until the consent form on screen answers, or nothing when no form is up.
+    static std::optional<double> consent_form();
 
     // True on the thread that delivers the primary network's callbacks.
     static bool is_callback_thread();

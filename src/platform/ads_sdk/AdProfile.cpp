@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/DataFile.h"
 
 namespace platform::ads {
 
@@ -366,19 +366,14 @@ public:
             throw file_problem(referrer,
                                shown(referred_at) + ": profiles extend each other: " + cycle + name);
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            if (referrer.empty()) throw file_problem(file, "cannot read the profile file");
-            throw file_problem(referrer, shown(referred_at) + ": no profile file " + file);
+        std::string text, error;
+        if (!engine::read_data_file(file, text, error)) {
+            if (referrer.empty()) throw file_problem(file, "cannot read the profile file (" + error + ")");
+            throw file_problem(referrer,
+                               shown(referred_at) + ": no profile file " + file + " (" + error + ")");
         }
-        std::stringstream buffer;
-        buffer << in.rdbuf();
         json document;
-        try {
-            document = json::parse(buffer.str(), nullptr, true, /*ignore_comments=*/true);
-        } catch (const json::parse_error& e) {
-            throw file_problem(file, std::string("syntax error: ") + e.what());
-        }
+        if (!engine::parse_json(text, document, error, /*comments=*/true)) throw file_problem(file, error);
         try {
             AdProfile scratch;
             read_profile(document, scratch);

@@ -115,9 +115,12 @@ void ConsentForm::Show(std::function<void(std::optional<FormError>)> on_dismisse
     }
     state_->shown = true;
     const ConsentProfile& profile = sim.profile_locked().consent;
+    sim.consent.form_up = true;
+    sim.consent.form_until = sim.now_locked() + profile.form_seconds;
     sim.post_locked(
         profile.form_seconds, state_, [callback] { callback(std::nullopt); },
         [&sim, after = profile.status_after_form] {
+            sim.consent.form_up = false;
             sim.consent.status = after;
             if (after == ConsentStatus::Obtained) sim.consent.obtained_this_run = true;
         });

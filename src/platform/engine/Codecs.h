@@ -3,6 +3,8 @@
 // Included by Registry.h; not meant to be included on its own.
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "platform/engine/Assets.h"
@@ -39,6 +41,27 @@ bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, vo
 Json write_fields(const std::vector<FieldInfo>& fields, const void* owner);
 bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx, const std::string& ptr);
 
+// True when the JSON number `j` converts to T without overflow.
+template <class T>
+bool number_fits(const Json& j) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number_float()) return true;
+        const double d = j.get<double>();
+        return !(d > static_cast<double>(std::numeric_limits<T>::max()) ||
+                 d < -static_cast<double>(std::numeric_limits<T>::max()));
+    } else {
+        if (j.is_number_unsigned())
+            return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        if (!j.is_number_integer()) return false;
+        const std::int64_t v = j.get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>)
+            return v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+                   v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        else
+            return v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max();
+    }
+}
+
 template <>
 struct Codec<bool> {
     static bool read(const Json& j, bool& v, const ReadContext& c, const std::string& p) {
@@ -54,6 +77,10 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& j, T& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_number_integer(), "an integer", j, c, p)) return false;
+        if (!number_fits<T>(j)) {
+            c.error(p, "number out of range: " + describe(j));
+            return false;
+        }
         v = j.get<T>();
         return true;
     }
@@ -65,6 +92,10 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool read(const Json& j, T& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_number(), "a number", j, c, p)) return false;
+        if (!number_fits<T>(j)) {
+            c.error(p, "number out of range: " + describe(j));
+            return false;
+        }
         v = j.get<T>();
         return true;
     }
@@ -363,6 +394,19 @@ template <class T>
 template <class F, class Owner>
 ComponentBuilder<T>& ComponentBuilder<T>::field(std::string name, F Owner::*member) {
     info_.fields.push_back(detail::member_field<Owner, F, true>(std::move(name), member));
+    return *this;
+}
+
+template <class T>
+template <class Owner>
+ComponentBuilder<T>& ComponentBuilder<T>::scene_field(std::string name, std::string Owner::*member) {
+    FieldInfo f = detail::member_field<Owner, std::string, true>(std::move(name), member);
+    f.kind = FieldKind::SceneName;
+    f.read = [member](void* p, const Json& j, const ReadContext& c, const std::string& ptr) {
+        auto* o = dynamic_cast<Owner*>(static_cast<Component*>(p));
+        return o && read_scene_name(j, o->*member, c, ptr);
+    };
+    info_.fields.push_back(std::move(f));
     return *this;
 }
 

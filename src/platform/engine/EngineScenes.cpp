@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 
@@ -94,7 +95,7 @@ std::string scene_path(const std::string& assets_dir, std::string_view name) {
 
 bool Engine::load_scene(std::string_view name) {
     const std::string path = scene_path(assets_dir_, name);
-    if (name.empty() || name.find('/') != std::string_view::npos || !std::filesystem::exists(path)) {
+    if (name.empty() || name.find('/') != std::string_view::npos || !path_exists(path)) {
         log_error("load_scene: unknown scene \"" + std::string(name) + "\"; the current scene stays");
         return false;
     }
@@ -104,7 +105,7 @@ bool Engine::load_scene(std::string_view name) {
 }
 
 bool Engine::load_scene_file(std::string path) {
-    if (!std::filesystem::exists(path)) {
+    if (!path_exists(path)) {
         log_error("load_scene: no scene file \"" + path + "\"; the current scene stays");
         return false;
     }
@@ -119,7 +120,7 @@ std::shared_ptr<AsyncLoad> Engine::load_scene_async(std::string_view name) {
     load->scene_ = std::string(name);
     load->shared_ = std::make_shared<AsyncLoad::Shared>();
     const std::string path = scene_path(assets_dir_, name);
-    if (name.empty() || name.find('/') != std::string_view::npos || !std::filesystem::exists(path)) {
+    if (name.empty() || name.find('/') != std::string_view::npos || !path_exists(path)) {
         log_error("load_scene_async: unknown scene \"" + std::string(name) + "\"; the current scene stays");
         load->failed_ = true;
         return load;

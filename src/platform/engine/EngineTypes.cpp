@@ -1,3 +1,4 @@
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Registry.h"
@@ -78,8 +79,16 @@ void register_media(Registry& reg) {
         .field("parameter", &AnimatorReaction::parameter)
         .field("value", &AnimatorReaction::value)
         .field("calls", &AnimatorReaction::calls);
+    reg.record<AnimatorState>("AnimatorState")
+        .field("name", &AnimatorState::name)
+        .field("clip", &AnimatorState::clip)
+        .field("trigger", &AnimatorState::trigger)
+        .field("parameter", &AnimatorState::parameter)
+        .field("value", &AnimatorState::value)
+        .field("speed", &AnimatorState::speed);
     reg.component<Animator>("Animator")
         .field("reactions", &Animator::reactions)
+        .field("states", &Animator::states)
         .field("speed", &Animator::speed)
         .field("state", &Animator::state)
         .method("play", &Animator::play)

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
@@ -42,10 +43,14 @@ const char* os_name() {
 }  // namespace
 
 bool Settings::load_file(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string text, error;
+    if (!read_data_file(path, text, error)) return false;
+    nlohmann::json doc;
+    if (!parse_json(text, doc, error)) {
+        log_error(path + ": /: " + error);
+        return false;
+    }
+    if (!doc.is_object()) {
         log_error(path + ": /: expected a JSON object of settings");
         return false;
     }
@@ -55,7 +60,7 @@ bool Settings::load_file(const std::string& path) {
         else if (v.is_number() || v.is_boolean())
             settings()[k] = v.dump();
         else
-            log_error(path + ": /" + k + ": expected a string, number or boolean, got " + v.dump());
+            log_error(path + ": /" + k + ": expected a string, number or boolean");
     }
     return true;
 }

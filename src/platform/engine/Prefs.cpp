@@ -4,9 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <bit>
+
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -26,6 +29,8 @@ constexpr int kSchemaVersion = 1;
 // Opening may wait for another connection's recovery or checkpoint. A commit never waits: a busy
 // file fails that frame's commit and the next frame retries, so a frame never stalls on the disk.
 constexpr int kOpenBusyTimeoutMs = 1000;
+// At exit, writes that another connection's lock keeps out are retried for this long.
+constexpr int kExitBusyTimeoutMs = 2000;
 
 // Row `type` column; equal to the index of the type in PrefsStore::Value.
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
@@ -112,6 +117,9 @@ struct PrefsStore::Db {
     // Opens `path` as a store and loads its rows into `values`. Null with `failure` filled when
     // the file cannot be used.
     static std::unique_ptr<Db> open(const std::string& path, ValueMap& values, Failure& failure);
+    // Loads the rows of a store that cannot be written (a read-only file or folder, a file
+    // another process holds exclusively) without changing anything on disk.
+    static bool load_read_only(const std::string& path, ValueMap& values, Failure& failure);
 
     bool fail(Failure& failure, std::string_view what) const {
         failure.code = handle ? (sqlite3_errcode(handle) & 0xff) : SQLITE_CANTOPEN;
@@ -191,6 +199,39 @@ std::unique_ptr<PrefsStore::Db> PrefsStore::Db::open(const std::string& path, Va
         return nullptr;
     sqlite3_busy_timeout(db->handle, 0);
     return db;
+}
+
+bool PrefsStore::Db::load_read_only(const std::string& path, ValueMap& values, Failure& failure) {
+    // First as an ordinary reader (sees the WAL); then, when the folder or a lock keeps a reader
+    // out, the main file as it stands ("immutable": no locks, no WAL, nothing created).
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        Db db;
+        if (sqlite3_open_v2((uri + mode).c_str(), &db.handle,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            db.fail(failure, "open");
+            continue;
+        }
+        sqlite3_busy_timeout(db.handle, kOpenBusyTimeoutMs);
+        bool empty = false;
+        ValueMap loaded;
+        if (db.examine(empty, failure) &&
+            (empty || (db.check_integrity(failure) && db.load(loaded, failure)))) {
+            values = std::move(loaded);
+            return true;
+        }
+    }
+    return false;
 }
 
 // WAL makes every commit atomic and durable against a killed process; synchronous=NORMAL skips
@@ -348,6 +389,18 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
 PrefsStore::~PrefsStore() {
     try {
         commit();
+        if (db_ && (!dirty_.empty() || clear_pending_)) {
+            // Another process holds the lock: wait for it a bounded time, then say what is lost.
+            sqlite3_busy_timeout(db_->handle, kExitBusyTimeoutMs);
+            const std::string error = write_pending();
+            if (error.empty()) {
+                log_info("prefs: the last changes reached " + path_ + " at exit");
+            } else {
+                const std::size_t lost = dirty_.size() + (clear_pending_ ? 1 : 0);
+                log_error("prefs: " + std::to_string(lost) + " change(s) could not be written to " + path_ +
+                          " at exit (" + error + ") and are lost");
+            }
+        }
     } catch (...) {
     }
 }
@@ -358,12 +411,35 @@ void PrefsStore::open_file() {
     std::error_code ec;
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up as an open failure
+    const fs::file_status status = fs::symlink_status(path_, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) {
+        // Never a store, and never to be moved aside: it may hold anything.
+        log_error("prefs: " + path_ + " is " +
+                  (fs::is_directory(status) ? "a directory" : std::string("not a regular file")) +
+                  ", not a store; nothing was moved; keeping preferences in memory only");
+        return;
+    }
 
     Failure failure;
     ValueMap loaded;
     db_ = Db::open(path_, loaded, failure);
     if (db_) {
         values_ = std::move(loaded);
+        return;
+    }
+    // A folder we may not write in keeps SQLite from making its journal: not the file's fault.
+    const bool folder_writable = ::access(parent.empty() ? "." : parent.c_str(), W_OK) == 0;
+    if ((!file_at_fault(failure) || !folder_writable) && path_exists(path_)) {
+        Failure read_failure;
+        ValueMap read_only;
+        if (Db::load_read_only(path_, read_only, read_failure)) {
+            values_ = std::move(read_only);
+            log_error("prefs: cannot write " + path_ + " (" + failure.what + "); loaded its " +
+                      std::to_string(values_.size()) + " value(s) read-only; changes will not be kept");
+            return;
+        }
+        log_error("prefs: cannot open " + path_ + " (" + failure.what + ") nor read it (" +
+                  read_failure.what + "); keeping preferences in memory only");
         return;
     }
     if (!file_at_fault(failure) || !path_exists(path_)) {

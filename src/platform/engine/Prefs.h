@@ -10,9 +10,13 @@
 // for a missing key; setting it with another type replaces value and type.
 //
 // The store never throws out of its API (short of running out of memory) and never gives up:
-// a file that is not a readable store is renamed aside and replaced by a fresh one; when no file
-// can be used the store keeps working in memory. Every such event is reported once through
-// log_error. Main thread only; a store is not safe to share between threads.
+// a file that is not a readable store is renamed aside and replaced by a fresh one; a store that
+// cannot be written (a read-only file or folder, a file another process holds exclusively) is
+// loaded read-only and changes stay in memory; a directory or other non-file at the path is
+// refused and left alone; when no file can be used the store keeps working in memory. Writes
+// still held out by another process's lock at destruction are retried for a bounded time, then
+// counted as lost. Every such event is reported once through log_error. Main thread only; a
+// store is not safe to share between threads.
 
 #include <cstddef>
 #include <functional>

@@ -4,21 +4,72 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Suggest.h"
 
 namespace engine {
 
 void ReadContext::error(std::string_view pointer, std::string_view message) const {
-    std::string line =
-        file + ": " + std::string(pointer.empty() ? "/" : pointer) + ": " + std::string(message);
+    std::string line = file + ": " + std::string(pointer.empty() ? "/" : pointer) +
+                       (object_path.empty() ? std::string() : " (" + object_path + ")") + ": " +
+                       std::string(message);
     if (errors)
         errors->push_back(std::move(line));
     else
         log_error(line);
 }
 
+namespace {
+
+constexpr std::size_t kDescribeChars = 200;
+constexpr int kDescribeDepth = 8;
+
+// Writes at most about kDescribeChars characters and kDescribeDepth levels, so a huge or deeply
+// nested value costs little and never recurses far.
+void describe_into(const Json& value, std::string& out, int depth) {
+    if (out.size() > kDescribeChars) return;
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        out += '"';
+        if (s.size() > kDescribeChars)
+            out.append(s, 0, kDescribeChars).append("...");
+        else
+            out += s;
+        out += '"';
+        return;
+    }
+    if (!value.is_structured()) {
+        out += value.dump();
+        return;
+    }
+    const bool array = value.is_array();
+    out += array ? '[' : '{';
+    if (depth >= kDescribeDepth && !value.empty()) {
+        out += "...";
+    } else {
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (out.size() > kDescribeChars) {
+                out += ",...";
+                break;
+            }
+            if (!first) out += ',';
+            first = false;
+            if (!array) {
+                describe_into(Json(it.key()), out, depth + 1);
+                out += ':';
+            }
+            describe_into(*it, out, depth + 1);
+        }
+    }
+    out += array ? ']' : '}';
+}
+
+}  // namespace
+
 std::string describe(const Json& value) {
-    if (value.is_string()) return "\"" + value.get<std::string>() + "\"";
-    return value.dump();
+    std::string out;
+    describe_into(value, out, 0);
+    return out;
 }
 
 namespace {
@@ -56,6 +107,11 @@ bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n
     if (ok)
         for (const Json& e : j) ok = ok && e.is_number();
     if (!expect_kind(ok, what, j, c, p)) return false;
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!number_fits<float>(j[i])) {
+            c.error(pointer_join(p, i), "number out of range: " + describe(j[i]));
+            return false;
+        }
     for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
     return true;
 }
@@ -85,6 +141,20 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
         for (const MethodInfo& m : t->methods)
             if (m.name == n) return &m;
     return nullptr;
+}
+
+std::vector<std::string> TypeInfo::field_names() const {
+    std::vector<std::string> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->fields) out.push_back(f.name);
+    return out;
+}
+
+std::vector<std::string> TypeInfo::method_names() const {
+    std::vector<std::string> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const MethodInfo& m : t->methods) out.push_back(m.name);
+    return out;
 }
 
 bool TypeInfo::is_a(const TypeInfo& other) const {
@@ -151,6 +221,24 @@ std::vector<std::string> Registry::type_names() const {
     std::vector<std::string> out;
     for (const auto& [n, t] : types_) out.push_back(n);
     return out;
+}
+
+std::vector<std::string> Registry::global_names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, g] : globals_) out.push_back(n);
+    return out;
+}
+
+bool read_scene_name(const Json& j, std::string& v, const ReadContext& ctx, const std::string& ptr) {
+    if (!expect_kind(j.is_string(), "a scene name", j, ctx, ptr)) return false;
+    const std::string& name = j.get_ref<const std::string&>();
+    if (ctx.scene_names && !name.empty() &&
+        std::find(ctx.scene_names->begin(), ctx.scene_names->end(), name) == ctx.scene_names->end()) {
+        ctx.error(ptr, "unknown scene \"" + name + "\"" + did_you_mean(name, *ctx.scene_names));
+        return false;
+    }
+    v = name;
+    return true;
 }
 
 // ---- references --------------------------------------------------------------------------
@@ -304,7 +392,9 @@ bool read_event_call(const Json& j, EventCall& call, const ReadContext& ctx, con
     const TypeInfo* t = comp->type();
     call.method = t ? t->method(call.method_name) : nullptr;
     if (!call.method) {
-        ctx.error(pointer_join(ptr, "method"), "unknown method \"" + call.method_name + "\" of " + type);
+        ctx.error(pointer_join(ptr, "method"),
+                  "unknown method \"" + call.method_name + "\" of " + type +
+                      (t ? did_you_mean(call.method_name, t->method_names()) : std::string()));
         return false;
     }
     call.component = Ref<Component>(comp);
@@ -371,10 +461,15 @@ bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, vo
     if (!expect_kind(j.is_object(), (std::string("a record ") + type_name).c_str(), j, ctx, ptr))
         return false;
     bool ok = true;
-    for (const auto& [k, v] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& k = item.key();
+        const Json& v = item.value();
         auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
         if (it == fields.end()) {
-            ctx.error(pointer_join(ptr, k), std::string("unknown field \"") + k + "\" of " + type_name);
+            std::vector<std::string> names;
+            for (const FieldInfo& f : fields) names.push_back(f.name);
+            ctx.error(pointer_join(ptr, k),
+                      std::string("unknown field \"") + k + "\" of " + type_name + did_you_mean(k, names));
             ok = false;
             continue;
         }

@@ -38,6 +38,10 @@ struct ReadContext {
     // Resolves "@id" to an object; nullptr when unknown.
     std::function<SceneObject*(std::string_view id)> find_id;
     const AssetTable* assets = nullptr;
+    // The object the value belongs to, shown next to the pointer: "/objects/2/... (Canvas/Play)".
+    std::string object_path;
+    // The scenes that exist, when scene-name fields are to be checked against them (`check`).
+    const std::vector<std::string>* scene_names = nullptr;
 
     void error(std::string_view pointer, std::string_view message) const;
 };
@@ -48,7 +52,8 @@ struct Remap {
     std::unordered_map<const Component*, Component*> components;
 };
 
-// Text of a JSON value for messages: strings quoted, others as written.
+// Text of a JSON value for messages: strings quoted, others as written; long or deeply nested
+// values are cut short ("...").
 std::string describe(const Json& value);
 std::string pointer_join(std::string_view pointer, std::string_view key);
 std::string pointer_join(std::string_view pointer, std::size_t index);
@@ -66,8 +71,13 @@ struct MethodInfo {
     std::function<void(Component&, const MethodArg&)> call;
 };
 
+// What a field holds beyond its C++ type: a string naming a scene is checked against the scenes
+// that exist.
+enum class FieldKind { Value, SceneName };
+
 struct FieldInfo {
     std::string name;
+    FieldKind kind = FieldKind::Value;
     // `owner` is a Component* for component fields, the record itself for record fields.
     std::function<bool(void* owner, const Json&, const ReadContext&, const std::string& ptr)> read;
     std::function<Json(const void* owner)> write;
@@ -86,6 +96,9 @@ struct TypeInfo {
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Checks the values read from a scene file; reports each problem by field name.
+    using Report = std::function<void(std::string_view field, std::string_view message)>;
+    std::function<void(const Component&, const Report&)> check;
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
@@ -94,6 +107,9 @@ struct TypeInfo {
     const FieldInfo* field_at(const Component* owner, const void* address,
                               std::size_t* index = nullptr) const;
     bool is_a(const TypeInfo& other) const;
+    // Every field and method name, the base type's included.
+    std::vector<std::string> field_names() const;
+    std::vector<std::string> method_names() const;
 };
 
 struct RecordInfo {
@@ -144,11 +160,24 @@ public:
     ComponentBuilder& base();
     template <class F, class Owner>
     ComponentBuilder& field(std::string name, F Owner::*member);
+    // A string field that names a scene (`check` reports a scene that does not exist).
+    template <class Owner>
+    ComponentBuilder& scene_field(std::string name, std::string Owner::*member);
     // A field read and written through accessors (for values with rules such as a clamp).
     template <class F, class Owner>
     ComponentBuilder& property(std::string name, F (Owner::*getter)() const, void (Owner::*setter)(F));
     template <class R, class Owner, class... A>
     ComponentBuilder& method(std::string name, R (Owner::*fn)(A...));
+    // Values a scene file may not give (a negative size, a count that does not match): the
+    // loader reports each as FILE: POINTER: message and does not load the scene.
+    //   .check([](const Box& b, const TypeInfo::Report& bad) { if (b.size <= 0) bad("size", "must be > 0");
+    //   })
+    ComponentBuilder& check(std::function<void(const T&, const TypeInfo::Report&)> fn) {
+        info_.check = [fn = std::move(fn)](const Component& c, const TypeInfo::Report& report) {
+            if (auto* t = dynamic_cast<const T*>(&c)) fn(*t, report);
+        };
+        return *this;
+    }
     TypeInfo& info() { return info_; }
 
 private:
@@ -206,6 +235,7 @@ public:
     const GlobalInfo* find_global(std::string_view name) const;
     const std::map<std::string, GlobalInfo, std::less<>>& globals() const { return globals_; }
     std::vector<std::string> type_names() const;
+    std::vector<std::string> global_names() const;
 
 private:
     TypeInfo& add_type(std::string name, std::type_index type);
@@ -215,6 +245,9 @@ private:
     std::vector<std::unique_ptr<EnumInfo>> enums_;
     std::map<std::string, GlobalInfo, std::less<>> globals_;
 };
+
+// Reads a scene name: a string, and when `ctx.scene_names` is set one of them.
+bool read_scene_name(const Json& j, std::string& v, const ReadContext& ctx, const std::string& ptr);
 
 // Registers the engine's own components (UI, audio, animation, rendering data, timeline).
 void register_engine_types(Registry& reg);

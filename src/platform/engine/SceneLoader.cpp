@@ -1,14 +1,17 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
+#include "platform/engine/AnimationClip.h"
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Suggest.h"
 
 namespace engine {
 
@@ -18,34 +21,31 @@ namespace fs = std::filesystem;
 
 bool read_json_file(const std::string& path, const std::string& display, Json& out,
                     std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(display + ": /: cannot read the file");
+    std::string text, error;
+    if (!read_data_file(path, text, error)) {
+        errors.push_back(display + ": " + error);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    out = Json::parse(buffer.str(), nullptr, false);
-    if (out.is_discarded()) {
-        // Re-parse with exceptions only to learn where it broke.
-        try {
-            (void)Json::parse(buffer.str());
-        } catch (const Json::parse_error& e) {
-            errors.push_back(display + ": /: not valid JSON (" + e.what() + ")");
-            return false;
-        }
-        errors.push_back(display + ": /: not valid JSON");
+    if (!parse_json(text, out, error)) {
+        errors.push_back(display + ": /: " + error);
         return false;
     }
     return true;
 }
 
-void collect_prefab_names(const Json& object, std::set<std::string>& names) {
-    if (!object.is_object()) return;
-    if (auto it = object.find("prefab"); it != object.end() && it->is_string())
-        names.insert(it->get<std::string>());
-    if (auto it = object.find("children"); it != object.end() && it->is_array())
-        for (const Json& c : *it) collect_prefab_names(c, names);
+// Every prefab name the object and its children use. Iterative: nesting is bounded by the
+// parser, but the walk should not depend on it.
+void collect_prefab_names(const Json& root, std::set<std::string>& names) {
+    std::vector<const Json*> stack{&root};
+    while (!stack.empty()) {
+        const Json& object = *stack.back();
+        stack.pop_back();
+        if (!object.is_object()) continue;
+        if (auto it = object.find("prefab"); it != object.end() && it->is_string())
+            names.insert(it->get<std::string>());
+        if (auto it = object.find("children"); it != object.end() && it->is_array())
+            for (const Json& c : *it) stack.push_back(&c);
+    }
 }
 
 // A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
@@ -62,6 +62,7 @@ struct PendingFields {
     std::string file;
     std::string pointer;
     std::string id_prefix;
+    std::string object_path;  // for messages
 };
 
 class Builder {
@@ -72,13 +73,17 @@ public:
     bool build(BuiltScene& out);
 
 private:
+    // `parent_path` names ids (relative inside a prefab); `shown_parent` is the parent's path in
+    // the scene, for messages.
     SceneObject* build_object(const Json& j, const std::string& file, const std::string& ptr,
-                              const std::string& parent_path, const std::string& id_prefix, int depth);
+                              const std::string& parent_path, const std::string& id_prefix, int depth,
+                              const std::string& shown_parent);
     void build_components(SceneObject& o, const Json& list, const std::string& file, const std::string& ptr,
                           const std::string& id_prefix);
     bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file, const std::string& ptr);
     void error(const std::string& file, const std::string& ptr, const std::string& msg) {
-        errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) + ": " + msg);
+        errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) +
+                          (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
     }
     void read_assets(const Json& j, const std::string& file, AssetTable& into);
 
@@ -87,7 +92,9 @@ private:
     std::vector<std::string>& errors_;
     std::vector<SceneObject*> roots_;
     std::vector<std::pair<std::string, SlotId>> ids_;
+    std::unordered_map<std::string, SlotId> id_index_;
     std::vector<PendingFields> fields_;
+    std::string where_;  // path of the object being built, for messages
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
 
@@ -99,6 +106,7 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors_;
+    ctx.object_path = where_;
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
     auto read_key = [&](const char* key, auto value, auto apply) {
@@ -119,7 +127,9 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
 }
 
 SceneObject* Builder::build_object(const Json& j, const std::string& file, const std::string& ptr,
-                                   const std::string& parent_path, const std::string& id_prefix, int depth) {
+                                   const std::string& parent_path, const std::string& id_prefix, int depth,
+                                   const std::string& shown_parent) {
+    where_ = shown_parent;
     if (!j.is_object()) {
         error(file, ptr, "expected an object, got " + describe(j));
         return nullptr;
@@ -128,8 +138,20 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
         error(file, ptr, "objects nested too deep (prefabs including themselves?)");
         return nullptr;
     }
-    for (const auto& [k, v] : j.items())
-        if (!kObjectKeys.count(k)) error(file, pointer_join(ptr, k), "unknown key \"" + k + "\"");
+    {
+        // Named before the keys are checked, so every message shows the object.
+        auto n = j.find("name");
+        std::string shown = n != j.end() && n->is_string() ? n->get<std::string>() : std::string();
+        if (shown.empty())
+            if (auto p = j.find("prefab"); p != j.end() && p->is_string())
+                shown = "<" + p->get<std::string>() + ">";
+        where_ = shown_parent.empty() ? shown : shown_parent + "/" + shown;
+    }
+    static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
+    for (const auto& item : j.items())
+        if (!kObjectKeys.count(item.key()))
+            error(file, pointer_join(ptr, item.key()),
+                  "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
 
     const Json* prefab = nullptr;
     std::string prefab_file;
@@ -163,6 +185,8 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
         error(file, ptr, "an object needs a \"name\"");
     if (name.empty()) return nullptr;
 
+    const std::string shown_path = shown_parent.empty() ? name : shown_parent + "/" + name;
+    where_ = shown_path;
     const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
     std::string id = path;
     if (auto it = j.find("id"); it != j.end()) {
@@ -172,10 +196,9 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             error(file, pointer_join(ptr, "id"), "expected a string, got " + describe(*it));
     }
     id = id_prefix + id;
-    for (const auto& [existing, slot] : ids_)
-        if (existing == id) error(file, pointer_join(ptr, "id"), "duplicate id \"" + id + "\"");
-
     SceneObject* o = engine_.new_staged_object(name);
+    if (!id_index_.emplace(id, o->slot_id()).second)
+        error(file, pointer_join(ptr, "id"), "duplicate id \"" + id + "\"");
     ids_.emplace_back(id, o->slot_id());
 
     if (prefab) {
@@ -186,9 +209,11 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             build_components(*o, *it, prefab_file, "/object/components", inner);
         if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c = build_object(
-                        (*it)[i], prefab_file, "/object/children/" + std::to_string(i), "", inner, depth + 1))
+                if (SceneObject* c =
+                        build_object((*it)[i], prefab_file, "/object/children/" + std::to_string(i), "",
+                                     inner, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
+        where_ = shown_path;
     }
     apply_object_keys(*o, j, file, ptr);
     if (auto it = j.find("components"); it != j.end())
@@ -200,10 +225,11 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             for (std::size_t i = 0; i < it->size(); ++i)
                 if (SceneObject* c =
                         build_object((*it)[i], file, pointer_join(pointer_join(ptr, "children"), i), path,
-                                     id_prefix, depth + 1))
+                                     id_prefix, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
         }
     }
+    where_ = shown_parent;
     return o;
 }
 
@@ -223,7 +249,8 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
         const std::string type = c["type"].get<std::string>();
         const TypeInfo* info = Registry::instance().type(type);
         if (!info) {
-            error(file, pointer_join(cptr, "type"), "unknown type \"" + type + "\"");
+            error(file, pointer_join(cptr, "type"),
+                  "unknown type \"" + type + "\"" + did_you_mean(type, Registry::instance().type_names()));
             continue;
         }
         if (!info->create) {
@@ -239,7 +266,7 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
         }
         Component* raw = comp.get();
         engine_.add_staged_component(o, std::move(comp));
-        fields_.push_back({raw, &c, file, cptr, id_prefix});
+        fields_.push_back({raw, &c, file, cptr, id_prefix, where_});
     }
 }
 
@@ -274,38 +301,55 @@ bool Builder::build(BuiltScene& out) {
     } else {
         const Json& objects = doc["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i)
-            if (SceneObject* o = build_object(objects[i], file, "/objects/" + std::to_string(i), "", "", 0))
+            if (SceneObject* o =
+                    build_object(objects[i], file, "/objects/" + std::to_string(i), "", "", 0, ""))
                 roots_.push_back(o);
     }
+    where_.clear();
 
     // Fields last: references may point at any object of the file.
-    auto find_id = [this](std::string_view id) -> SceneObject* {
-        for (const auto& [name, slot] : ids_)
-            if (name == id) return engine_.object_at(slot);
-        return nullptr;
+    std::string key;
+    auto find_id = [this, &key](std::string_view id) -> SceneObject* {
+        key.assign(id);
+        auto it = id_index_.find(key);
+        return it == id_index_.end() ? nullptr : engine_.object_at(it->second);
+    };
+    // One context for every component; only its file, object and id prefix change.
+    ReadContext ctx;
+    ctx.errors = &errors_;
+    ctx.assets = assets_.get();
+    if (source_.check_scene_names) ctx.scene_names = &source_.scene_names;
+    const std::string* prefix = nullptr;
+    std::string scoped;
+    ctx.find_id = [&](std::string_view id) -> SceneObject* {
+        // Inside a prefab, "@id" names the instance's own objects first.
+        if (!prefix->empty()) {
+            scoped.assign(*prefix).append(id);
+            if (SceneObject* o = find_id(scoped)) return o;
+        }
+        return find_id(id);
     };
     for (const PendingFields& p : fields_) {
-        ReadContext ctx;
         ctx.file = p.file;
-        ctx.errors = &errors_;
-        ctx.assets = assets_.get();
-        // Inside a prefab, "@id" names the instance's own objects first.
-        const std::string prefix = p.id_prefix;
-        ctx.find_id = [find_id, prefix](std::string_view id) -> SceneObject* {
-            if (!prefix.empty())
-                if (SceneObject* o = find_id(prefix + std::string(id))) return o;
-            return find_id(id);
-        };
+        ctx.object_path = p.object_path;
+        prefix = &p.id_prefix;
         const TypeInfo* info = p.component->type();
-        for (const auto& [k, v] : p.json->items()) {
+        for (const auto& item : p.json->items()) {
+            const std::string& k = item.key();
             if (k == "type" || k == "enabled") continue;
             const FieldInfo* f = info->field(k);
             if (!f) {
-                error(p.file, pointer_join(p.pointer, k), "unknown field \"" + k + "\" of " + info->name);
+                ctx.error(pointer_join(p.pointer, k), "unknown field \"" + k + "\" of " + info->name +
+                                                          did_you_mean(k, info->field_names()));
                 continue;
             }
-            f->read(p.component, v, ctx, pointer_join(p.pointer, k));
+            f->read(p.component, item.value(), ctx, pointer_join(p.pointer, k));
         }
+        for (const TypeInfo* t = info; t; t = t->base)
+            if (t->check)
+                t->check(*p.component, [&](std::string_view field, std::string_view message) {
+                    error(p.file, pointer_join(p.pointer, field), std::string(message));
+                });
     }
 
     if (!errors_.empty()) {
@@ -330,7 +374,7 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
     ctx.file = file;
     ctx.errors = &errors;
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        ctx.error(ptr, "an asset needs a \"type\" (AudioClip, Sprite, Material, Mesh)");
+        ctx.error(ptr, "an asset needs a \"type\" (AudioClip, Sprite, Material, Mesh, AnimationClip)");
         return;
     }
     const std::string type = j["type"].get<std::string>();
@@ -393,6 +437,11 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
             }
         if (a->normals.empty()) a->recalculate_normals();
         asset = a;
+    } else if (type == "AnimationClip") {
+        auto a = std::make_shared<AnimationClip>();
+        a->name = name;
+        if (!read_clip(j, ctx, ptr, *a)) return;
+        asset = a;
     } else {
         ctx.error(pointer_join(ptr, "type"), "unknown asset type \"" + type + "\"");
         return;
@@ -411,6 +460,26 @@ void read_assets_into(const Json& j, const std::string& file, AssetTable& into,
         read_asset_entry(name, entry, file, pointer_join("/assets", name), into, errors);
 }
 
+// Every assets/clips/NAME.json is the clip NAME, shared by all scenes (in name order).
+void read_clip_folder(const std::string& assets_dir, AssetTable& into, std::vector<std::string>& errors) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets_dir + "/clips", ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        const std::string display = "clips/" + f.filename().string();
+        Json doc;
+        if (!read_json_file(f.string(), display, doc, errors)) continue;
+        ReadContext ctx;
+        ctx.file = display;
+        ctx.errors = &errors;
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = f.stem().string();
+        if (read_clip(doc, ctx, "", *clip)) into.add(clip);
+    }
+}
+
 }  // namespace
 
 void Builder::read_assets(const Json& j, const std::string& file, AssetTable& into) {
@@ -423,11 +492,11 @@ const AssetTable& common_assets(const std::string& assets_dir) {
     if (slot) return *slot;
     slot = std::make_unique<AssetTable>();
     slot->fallback = &builtin_assets();
-    const std::string path = assets_dir + "/common.json";
-    if (!fs::exists(path)) return *slot;
     std::vector<std::string> errors;
+    read_clip_folder(assets_dir, *slot, errors);
+    const std::string path = assets_dir + "/common.json";
     Json doc;
-    if (read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
+    if (path_exists(path) && read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
         read_assets_into(doc["assets"], "common.json", *slot, errors);
     for (const std::string& e : errors) log_error(e);
     return *slot;
@@ -462,10 +531,19 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir) {
 
 }  // namespace
 
+std::vector<std::string> scene_names(const std::string& assets_dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(assets_dir + "/scenes", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") out.push_back(it->path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir) {
     auto source = std::make_unique<SceneSource>();
     source->path = path;
-    source->display = fs::path(path).filename().string();
+    source->display = path;
     if (read_json_file(path, source->display, source->doc, source->errors)) read_prefabs(*source, assets_dir);
     return source;
 }
@@ -486,22 +564,25 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
     while (!prefabs_dir.empty() && prefabs_dir.filename() != "prefabs" &&
            prefabs_dir != prefabs_dir.parent_path())
         prefabs_dir = prefabs_dir.parent_path();
+    if (p.parent_path().filename() == "clips") return check_clip_file(path, "clips/" + p.filename().string());
     if (prefabs_dir.filename() == "prefabs") {
         source = std::make_unique<SceneSource>();
-        source->display = p.filename().string();
+        source->display = path;
         source->path = path;
         const std::string name = p.lexically_relative(prefabs_dir).replace_extension().generic_string();
         source->doc =
             Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
         assets_dir = prefabs_dir.parent_path().string();
         Json prefab;
-        if (read_json_file(path, "prefabs/" + name + ".json", prefab, source->errors)) {
+        if (read_json_file(path, path, prefab, source->errors)) {
             source->prefabs[name] = prefab;
             read_prefabs(*source, assets_dir);
         }
     } else {
         source = read_scene_source(path, assets_dir);
     }
+    source->check_scene_names = true;
+    source->scene_names = scene_names(assets_dir);
     std::vector<std::string> errors = source->errors;
     if (errors.empty()) {
         BuiltScene built;

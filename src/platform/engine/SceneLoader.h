@@ -1,6 +1,7 @@
 #pragma once
 // Scene and prefab files: reading (any thread), building (main thread) and checking.
-// A file with problems builds nothing; every problem is reported as "FILE: JSON-POINTER: message".
+// A file with problems builds nothing; every problem is reported as
+// "FILE: JSON-POINTER (OBJECT-PATH): message", FILE as given (prefabs as prefabs/NAME.json).
 
 #include <map>
 #include <memory>
@@ -19,11 +20,14 @@ class Engine;
 
 // A scene file read and parsed, with the prefab files it names.
 struct SceneSource {
-    std::string display;  // file name for messages: "Gameplay.json"
+    std::string display;  // the file for messages: the path as given
     std::string path;
     nlohmann::json doc;
     std::map<std::string, nlohmann::json, std::less<>> prefabs;  // name -> parsed prefab file
     std::vector<std::string> errors;
+    // When set, fields that name a scene must name one of `scene_names` (`check` sets them).
+    bool check_scene_names = false;
+    std::vector<std::string> scene_names;
 };
 
 struct BuiltScene {
@@ -40,6 +44,8 @@ bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
                  std::vector<std::string>& errors);
 // Checks a scene or prefab file without keeping anything. Returns its problems.
 std::vector<std::string> check_scene_file(Engine& engine, const std::string& path);
+// The scenes of <assets_dir>/scenes, by name, sorted.
+std::vector<std::string> scene_names(const std::string& assets_dir);
 // The shared assets of <assets_dir>/common.json (read once; problems reported once).
 const AssetTable& common_assets(const std::string& assets_dir);
 

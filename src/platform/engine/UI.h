@@ -12,10 +12,18 @@ namespace engine {
 
 // Where text sits in its rectangle.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
-// Text in DejaVu Sans; a label on a button's object or its child is drawn bold.
+// Text in DejaVu Sans; titles (40 px and up) and labels on a button or its child are drawn bold.
 class TextLabel : public Component {
 public:
     std::string text;
@@ -78,9 +86,16 @@ public:
     Color highlighted_color{1.08f, 1.08f, 1.08f, 1};
     Color pressed_color{0.8f, 0.8f, 0.8f, 1};
     Color disabled_color{0.6f, 0.6f, 0.6f, 0.6f};
+    // True while a pointer holds the button down over it (set by the window; on-screen pedals
+    // and steering buttons read it).
+    bool held() const { return held_; }
+    void set_held(bool held) { held_ = held; }
     // As a player's tap: nothing unless the object is active, the button enabled and interactable.
     // Runs the scene's list, then listeners added at run time.
     bool click();
+
+private:
+    bool held_ = false;
 };
 
 // A rectangle of the screen layout: anchors (0..1 of the parent), offset and size in pixels at the

@@ -30,6 +30,8 @@ void main() {
 }
 )";
 
+// One source, four programs (KIND 0 plain, 1 rounded shape, 2 sprite, 3 text): the software
+// rasteriser pays for every branch a shader holds, so each kind gets only its own work.
 const char* kFragment = R"(
 precision mediump float;
 uniform sampler2D u_tex;
@@ -38,33 +40,32 @@ in vec4 v_color;
 in vec4 v_local;
 in vec4 v_shape;
 layout(location = 0) out vec4 o_color;
-float rounded_box(vec2 p, vec2 h, float r) {
-    vec2 q = abs(p) - h + vec2(r);
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    int mode = int(v_shape.y + 0.5);
+#if KIND == 0
+    o_color = v_color;
+#elif KIND == 3
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_tex, v_uv).r);
+#else
+    // shape: x corner radius, z radial fill (< 0 none), w edge softness
     vec4 c = v_color;
-    if (mode == 2) {
-        c.a *= texture(u_tex, v_uv).r;
-        o_color = c;
-        return;
-    }
-    if (mode == 1) c *= texture(u_tex, v_uv);
-    float d = rounded_box(v_local.xy, v_local.zw, v_shape.x);
+#if KIND == 2
+    c *= texture(u_tex, v_uv);
+#endif
+    vec2 q = abs(v_local.xy) - v_local.zw + vec2(v_shape.x);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.x;
     if (v_shape.z >= 0.0) {
         float turn = atan(v_local.x, v_local.y) / 6.2831853;
         if (turn < 0.0) turn += 1.0;
-        if (turn > v_shape.z) discard;
-        if (mode == 0) {
-            float outer = min(v_local.z, v_local.w);
-            float l = length(v_local.xy);
-            d = max(l - outer, outer * 0.62 - l);
-        }
+        if (turn > v_shape.z) d = 1e6;
+#if KIND == 1
+        float outer = min(v_local.z, v_local.w);
+        float l = length(v_local.xy);
+        d = max(d, max(l - outer, outer * 0.62 - l));
+#endif
     }
     c.a *= clamp(0.5 - d / v_shape.w, 0.0, 1.0);
-    if (c.a <= 0.002) discard;
     o_color = c;
+#endif
 }
 )";
 
@@ -75,16 +76,22 @@ engine::Color mul(engine::Color a, const engine::Color& b) {
 }  // namespace
 
 UiRenderer::~UiRenderer() {
-    if (program_) glDeleteProgram(program_);
+    for (GLuint p : programs_)
+        if (p) glDeleteProgram(p);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (white_) glDeleteTextures(1, &white_);
 }
 
 bool UiRenderer::init(std::string& error) {
-    program_ = build_program("ui", kVertex, kFragment, error);
-    if (!program_) return false;
-    u_screen_ = glGetUniformLocation(program_, "u_screen");
-    u_tex_ = glGetUniformLocation(program_, "u_tex");
+    const char* names[kKinds] = {"ui plain", "ui shape", "ui sprite", "ui text"};
+    for (int k = 0; k < kKinds; ++k) {
+        const std::string fragment = "#define KIND " + std::to_string(k) + "\n" + kFragment;
+        programs_[k] = build_program(names[k], kVertex, fragment.c_str(), error);
+        if (!programs_[k]) return false;
+        glUseProgram(programs_[k]);
+        glUniform1i(glGetUniformLocation(programs_[k], "u_tex"), 0);
+        u_screen_[k] = glGetUniformLocation(programs_[k], "u_screen");
+    }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     buffer_.upload(nullptr, sizeof(Vertex) * 6 * 256);
@@ -155,6 +162,7 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
     if (slider && !slider->enabled()) slider = nullptr;
     const bool pressed = button && button->object().slot_id() == pressed_object_ && pressed_button_.get() &&
                          r.contains(pointer_x_, pointer_y_);
+    if (button) button->set_held(pressed);
     if (pressed) {
         // A short squeeze while held: the press feedback.
         r = {r.x + r.w * 0.03f, r.y + r.h * 0.03f, r.w * 0.94f, r.h * 0.94f};
@@ -187,7 +195,7 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
     if (slider) draw_slider(*slider, r);
     if (const auto* label = o.get_component<engine::TextLabel>(); label && label->enabled()) {
         const bool on_button = button || (o.parent() && o.parent()->get_component<engine::Button>());
-        draw_label(*label, r, label->bold || on_button);
+        draw_label(*label, r, label->bold || on_button || label->font_size >= 40);
     }
     const float mine = radius_;
     for (const engine::SceneObject* c : o.children())
@@ -276,7 +284,7 @@ void UiRenderer::text(std::string_view s, float pixels, bool bold, const PixelRe
             {g.x1, g.y1, g.s1, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
             {g.x0, g.y1, g.s0, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
         };
-        push(v, atlas);
+        push(v, TextKind, atlas);
     }
 }
 
@@ -284,26 +292,24 @@ void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint 
                       float soft, float s0, float t0, float s1, float t1) {
     const float hw = r.w / 2, hh = r.h / 2;
     const float mode = texture ? Sprite : Shape;
+    const Kind kind = texture ? SpriteKind : (radius <= 0 && fill < 0 && soft <= 1) ? PlainKind : ShapeKind;
     const Vertex v[4] = {
         {r.x, r.y, s0, t0, c.r, c.g, c.b, c.a, -hw, hh, hw, hh, radius, mode, fill, soft},
         {r.x + r.w, r.y, s1, t0, c.r, c.g, c.b, c.a, hw, hh, hw, hh, radius, mode, fill, soft},
         {r.x + r.w, r.y + r.h, s1, t1, c.r, c.g, c.b, c.a, hw, -hh, hw, hh, radius, mode, fill, soft},
         {r.x, r.y + r.h, s0, t1, c.r, c.g, c.b, c.a, -hw, -hh, hw, hh, radius, mode, fill, soft},
     };
-    push(v, texture);
+    push(v, kind, texture);
 }
 
-// Shapes sample no texture (0), so they join whatever run of quads came before them.
-void UiRenderer::push(const Vertex* q, GLuint texture) {
+// Quads of one kind and texture in a row go out in one draw.
+void UiRenderer::push(const Vertex* q, Kind kind, GLuint texture) {
     const auto first = static_cast<GLsizei>(vertices_.size());
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(q[i]);
-    if (!commands_.empty() &&
-        (texture == 0 || commands_.back().texture == texture || commands_.back().texture == 0)) {
+    if (!commands_.empty() && commands_.back().kind == kind && commands_.back().texture == texture)
         commands_.back().count += 6;
-        if (texture) commands_.back().texture = texture;
-    } else {
-        commands_.push_back({texture, first, 6});
-    }
+    else
+        commands_.push_back({kind, texture, first, 6});
 }
 
 void UiRenderer::flush(int width, int height) {
@@ -313,13 +319,15 @@ void UiRenderer::flush(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(u_screen_, width_, height_);
-    glUniform1i(u_tex_, 0);
+    for (int k = 0; k < kKinds; ++k) {
+        glUseProgram(programs_[k]);
+        glUniform2f(u_screen_[k], width_, height_);
+    }
     glBindVertexArray(vao_);
     buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
     for (const Command& c : commands_) {
+        glUseProgram(programs_[c.kind]);
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : white_);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
     }
@@ -379,6 +387,26 @@ void UiRenderer::draw_ads() {
              {0.1f, 0.1f, 0.1f, 1});
         text("Sponsored banner", 20 * s, false, r, engine::TextAnchor::MiddleCenter, {0.2f, 0.22f, 0.2f, 1});
     }
+    if (const auto form = ads::AdNetworks::consent_form()) {
+        rect({0, 0, width_, height_}, {0, 0, 0, 0.55f}, 0);
+        const PixelRect panel{width_ / 2 - 360 * s, height_ / 2 - 220 * s, 720 * s, 440 * s};
+        rect({panel.x - 8 * s, panel.y, panel.w + 16 * s, panel.h + 16 * s}, {0, 0, 0, 0.3f}, 30 * s, 0, -1,
+             16 * s);
+        rect(panel, {0.96f, 0.95f, 0.92f, 1}, 22 * s);
+        rect({panel.x, panel.y, panel.w, 80 * s}, {0.16f, 0.56f, 0.85f, 1}, 22 * s);
+        rect({panel.x, panel.y + 50 * s, panel.w, 30 * s}, {0.16f, 0.56f, 0.85f, 1}, 0);
+        text("Your privacy", 36 * s, true, {panel.x, panel.y, panel.w, 80 * s},
+             engine::TextAnchor::MiddleCenter, {1, 1, 1, 1});
+        text(
+            "We and our ad partners would like to use data from this device to show ads that suit you. "
+            "You can change your choice later in the settings.",
+            24 * s, false, {panel.x + 40 * s, panel.y + 110 * s, panel.w - 80 * s, 180 * s},
+            engine::TextAnchor::UpperLeft, {0.15f, 0.17f, 0.2f, 1});
+        std::snprintf(countdown_, sizeof countdown_, "The simulated form answers in %d s",
+                      static_cast<int>(std::ceil(*form)));
+        text(countdown_, 24 * s, true, {panel.x, panel.y + panel.h - 90 * s, panel.w, 60 * s},
+             engine::TextAnchor::MiddleCenter, {0.16f, 0.45f, 0.75f, 1});
+    }
     const auto overlay = ads::AdNetworks::overlay();
     if (!overlay) return;
     rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
@@ -426,6 +454,8 @@ void UiRenderer::pointer_moved(float x, float y) {
 void UiRenderer::pointer_pressed(float x, float y) {
     namespace ads = platform::ads;
     pointer_down_ = true;
+    pointer_x_ = x;
+    pointer_y_ = y;
     pressed_button_ = {};
     dragged_slider_ = {};
     pressed_object_ = {};
@@ -434,6 +464,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
         pressed_overlay_ = overlay->id;
         return;
     }
+    if (ads::AdNetworks::consent_form()) return;  // the dialogue takes every press
     const int i = hit(x, y);
     if (i < 0) return;
     const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
@@ -442,6 +473,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
     if (engine::Button* b = n.button.get(); b && b->interactable) {
         pressed_button_ = n.button;
         pressed_object_ = n.object;
+        b->set_held(true);
     } else if (engine::Slider* s = n.slider.get(); s && s->interactable) {
         dragged_slider_ = n.slider;
         dragged_rect_ = n.rect;
@@ -474,6 +506,7 @@ void UiRenderer::pointer_released(float x, float y) {
         }
     engine::Button* b = pressed_button_.get();
     pressed_button_ = {};
+    if (b) b->set_held(false);
     const engine::SlotId pressed = pressed_object_;
     pressed_object_ = {};
     if (!b) return;

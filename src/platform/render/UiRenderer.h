@@ -50,7 +50,9 @@ private:
         float lx, ly, hw, hh;  // position from the rectangle's centre (y up), half size
         float radius, mode, fill, soft;
     };
+    enum Kind { PlainKind, ShapeKind, SpriteKind, TextKind, kKinds };
     struct Command {
+        Kind kind;
         GLuint texture;
         GLsizei first, count;
     };
@@ -75,14 +77,14 @@ private:
               float soft = 1, float s0 = 0, float t0 = 0, float s1 = 1, float t1 = 1);
     void text(std::string_view s, float pixels, bool bold, const PixelRect& r, engine::TextAnchor a,
               engine::Color c, bool wrap = true);
-    void push(const Vertex* quad, GLuint texture);
+    void push(const Vertex* quad, Kind kind, GLuint texture);
     void flush(int width, int height);
     int hit(float x, float y) const;
 
     TextureCache& textures_;
     Font& font_;
-    GLuint program_ = 0, vao_ = 0;
-    GLint u_screen_ = -1, u_tex_ = -1;
+    GLuint programs_[kKinds] = {}, vao_ = 0;
+    GLint u_screen_[kKinds] = {};
     GLuint white_ = 0;
     StreamBuffer buffer_;
     std::vector<Vertex> vertices_;

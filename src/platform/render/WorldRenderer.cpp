@@ -37,7 +37,9 @@ void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    // The inverse transpose of a rotation times a scale, without an inverse per vertex.
+    vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
     v_uv = a_uv;
     v_color = i_color;
     v_params = i_params;

@@ -64,8 +64,8 @@ public:
     // Only http:// and https:// addresses are fetched (redirects too, at most kMaxRedirects);
     // any other address completes with an error at the next drain, without touching the network.
     std::shared_ptr<WebRequest> get_text(std::string url);
-    // Decoded to RGBA8. A body that is no picture stb_image can read is "not a picture"; one whose
-    // decoded size would pass kMaxPicturePixels is "too large".
+    // Decoded to RGBA8 (see PictureDecode.h). A body that is not a whole PNG or JPEG is "not a
+    // picture"; one whose decoded size would pass kMaxPicturePixels is "too large".
     std::shared_ptr<WebRequest> get_picture(std::string url);
 
     static constexpr long long kMaxPicturePixels = 4096LL * 4096LL;

@@ -129,7 +129,11 @@ TEST_F(ProfileFiles, BadFileIsReportedWithFileAndPointerAndThePreviousProfileSta
         std::string expected;  // in the error line
     };
     const std::vector<Case> cases = {
-        {"syntax", R"({"primary": )", file("syntax") + ": syntax error: "},
+        {"syntax", R"({"primary": )", file("syntax") + ": not valid JSON (line 1, column 13: syntax error)"},
+        {"huge-number", R"({"primary": {"banner": {"load": {"latency": 1e999}}}})",
+         file("huge-number") + ": not valid JSON (line 1, column 49: number out of range)"},
+        {"deep", "{\"extends\": " + std::string(100000, '['),
+         file("deep") + ": nested deeper than 256 levels"},
         {"unknown-key", R"({"primary": {"interstitial": {"load": {"latncy": 1}}}})",
          file("unknown-key") +
              ": /primary/interstitial/load/latncy: unknown key (known here: result, latency, error)"},

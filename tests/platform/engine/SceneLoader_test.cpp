@@ -35,8 +35,13 @@ protected:
         fs::remove_all(dir_);
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+    // The problems of the file, with this test's directory taken off the paths they name.
     std::vector<std::string> errors_of(const std::string& rel) {
-        return check_scene_file(*engine_, (dir_ / rel).string());
+        std::vector<std::string> errors = check_scene_file(*engine_, (dir_ / rel).string());
+        const std::string prefix = dir_.string() + "/";
+        for (std::string& e : errors)
+            if (e.rfind(prefix, 0) == 0) e.erase(0, prefix.size());
+        return errors;
     }
     fs::path dir_;
     std::unique_ptr<Engine> engine_;
@@ -94,16 +99,17 @@ TEST_F(SceneTest, ABadFileLoadsNothingAndReportsEveryProblem) {
         { "name": "F", "components": [ { "type": "Button", "on_click": [ { "target": "@dup", "method": "Tick" } ] } ] }
       ] })");
     const std::vector<std::string> expected = {
-        "Bad.json: /objects/1/components/0/type: unknown type \"Nope\"",
-        "Bad.json: /objects/3/id: duplicate id \"dup\"",
-        "Bad.json: /objects/0/components/0/count: expected an integer, got \"ten\"",
-        "Bad.json: /objects/0/components/0/target: dangling reference \"@nobody\": no object with id "
+        "scenes/Bad.json: /objects/1/components/0/type (B): unknown type \"Nope\"",
+        "scenes/Bad.json: /objects/3/id (D): duplicate id \"dup\"",
+        "scenes/Bad.json: /objects/0/components/0/count (A): expected an integer, got \"ten\"",
+        "scenes/Bad.json: /objects/0/components/0/target (A): dangling reference \"@nobody\": no object with id "
         "\"nobody\"",
-        "Bad.json: /objects/1/components/1/txt: unknown field \"txt\" of TextLabel",
-        "Bad.json: /objects/4/components/0/on_click/0/target: dangling reference \"@dup/Probe\": object "
-        "\"dup\" has no Probe that fits the field",
-        "Bad.json: /objects/5/components/0/on_click/0/method: an object target takes only \"set_active\", "
-        "got \"Tick\"",
+        "scenes/Bad.json: /objects/1/components/1/txt (B): unknown field \"txt\" of TextLabel (did you mean "
+        "\"text\"?)",
+        "scenes/Bad.json: /objects/4/components/0/on_click/0/target (E): dangling reference \"@dup/Probe\": "
+        "object \"dup\" has no Probe that fits the field",
+        "scenes/Bad.json: /objects/5/components/0/on_click/0/method (F): an object target takes only "
+        "\"set_active\", got \"Tick\"",
     };
     EXPECT_EQ(errors_of("scenes/Bad.json"), expected);
 
@@ -122,11 +128,11 @@ TEST_F(SceneTest, ABadFileLoadsNothingAndReportsEveryProblem) {
 TEST_F(SceneTest, PointersEscapeKeysAndBrokenJsonIsReported) {
     write("scenes/Odd.json", R"({"format": 1, "objects": [ { "name": "A", "a/b~c": 1 } ]})");
     EXPECT_EQ(errors_of("scenes/Odd.json"),
-              std::vector<std::string>{"Odd.json: /objects/0/a~1b~0c: unknown key \"a/b~c\""});
+              std::vector<std::string>{"scenes/Odd.json: /objects/0/a~1b~0c (A): unknown key \"a/b~c\""});
     write("scenes/Broken.json", "{ \"format\": 1, ");
     const auto errors = errors_of("scenes/Broken.json");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Broken.json: /: not valid JSON", 0), 0u);
+    EXPECT_EQ(errors[0], "scenes/Broken.json: /: not valid JSON (line 1, column 16: syntax error)");
 }
 
 TEST_F(SceneTest, ProblemsInsideNestedPrefabsNameThePrefabFile) {
@@ -136,7 +142,7 @@ TEST_F(SceneTest, ProblemsInsideNestedPrefabsNameThePrefabFile) {
         "prefabs/inner.json",
         R"({"format": 1, "object": {"name": "Inner", "components": [ {"type": "TextLabel", "text": 5} ]}})");
     const std::vector<std::string> expected = {
-        "prefabs/inner.json: /object/components/0/text: expected a string, got 5"};
+        "prefabs/inner.json: /object/components/0/text (Outer/Inner): expected a string, got 5"};
     EXPECT_EQ(errors_of("prefabs/outer.json"), expected);
     write("scenes/Uses.json", R"({"format": 1, "objects": [ {"prefab": "outer"} ]})");
     EXPECT_EQ(errors_of("scenes/Uses.json"), expected);
@@ -149,7 +155,7 @@ TEST_F(SceneTest, PrefabsInFoldersLoadByTheirPathAndNamesCannotLeaveThePrefabFol
         R"({"format": 1, "object": {"name": "Small", "components": [ {"type": "TextLabel", "text": 5} ]}})");
     write("scenes/Road.json", R"({"format": 1, "objects": [ {"prefab": "trucks/small"} ]})");
     const std::vector<std::string> bad_text = {
-        "prefabs/trucks/small.json: /object/components/0/text: expected a string, got 5"};
+        "prefabs/trucks/small.json: /object/components/0/text (Small): expected a string, got 5"};
     EXPECT_EQ(errors_of("scenes/Road.json"), bad_text);
     EXPECT_EQ(errors_of("prefabs/trucks/small.json"), bad_text);
 

@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -252,6 +258,42 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameHash) {
     const std::uint64_t b = simulate();
     EXPECT_EQ(a, b);
     EXPECT_NE(a, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsSceneFiles, WrongColliderValuesAreReportedWithFileAndPointer) {
+    register_physics_types(Registry::instance());
+    const auto path = std::filesystem::temp_directory_path() / "hh_bad_colliders.json";
+    std::ofstream(path) << R"({ "format": 1, "name": "Bad", "objects": [
+      { "name": "Crate", "components": [
+          { "type": "PhysicsBody", "mass": 0 },
+          { "type": "BoxCollider", "size": [1, -2, 1], "friction": -1 } ] },
+      { "name": "Hill", "components": [
+          { "type": "HeightfieldCollider", "columns": 3, "rows": 3, "heights": [1, 2, 3] } ] },
+      { "name": "Ball", "components": [ { "type": "SphereCollider", "radius": "big" } ] } ] })";
+    Engine engine;
+    const auto errors = check_scene_file(engine, path.string());
+    std::filesystem::remove(path);
+    // Messages name the file as it was given, then the pointer (and, for some, the object).
+    auto reported = [&](const std::string& tail) {
+        for (const std::string& e : errors)
+            if (e.find("hh_bad_colliders.json: ") != std::string::npos && e.size() >= tail.size() &&
+                e.compare(e.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        return false;
+    };
+    for (const char* w : {"/objects/0/components/0/mass: must be more than 0 kg",
+                          "/objects/0/components/1/size: every side must be more than 0",
+                          "/objects/0/components/1/friction: must be 0 or more",
+                          "/objects/1/components/0/heights: needs columns × rows = 9 values, has 3"})
+        EXPECT_TRUE(reported(w)) << w;
+    bool ball = false;
+    for (const std::string& e : errors)
+        ball = ball || e.find("hh_bad_colliders.json: /objects/2/components/0/radius") != std::string::npos;
+    EXPECT_TRUE(ball);
 }
 
 }  // namespace

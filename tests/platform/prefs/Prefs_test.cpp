@@ -340,6 +340,142 @@ TEST_F(PrefsTest, ProcessWideStoreForwardsAndCommitsTheStoreItReplaces) {
     EXPECT_EQ(reopened.get_string("Truck", ""), "red");
 }
 
+// A directory where the store should be is somebody's data: refused, nothing moved.
+TEST_F(PrefsTest, DirectoryAtThePathIsRefusedAndNothingIsMoved) {
+    const fs::path path = dir_ / "prefs.db";
+    fs::create_directories(path);
+    write_bytes(path / "notes.txt", "keep me");
+    PrefsStore store(path.string());
+    EXPECT_FALSE(store.is_persistent());
+    store.set_int("Level", 2);
+    store.commit();
+    EXPECT_EQ(store.get_int("Level", 0), 2);
+    EXPECT_EQ(errors_since(0), 1u);
+    EXPECT_TRUE(Console::instance().contains("is a directory, not a store; nothing was moved"));
+    EXPECT_EQ(read_bytes(path / "notes.txt"), "keep me");
+    EXPECT_TRUE(aside_files(dir_, "prefs.db").empty());
+}
+
+// What a store opened in a child process saw: "<Level> <persistent> <message>".
+std::string open_in_child(const std::string& path, bool unprivileged) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        // Root writes anything; the checks need an ordinary user. Where the user cannot be
+        // changed (root of a user namespace) and the file stays writable, the case is skipped.
+        if (unprivileged && geteuid() == 0 && setgid(65534) == 0) (void)!setuid(65534);
+        const std::string folder = fs::path(path).parent_path().string();
+        if (unprivileged && access(path.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0) {
+            (void)!write(fds[1], "skip", 4);
+            _exit(0);
+        }
+        Console::instance().clear();
+        std::string seen;
+        {
+            PrefsStore store(path);
+            store.set_int("Level", 99);
+            store.commit();
+            seen = std::to_string(store.get_int("Seen", 0)) + " " +
+                   (store.is_persistent() ? "writes" : "memory");
+            const auto& lines = Console::instance().lines();
+            for (const auto& line : lines)
+                if (line.level == LogLevel::Error) seen += " | " + line.text;
+        }
+        (void)!write(fds[1], seen.data(), seen.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return out;
+}
+
+// A store that cannot be written still gives the player their values, read-only, and says so.
+TEST_F(PrefsTest, UnwritableStoreIsLoadedReadOnlyAndLeftAsItWas) {
+    const std::string path = file("prefs.db");
+    {
+        PrefsStore store(path);
+        store.set_int("Seen", 7);
+    }
+    struct Case {
+        const char* name;
+        fs::perms file_perms, dir_perms;
+        bool locked;  // another connection holds the file exclusively
+    } cases[] = {
+        {"read-only file", fs::perms(0444), fs::perms(0755), false},
+        {"read-only folder", fs::perms(0666), fs::perms(0555), false},
+        {"held exclusively", fs::perms(0644), fs::perms(0755), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(path, c.file_perms);
+        fs::permissions(dir_, c.dir_perms);
+        sqlite3* other = nullptr;
+        if (c.locked) {
+            ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+        const std::string seen = open_in_child(path, !c.locked);
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        fs::permissions(dir_, fs::perms(0700));
+        fs::permissions(path, fs::perms(0644));
+        if (seen == "skip") {
+            std::printf("[ skipped ] %s: this user writes the file whatever its permissions\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(seen.rfind("7 memory | prefs: cannot write " + path, 0), 0u) << seen;
+        EXPECT_NE(seen.find("loaded its 1 value(s) read-only; changes will not be kept"), std::string::npos)
+            << seen;
+        EXPECT_EQ(PrefsStore(path).get_int("Level", 0), 0) << "the read-only store wrote";
+        EXPECT_TRUE(aside_files(dir_, "prefs.db").empty());
+    }
+}
+
+// Writes another process keeps out until exit are retried for a bounded time, then counted.
+TEST_F(PrefsTest, WritesHeldOutAtExitAreRetriedThenReportedAsLost) {
+    const std::string path = file("prefs.db");
+    auto store = std::make_unique<PrefsStore>(path);
+    store->set_int("Level", 1);
+    store->commit();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->set_int("Level", 2);
+    store->commit();  // fails: held
+    // Released while the closing store waits: the write lands.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    store.reset();
+    release.join();
+    EXPECT_TRUE(Console::instance().contains("the last changes reached " + path + " at exit"));
+    EXPECT_EQ(PrefsStore(path).get_int("Level", 0), 2);
+
+    // Never released: the loss is counted and placed.
+    store = std::make_unique<PrefsStore>(path);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->set_int("Level", 3);
+    store->set_string("Truck", "red");
+    store.reset();
+    EXPECT_TRUE(Console::instance().contains("prefs: 2 change(s) could not be written to " + path));
+    EXPECT_TRUE(Console::instance().contains("are lost"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(PrefsStore(path).get_int("Level", 0), 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Crash safety: a writer killed with SIGKILL at random moments.
 
@@ -397,11 +533,15 @@ TEST_F(PrefsTest, WriterKilledAtRandomMomentsLeavesWholeFramesOnly) {
             run_writer(path, fds[1]);
         }
         close(fds[1]);
+        // Odd trials kill from the start (opening included); even ones only after the first
+        // commit, so a loaded machine cannot leave every trial without one.
+        int first = stored, value = 0;
+        if (trial % 2 == 0 && read(fds[0], &value, sizeof value) == sizeof value) first = value;
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        const int reported = last_reported_frame(fds[0], stored);
+        const int reported = last_reported_frame(fds[0], first);
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer stopped by itself, status " << status;

@@ -292,3 +292,45 @@ TEST_F(RenderTest, AShaderThatDoesNotCompileGivesItsLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, AMeshThatCodeEditsIsDrawnAsEdited) {
+    camera_looking_along_z();
+    SceneObject* sea = engine->create_object("Sea");
+    sea->set_local_position({0, 0, 4});
+    auto* filter = sea->add_component<engine::MeshFilter>();
+    filter->shared_mesh = engine::make_builtin_mesh("Quad");
+    auto material = std::make_shared<engine::Material>();
+    material->color = {0.16f, 0.56f, 0.85f, 1};
+    material->unlit = true;
+    sea->add_component<engine::MeshRenderer>()->shared_material = material;
+    draw();
+    EXPECT_LT(at(kW / 2, kH / 2).r, 60);
+    // Moved a metre to the right (78 pixels at 4 m), the quad leaves the centre.
+    for (Vec3& v : filter->mesh().vertices) v.x += 1.0f;
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).r, 200);
+    EXPECT_LT(at(kW / 2 + 78, kH / 2).r, 60);
+}
+
+TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
+    SceneObject* c = canvas();
+    SceneObject* pedal = element(c, "Throttle", {500, -250}, {160, 160});
+    pedal->add_component<engine::Image>();
+    auto* b = pedal->add_component<engine::Button>();
+    draw();
+    const auto r = renderer->ui().rect_of(*pedal);
+    ASSERT_TRUE(r);
+    renderer->ui().pointer_pressed(r->x + 10, r->y + 10);
+    EXPECT_TRUE(b->held());
+    draw();
+    EXPECT_TRUE(b->held());
+    renderer->ui().pointer_moved(r->x - 40, r->y + 10);  // slid off
+    draw();
+    EXPECT_FALSE(b->held());
+    renderer->ui().pointer_released(r->x - 40, r->y + 10);
+    EXPECT_FALSE(b->held());
+}
+
+}  // namespace

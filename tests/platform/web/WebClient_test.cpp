@@ -5,6 +5,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <stb/stb_image_write.h>
 
 #include <arpa/inet.h>
@@ -60,6 +62,15 @@ std::string png_claiming_huge_size() {
     const unsigned char big[4] = {0x00, 0x00, 0x13, 0x88};  // 5000, big-endian
     png.replace(16, 4, reinterpret_cast<const char*>(big), 4);
     png.replace(20, 4, reinterpret_cast<const char*>(big), 4);
+    // The header chunk's CRC (over its type and data, bytes 12..28) must match for a decoder
+    // that checks it.
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
     return png;
 }
 

@@ -1,0 +1,159 @@
+// Frames of the renderer in software OpenGL (Mesa llvmpipe through SDL's offscreen driver):
+// the menu screens, a field of boxes with shadows, allocations per drawn frame, and the cold
+// start of `herdhauler shot` to its first frame.
+//   build/release/bench/render_bench
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/App.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Meshes.h"
+#include "platform/engine/Rendering.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+// Every allocation in the process, so a frame can be checked for none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct Screen {
+    std::unique_ptr<render::Window> window;
+    std::unique_ptr<render::Renderer> renderer;
+};
+
+Screen& screen() {
+    static Screen s = [] {
+        Screen s;
+        render::WindowOptions o;
+        o.offscreen = true;
+        o.vsync = false;
+        std::string error;
+        s.window = render::Window::open(o, error);
+        if (!s.window) {
+            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+            return s;
+        }
+        s.renderer = std::make_unique<render::Renderer>(HH_ASSETS_DIR);
+        if (!s.renderer->init(error)) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        s.renderer->set_size(s.window->width(), s.window->height());
+        return s;
+    }();
+    return s;
+}
+
+// Draws `engine` each iteration and waits for the driver to finish the frame.
+void frames(benchmark::State& state, engine::Engine& engine) {
+    Screen& s = screen();
+    if (!s.renderer) return state.SkipWithError("no OpenGL context");
+    for (int i = 0; i < 5; ++i) s.renderer->draw(engine);  // textures, glyphs and buffers made
+    s.window->finish(true);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        s.renderer->draw(engine);
+        allocations += g_allocations.load() - before;
+        s.window->finish(true);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["drawn"] = s.renderer->world().stats().drawn;
+    state.counters["batches"] = s.renderer->world().stats().batches;
+}
+
+void scene(benchmark::State& state, const char* name) {
+    app::register_all_types();
+    engine::QualitySettings::set_level(static_cast<int>(state.range(0)));
+    engine::Engine engine(HH_ASSETS_DIR);
+    engine.load_scene(name);
+    for (int i = 0; i < 3; ++i) engine.tick(1.0 / 60);
+    frames(state, engine);
+}
+
+void BM_MainMenu(benchmark::State& state) {
+    scene(state, "MainMenu");
+}
+void BM_LevelSelection(benchmark::State& state) {
+    scene(state, "LevelSelection");
+}
+BENCHMARK(BM_MainMenu)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelSelection)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 2,000 boxes on a field, a sun with shadows, the camera above one corner; argument: quality.
+void BM_Boxes2000WithShadows(benchmark::State& state) {
+    engine::QualitySettings::set_level(static_cast<int>(state.range(0)));
+    engine::Engine engine;
+    auto cube = engine::builtin_assets().find_as<engine::Mesh>("Cube");
+    auto grass = std::make_shared<engine::Material>();
+    grass->color = {0.49f, 0.7f, 0.26f, 1};
+    std::shared_ptr<engine::Material> paints[4];
+    const engine::Color colours[4] = {{0.7f, 0.23f, 0.2f, 1}, {0.96f, 0.95f, 0.92f, 1}, {0.55f, 0.43f, 0.3f, 1},
+                                      {0.16f, 0.45f, 0.85f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        paints[i] = std::make_shared<engine::Material>();
+        paints[i]->color = colours[i];
+    }
+    auto* ground = engine.create_object("Ground");
+    ground->set_local_scale({200, 1, 200});
+    ground->add_component<engine::MeshFilter>()->shared_mesh = engine::builtin_assets().find_as<engine::Mesh>("Plane");
+    ground->add_component<engine::MeshRenderer>()->shared_material = grass;
+    for (int i = 0; i < 2000; ++i) {
+        auto* box = engine.create_object("Box");
+        box->set_local_position({(i % 50) * 3.0f - 75, 0.5f, (i / 50) * 3.0f - 20});
+        box->add_component<engine::MeshFilter>()->shared_mesh = cube;
+        box->add_component<engine::MeshRenderer>()->shared_material = paints[i % 4];
+    }
+    auto* sun = engine.create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({45, -35, 0}));
+    sun->add_component<engine::Light>();
+    auto* cam = engine.create_object("Camera");
+    cam->set_local_position({0, 18, -45});
+    cam->set_local_rotation(engine::Quat::from_euler({25, 0, 0}));
+    cam->add_component<engine::Camera>();
+    engine.tick(1.0 / 60);
+    frames(state, engine);
+}
+BENCHMARK(BM_Boxes2000WithShadows)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game binary from exec to its first drawn frame (its own figure) and to its exit.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    const std::string cmd = std::string(HH_BINARY) + " shot /tmp/hh_cold_start.png 2>&1";
+    double first = 0, whole = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        FILE* p = popen(cmd.c_str(), "r");
+        char line[512];
+        while (p && std::fgets(line, sizeof line, p)) {
+            int ms = 0;
+            if (std::sscanf(line, "shot: first frame drawn %d ms after start", &ms) == 1) first += ms;
+        }
+        if (p) pclose(p);
+        whole += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["first_frame_ms"] = first / static_cast<double>(state.iterations());
+    state.counters["process_ms"] = whole / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// "Did you mean ...?" for names typed by hand (types, fields, methods, scenes).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The candidate closest to `word` by edit distance (case-insensitive), when it is close enough
+// to be a likely misspelling; "" otherwise.
+std::string closest_name(std::string_view word, const std::vector<std::string>& candidates);
+// " (did you mean \"X\"?)" or "".
+std::string did_you_mean(std::string_view word, const std::vector<std::string>& candidates);
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// Bad input through the game binary: each ends in a clear message and an exit code, within a
+// time limit, never in an abort or a hang.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    std::string out;
+    int status;
+};
+
+// Runs herdhauler (from the source tree, so the bundled assets are found) for at most 60 s.
+Outcome run(const std::string& args) {
+    const std::string cmd =
+        "cd " + std::string(HH_TEST_DIR) + "/.. && timeout 60 " + HH_BINARY + " " + args + " 2>&1";
+    Outcome r{"", 0};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+fs::path scratch() {
+    const fs::path dir = fs::temp_directory_path() / "hh_bad_input";
+    fs::create_directories(dir / "prefabs");
+    return dir;
+}
+
+std::string write(const std::string& name, const std::string& text) {
+    const fs::path path = scratch() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+std::string nested_children(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name":"A","children":[)";
+    s += R"({"name":"A"})";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return R"({"format":1,"objects":[)" + s + "]}";
+}
+
+std::string scene_with(const std::string& component) {
+    return R"({"format": 1, "objects": [ {"name": "Canvas", "children": [ {"name": "Play", "components": [ )" +
+           component + " ]} ]} ]}";
+}
+
+TEST(BadInput, EndsInAMessageAndAnExitCode) {
+    const std::string deep(100000, '[');
+    const std::string deep_value = deep + std::string(100000, ']');
+    const std::string long_name(5000, 'a');
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;  // -1: not checked here (whether a failed load fails the script is the runner's)
+        std::string message;
+        std::string absent = "";  // must not appear
+    } cases[] = {
+        {"huge number in a scene", "check " + write("Huge.json", R"({"format": 1e999, "objects": []})"), 1,
+         "Huge.json: /: not valid JSON (line 1, column 16: number out of range)"},
+        {"huge number in a prefab",
+         "check " + write("prefabs/huge.json",
+                          R"({"format": 1, "object": {"name": "A", "position": [1e999, 0, 0]}})"),
+         1, "huge.json: /: not valid JSON (line 1, column 56: number out of range)"},
+        {"number past a float",
+         "check " + write("Float.json", scene_with(R"({"type": "Image", "fill_amount": 1e300})")), 1,
+         "/objects/0/children/0/components/0/fill_amount (Canvas/Play): number out of range: 1e+300"},
+        {"100,000 nested children", "check " + write("Deep.json", nested_children(100000)), 1,
+         "Deep.json: /: nested deeper than 256 levels"},
+        {"100,000 nested arrays in a value",
+         "check " +
+             write("DeepValue.json", scene_with(R"({"type": "TextLabel", "text": )" + deep_value + "}")),
+         1, "DeepValue.json: /: nested deeper than 256 levels"},
+        {"100,000 nested arrays in an expect",
+         "--quiet script " + write("deep.hhs", "expect scene == " + deep_value + "\n"), 1,
+         "deep.hhs:1: expected scene == \"[[[["},
+        {"scene name too long", "--quiet script " + write("long.hhs", "load " + long_name + "\n"), 1,
+         "cannot load"},
+        {"scene file name too long",
+         "--quiet script " + write("long-file.hhs", "load-file " + long_name + "\n"), 1, "cannot load"},
+        {"endless file", "check /dev/zero", 1, "/dev/zero: larger than 64 MiB; not read"},
+        {"endless file loaded", "script " + write("zero.hhs", "load-file /dev/zero\n"), -1,
+         "larger than 64 MiB"},
+        {"not JSON",
+         "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), -1,
+         "cows.json: /: not valid JSON (line 1, column 1: syntax error)", "Moo"},
+        {"a directory", "check " + scratch().string(), 1, "hh_bad_input: is a directory, not a file"},
+        {"a missing file", "check " + (scratch() / "nowhere.json").string(), 1, "nowhere.json: no such file"},
+        {"misspelt scene name",
+         "check " +
+             write("Menu.json", scene_with(R"({"type": "fakeLoading", "sceneName": "LevelSelectoin"})")),
+         1,
+         "Menu.json: /objects/0/children/0/components/0/sceneName (Canvas/Play): unknown scene "
+         "\"LevelSelectoin\" "
+         "(did you mean \"LevelSelection\"?)"},
+        {"misspelt type", "check " + write("Type.json", scene_with(R"({"type": "Imgae"})")), 1,
+         "/objects/0/children/0/components/0/type (Canvas/Play): unknown type \"Imgae\" (did you mean "
+         "\"Image\"?)"},
+        {"misspelt field",
+         "check " + write("Field.json", scene_with(R"({"type": "Image", "fill_amont": 1})")), 1,
+         "unknown field \"fill_amont\" of Image (did you mean \"fill_amount\"?)"},
+        {"misspelt method",
+         "check " +
+             write(
+                 "Method.json",
+                 scene_with(
+                     R"({"type": "Button", "on_click": [{"target": "@Canvas/Play/Button", "method": "clik"}]})")),
+         1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
+        {"list of a misspelt type", "list fields Imgae", 2,
+         "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.args);
+        if (c.status >= 0) {
+            EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
+        }
+        EXPECT_LT(r.status, 124) << "timed out or killed: " << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
+        if (!c.absent.empty()) {
+            EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out.substr(0, 2000);
+        }
+    }
+}
+
+TEST(ListCommand, ShowsWhatScenesAndScriptsMayName) {
+    struct Case {
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"list types", "\nImage\n"},
+        {"list fields fakeLoading", "\nsceneName (scene name)\n"},
+        {"list fields Button", "\nclick()\n"},
+        {"list scenes", "\nMainMenu\n"},
+        {"list globals", "\nLoadScene.SceneName\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(("\n" + r.out).find(c.line), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(run("list").status, 2);
+}
+
+}  // namespace
