@@ -104,7 +104,7 @@ BENCHMARK(BM_LevelSelection)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Use
 void BM_Boxes2000WithShadows(benchmark::State& state) {
     engine::QualitySettings::set_level(static_cast<int>(state.range(0)));
     engine::Engine engine;
-    auto cube = engine::builtin_assets().find_as<engine::Mesh>("Cube");
+    auto cube = engine::builtin_assets().find_as<engine::Mesh>("Box");
     auto grass = std::make_shared<engine::Material>();
     grass->color = {0.49f, 0.7f, 0.26f, 1};
     std::shared_ptr<engine::Material> paints[4];

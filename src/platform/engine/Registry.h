@@ -69,6 +69,9 @@ struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const MethodArg&)> call;
+    // No-argument methods only: calls it on a component already known to be of the registering
+    // type (its TypeInfo or a derived one found the method), without checking the type again.
+    std::function<void(Component&)> call_own;
 };
 
 // What a field holds beyond its C++ type: a string naming a scene is checked against the scenes

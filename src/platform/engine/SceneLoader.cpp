@@ -348,7 +348,7 @@ bool Builder::build(BuiltScene& out) {
         for (const TypeInfo* t = info; t; t = t->base)
             if (t->check)
                 t->check(*p.component, [&](std::string_view field, std::string_view message) {
-                    error(p.file, pointer_join(p.pointer, field), std::string(message));
+                    ctx.error(pointer_join(p.pointer, field), std::string(message));
                 });
     }
 

@@ -277,22 +277,18 @@ TEST(PhysicsSceneFiles, WrongColliderValuesAreReportedWithFileAndPointer) {
     Engine engine;
     const auto errors = check_scene_file(engine, path.string());
     std::filesystem::remove(path);
-    // Messages name the file as it was given, then the pointer (and, for some, the object).
-    auto reported = [&](const std::string& tail) {
-        for (const std::string& e : errors)
-            if (e.find("hh_bad_colliders.json: ") != std::string::npos && e.size() >= tail.size() &&
-                e.compare(e.size() - tail.size(), tail.size(), tail) == 0)
-                return true;
-        return false;
+    const std::string file = path.string();
+    const std::vector<std::string> want{
+        file + ": /objects/0/components/0/mass (Crate): must be more than 0 kg",
+        file + ": /objects/0/components/1/size (Crate): every side must be more than 0",
+        file + ": /objects/0/components/1/friction (Crate): must be 0 or more",
+        file + ": /objects/1/components/0/heights (Hill): needs columns × rows = 9 values, has 3",
     };
-    for (const char* w : {"/objects/0/components/0/mass: must be more than 0 kg",
-                          "/objects/0/components/1/size: every side must be more than 0",
-                          "/objects/0/components/1/friction: must be 0 or more",
-                          "/objects/1/components/0/heights: needs columns × rows = 9 values, has 3"})
-        EXPECT_TRUE(reported(w)) << w;
+    for (const std::string& w : want)
+        EXPECT_NE(std::find(errors.begin(), errors.end(), w), errors.end()) << w;
     bool ball = false;
     for (const std::string& e : errors)
-        ball = ball || e.find("hh_bad_colliders.json: /objects/2/components/0/radius") != std::string::npos;
+        ball = ball || e.rfind(file + ": /objects/2/components/0/radius (Ball)", 0) == 0;
     EXPECT_TRUE(ball);
 }
 
