@@ -12,10 +12,12 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Rendering.h"
+#include "platform/kits/Kits.h"
 #include "platform/render/AudioOutput.h"
 #include "platform/render/DeviceInput.h"
 #include "platform/render/Renderer.h"
@@ -95,6 +97,7 @@ int run_window(const Options& options, const WindowRunOptions& w) {
     std::string drawn_scene;
     const int code = 0;
     while (screen.window->pump(&screen.renderer->ui())) {
+        if (engine::Input::back_pressed()) kits::BackKey::press();
         if (screen.window->minimized()) {
             // Minimised: the game and its sound wait; the clock restarts on the way back.
             audio.suspend(true);

@@ -11,17 +11,8 @@ namespace engine {
 namespace {
 
 void register_ui(Registry& reg) {
-    reg.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                               {"UpperCenter", 1},
-                                               {"UpperRight", 2},
-                                               {"MiddleLeft", 3},
-                                               {"MiddleCenter", 4},
-                                               {"MiddleRight", 5},
-                                               {"LowerLeft", 6},
-                                               {"LowerCenter", 7},
-                                               {"LowerRight", 8}});
-    reg.enumeration<FillMethod>(
-        "FillMethod", {{"Auto", 0}, {"Simple", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Radial360", 4}});
+    reg.enumeration<TextAnchor>("TextAnchor", kTextAnchorNames);
+    reg.enumeration<FillMethod>("FillMethod", kFillMethodNames);
     reg.component<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
@@ -51,6 +42,8 @@ void register_ui(Registry& reg) {
     reg.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("on_click", &Button::on_click)
+        .field("on_down", &Button::on_down)
+        .field("on_up", &Button::on_up)
         .field("normal_color", &Button::normal_color)
         .field("highlighted_color", &Button::highlighted_color)
         .field("pressed_color", &Button::pressed_color)
@@ -104,7 +97,7 @@ void register_rendering(Registry& reg) {
         .field("positions", &LineRenderer::positions)
         .field("width", &LineRenderer::width)
         .field("color", &LineRenderer::color);
-    reg.enumeration<CameraClear>("CameraClear", {{"Skybox", 0}, {"SolidColor", 1}});
+    reg.enumeration<CameraClear>("CameraClear", kCameraClearNames);
     reg.component<Camera>("Camera")
         .field("field_of_view", &Camera::field_of_view)
         .field("near_clip", &Camera::near_clip)

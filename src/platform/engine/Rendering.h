@@ -46,6 +46,8 @@ public:
 
 // Skybox: the sky material of RenderSettings (or the default day sky); SolidColor: background.
 enum class CameraClear { Skybox, SolidColor };
+inline constexpr EnumNames<CameraClear, 2> kCameraClearNames{
+    {{"Skybox", CameraClear::Skybox}, {"SolidColor", CameraClear::SolidColor}}};
 
 // The active camera with the highest depth draws the world; it looks along its object's +z.
 class Camera : public Component {
@@ -82,12 +84,12 @@ public:
         Vec3 position, velocity;
         float age = 0, life = 1;
     };
-    float rate = 20;      // particles a second while emitting
+    float rate = 20;        // particles a second while emitting
     float lifetime = 1.5f;  // seconds
-    float speed = 2;      // metres a second at birth
-    float spread = 25;    // degrees
-    float radius = 0;     // metres
-    float size = 0.3f;    // metres, at birth
+    float speed = 2;        // metres a second at birth
+    float spread = 25;      // degrees
+    float radius = 0;       // metres
+    float size = 0.3f;      // metres, at birth
     float end_size = 0.6f;  // metres, at the end of life
     Color color{1, 1, 1, 1};
     Color end_color{1, 1, 1, 0};
@@ -113,8 +115,8 @@ private:
 
 // Light and fog around the world. Colours with alpha 0 follow the sky.
 struct Environment {
-    Color ambient{0, 0, 0, 0};    // default: from the sky
-    float ambient_intensity = 0.55f;
+    Color ambient{0, 0, 0, 0};  // default: from the sky
+    float ambient_intensity = 0.42f;
     bool fog = true;
     Color fog_color{0, 0, 0, 0};  // default: the sky's horizon
     float fog_start = 80;         // metres

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EnumNames.h"
 #include "platform/engine/Event.h"
 
 namespace engine {
@@ -22,6 +23,15 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+inline constexpr EnumNames<TextAnchor, 9> kTextAnchorNames{{{"UpperLeft", TextAnchor::UpperLeft},
+                                                            {"UpperCenter", TextAnchor::UpperCenter},
+                                                            {"UpperRight", TextAnchor::UpperRight},
+                                                            {"MiddleLeft", TextAnchor::MiddleLeft},
+                                                            {"MiddleCenter", TextAnchor::MiddleCenter},
+                                                            {"MiddleRight", TextAnchor::MiddleRight},
+                                                            {"LowerLeft", TextAnchor::LowerLeft},
+                                                            {"LowerCenter", TextAnchor::LowerCenter},
+                                                            {"LowerRight", TextAnchor::LowerRight}}};
 
 // Text in DejaVu Sans; titles (40 px and up) and labels on a button or its child are drawn bold.
 class TextLabel : public Component {
@@ -39,6 +49,11 @@ public:
 // Radial360 sweeps clockwise from the top (as a ring when the image has no sprite); Auto: bars
 // (more than twice as wide as high) fill horizontally, other shapes radially, whole when full.
 enum class FillMethod { Auto, Simple, Horizontal, Vertical, Radial360 };
+inline constexpr EnumNames<FillMethod, 5> kFillMethodNames{{{"Auto", FillMethod::Auto},
+                                                            {"Simple", FillMethod::Simple},
+                                                            {"Horizontal", FillMethod::Horizontal},
+                                                            {"Vertical", FillMethod::Vertical},
+                                                            {"Radial360", FillMethod::Radial360}}};
 
 class Image : public Component {
 public:
@@ -86,8 +101,11 @@ public:
     Color highlighted_color{1.08f, 1.08f, 1.08f, 1};
     Color pressed_color{0.8f, 0.8f, 0.8f, 1};
     Color disabled_color{0.6f, 0.6f, 0.6f, 0.6f};
-    // True while a pointer holds the button down over it (set by the window; on-screen pedals
-    // and steering buttons read it).
+    // While a pointer holds the button down over it (the window sets it): on_down when the hold
+    // starts, on_up when it ends (release, or the finger slides off). On-screen pedals and
+    // steering buttons use these; a click still needs the release inside.
+    Event on_down;
+    Event on_up;
     bool held() const { return held_; }
     void set_held(bool held) { held_ = held; }
     // As a player's tap: nothing unless the object is active, the button enabled and interactable.

@@ -729,8 +729,12 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (!solid) {
-        glDisable(GL_DEPTH_TEST);
+    // The sky goes after the opaque world, behind it: only the pixels nothing covers pay for it.
+    auto sky_pass = [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         glUseProgram(sky_program_);
         const float t = std::tan(fov * 3.14159265f / 360.0f);
         uniform3(sky_program_, "u_right", right);
@@ -744,7 +748,9 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         uniform3(sky_program_, "u_sun_color", sun_color);
         glBindVertexArray(sky_vao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+        glBindVertexArray(0);
+    };
+    if (!solid && !camera_) sky_pass();
 
     if (camera_) {
         glEnable(GL_DEPTH_TEST);
@@ -803,6 +809,12 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                 if (it.transparent == transparent && visible(it)) order_.push_back(&it);
             std::sort(order_.begin(), order_.end(), by_batch);
             stats_.drawn += static_cast<int>(order_.size());
+            if (transparent && !solid) {
+                sky_pass();
+                glUseProgram(mesh_program_);
+                glEnable(GL_CULL_FACE);
+                glDepthMask(GL_TRUE);
+            }
             if (transparent) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -319,6 +319,9 @@ TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
     SceneObject* pedal = element(c, "Throttle", {500, -250}, {160, 160});
     pedal->add_component<engine::Image>();
     auto* b = pedal->add_component<engine::Button>();
+    int downs = 0, ups = 0;
+    b->on_down.add_listener([&] { ++downs; });
+    b->on_up.add_listener([&] { ++ups; });
     draw();
     const auto r = renderer->ui().rect_of(*pedal);
     ASSERT_TRUE(r);
@@ -329,8 +332,12 @@ TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
     renderer->ui().pointer_moved(r->x - 40, r->y + 10);  // slid off
     draw();
     EXPECT_FALSE(b->held());
-    renderer->ui().pointer_released(r->x - 40, r->y + 10);
+    renderer->ui().pointer_moved(r->x + 20, r->y + 10);  // and back on
+    EXPECT_TRUE(b->held());
+    renderer->ui().pointer_released(r->x + 20, r->y + 10);
     EXPECT_FALSE(b->held());
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
 }
 
 }  // namespace
