@@ -821,7 +821,13 @@ def build():
     assets["WorldRoadDirt"] = dirt.asset()
     assets["WorldRoadLines"] = line.asset()
 
-    terrain_obj = group("Terrain", children=[
+    chunks = sorted({(c // CHUNK, r // CHUNK, int(kinds[(r * (GRID - 1) + c) * 2 + t]))
+                     for r in range(GRID - 1) for c in range(GRID - 1) for t in (0, 1)
+                     if kinds[(r * (GRID - 1) + c) * 2 + t] != "-"})
+    chunk_objs = [{"name": "Chunk%d_%d_%d" % (cx, cz, k),
+                   "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "material": "World" + GROUND_KINDS[k]}]}
+                  for cx, cz, k in chunks]
+    terrain_obj = group("Terrain", children=chunk_objs + [
         obj("Seabed", "Plane", "WorldSeabed", (0, SEABED, -200), (2 * HALF, 1, 400)),
     ], components=[{"type": "HeightfieldCollider", "columns": GRID, "rows": GRID, "cell_size": CELL,
                     "heights": heights},

@@ -5,7 +5,6 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "platform/physics/Physics.h"
@@ -14,8 +13,6 @@ namespace world {
 
 void TerrainSurface::on_create() {
     const auto* hf = object().get_component<physics::HeightfieldCollider>();
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine) return;
     const std::string where = "TerrainSurface on \"" + object().path() + "\": ";
     if (!hf || hf->columns < 2 || hf->rows < 2 || int(hf->heights.size()) != hf->columns * hf->rows ||
         hf->cell_size <= 0) {
@@ -68,16 +65,30 @@ void TerrainSurface::on_create() {
     if (bad)
         engine::log_error(where + std::to_string(bad) +
                           " triangles name a kind with no material; drawn in the first");
+    std::size_t missing = 0;
     for (auto& [key, mesh] : parts) {
         const auto [cx, cz, kind] = key;
-        mesh->name = "Terrain" + std::to_string(cx) + "_" + std::to_string(cz) + "_" + std::to_string(kind);
+        const std::string name = std::to_string(cx) + "_" + std::to_string(cz) + "_" + std::to_string(kind);
+        mesh->name = "Terrain" + name;
         mesh->recalculate_normals();  // no shared vertices: one normal per face
-        engine::SceneObject* o = engine->create_object(
-            "Chunk" + std::to_string(cx) + "_" + std::to_string(cz) + "_" + std::to_string(kind), &object());
-        o->add_component<engine::MeshFilter>()->shared_mesh = mesh;
-        o->add_component<engine::MeshRenderer>()->shared_material = materials[std::size_t(kind)];
+        engine::SceneObject* child = nullptr;
+        for (engine::SceneObject* c : object().children())
+            if (c->name() == "Chunk" + name) child = c;
+        auto* filter = child ? child->get_component<engine::MeshFilter>() : nullptr;
+        auto* renderer = child ? child->get_component<engine::MeshRenderer>() : nullptr;
+        if (!filter || !renderer) {
+            ++missing;
+            continue;
+        }
+        filter->shared_mesh = mesh;
+        if (!renderer->shared_material) renderer->shared_material = materials[std::size_t(kind)];
         ++built_;
     }
+    if (missing)
+        engine::log_error(
+            where + std::to_string(missing) +
+            " chunks have no child \"Chunk<x>_<z>_<kind>\" with a MeshFilter and a MeshRenderer; "
+            "they are not drawn");
 }
 
 }  // namespace world

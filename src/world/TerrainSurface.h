@@ -1,9 +1,11 @@
 #pragma once
 // Draws the ground of a HeightfieldCollider on the same object: flat-shaded triangles on the
 // collider's own grid, each cell split along the same diagonal as the physics splits it, so a
-// wheel touches exactly what is drawn. When the object is first created it makes one child mesh
-// per chunk of cells and material ("Chunk<x>_<z>_<kind>"), so the renderer can leave out what
-// neither the camera nor the shadow map sees.
+// wheel touches exactly what is drawn. When the object is first created it fills one mesh per
+// chunk of cells and kind into the child named "Chunk<x>_<z>_<kind>" (its MeshFilter; its
+// MeshRenderer gets materials[kind] when it names none), so the renderer can leave out what
+// neither the camera nor the shadow map sees. The children come with the scene file (written by
+// scripts/gen_world.py), so the object tree is the file's and nothing is added to it at load.
 
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ public:
     int chunk = 16;  // cells a side of one mesh
 
     void on_create() override;
-    // Child meshes made (0 before creation or without a usable heightfield).
+    // Child meshes filled (0 before creation or without a usable heightfield).
     int meshes_built() const { return built_; }
 
 private:
