@@ -16,7 +16,6 @@
 #include "app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Meshes.h"
-#include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"

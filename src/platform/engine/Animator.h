@@ -17,8 +17,20 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
+
+// Hand goals of the inverse-kinematics pass.
+enum class AvatarIKGoal { LeftHand = 0, RightHand = 1 };
+
+// Where a hand should reach and how strongly (0 leaves the animated pose alone, 1 reaches it).
+struct IkGoal {
+    float position_weight = 0;
+    float rotation_weight = 0;
+    Vec3 position;
+    Quat rotation;
+};
 
 struct AnimationClip;
 
@@ -66,6 +78,22 @@ public:
     void on_start() override;
     void on_update() override;
 
+    // Inverse kinematics, set by components in the animation pass (on_ik_pass). Weights are
+    // kept within 0..1.
+    void set_ik_position_weight(AvatarIKGoal goal, float weight) {
+        ik_goal_(goal).position_weight = clamp01(weight);
+    }
+    void set_ik_rotation_weight(AvatarIKGoal goal, float weight) {
+        ik_goal_(goal).rotation_weight = clamp01(weight);
+    }
+    void set_ik_position(AvatarIKGoal goal, const Vec3& position) { ik_goal_(goal).position = position; }
+    void set_ik_rotation(AvatarIKGoal goal, const Quat& rotation) { ik_goal_(goal).rotation = rotation; }
+    const IkGoal& ik_goal(AvatarIKGoal goal) const { return ik_goals_[static_cast<int>(goal)]; }
+    void set_look_at_weight(float weight) { look_at_weight_ = clamp01(weight); }
+    void set_look_at_position(const Vec3& position) { look_at_position_ = position; }
+    float look_at_weight() const { return look_at_weight_; }
+    const Vec3& look_at_position() const { return look_at_position_; }
+
 private:
     void react(std::string_view name, bool value, bool trigger);
     void start_states(std::string_view name, bool value, bool trigger);
@@ -77,6 +105,10 @@ private:
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, bool, std::less<>> triggers_;
+    IkGoal& ik_goal_(AvatarIKGoal goal) { return ik_goals_[static_cast<int>(goal)]; }
+    IkGoal ik_goals_[2];
+    float look_at_weight_ = 0;
+    Vec3 look_at_position_;
 };
 
 }  // namespace engine

@@ -247,6 +247,7 @@ private:
     std::size_t ticking_holes_ = 0;
     std::vector<Component*> unstarted_;  // created but not yet started; null: removed
     std::vector<std::unique_ptr<SceneObject>> dead_roots_;
+    std::vector<Component*> start_batch_, start_waiting_;  // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;

@@ -222,11 +222,12 @@ void Engine::attach_component(SceneObject& object, Component& c) {
 void Engine::start_components() {
     if (unstarted_.empty()) return;
     // Nothing is released while the starts run (destruction waits for the end of the frame), so
-    // the batch's entries stay valid; components created meanwhile go to the fresh list.
-    const std::vector<Component*> batch = std::move(unstarted_);
+    // the batch's entries stay valid; components created meanwhile go to the fresh list. The lists
+    // trade buffers instead of being rebuilt, so frames in which components wait allocate nothing.
+    start_batch_.swap(unstarted_);
     unstarted_.clear();
-    std::vector<Component*> waiting;
-    for (Component* c : batch) {
+    start_waiting_.clear();
+    for (Component* c : start_batch_) {
         if (!c) continue;
         if (c->destroying_ || c->started_) {
             c->unstarted_index_ = Component::kNotListed;
@@ -237,14 +238,16 @@ void Engine::start_components() {
             c->started_ = true;
             c->on_start();
         } else {
-            waiting.push_back(c);
+            start_waiting_.push_back(c);
         }
     }
+    start_batch_.clear();
     for (Component* c : unstarted_)
-        if (c) waiting.push_back(c);
-    for (std::size_t i = 0; i < waiting.size(); ++i)
-        waiting[i]->unstarted_index_ = static_cast<std::uint32_t>(i);
-    unstarted_ = std::move(waiting);
+        if (c) start_waiting_.push_back(c);
+    for (std::size_t i = 0; i < start_waiting_.size(); ++i)
+        start_waiting_[i]->unstarted_index_ = static_cast<std::uint32_t>(i);
+    unstarted_.swap(start_waiting_);
+    start_waiting_.clear();
 }
 
 }  // namespace engine

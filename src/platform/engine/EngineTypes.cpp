@@ -143,12 +143,31 @@ void register_rendering(Registry& reg) {
     reg.component<Timeline>("Timeline").field("cues", &Timeline::cues);
 }
 
+// Process-wide engine values for scripts.
+void register_engine_globals(Registry& reg) {
+    reg.global_value<float>(
+        "AudioListener.volume", [] { return AudioListener::volume(); },
+        [](const float& v) {
+            AudioListener::set_volume(v);
+            return std::string();
+        });
+    reg.global_value<int>(
+        "QualitySettings.level", [] { return QualitySettings::level(); },
+        [](const int& level) {
+            if (level < 0 || level >= QualitySettings::count())
+                return "expected a quality level 0.." + std::to_string(QualitySettings::count() - 1);
+            QualitySettings::set_level(level);
+            return std::string();
+        });
+}
+
 }  // namespace
 
 void register_engine_types(Registry& reg) {
     register_ui(reg);
     register_media(reg);
     register_rendering(reg);
+    register_engine_globals(reg);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Meshes.h"
-#include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 
 namespace {
