@@ -76,8 +76,10 @@ void frames(benchmark::State& state, engine::Engine& engine) {
         allocations += g_allocations.load() - before;
         s.window->finish(true);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["drawn"] = s.renderer->world().stats().drawn;
     state.counters["batches"] = s.renderer->world().stats().batches;
 }
@@ -108,15 +110,16 @@ void BM_Boxes2000WithShadows(benchmark::State& state) {
     auto grass = std::make_shared<engine::Material>();
     grass->color = {0.49f, 0.7f, 0.26f, 1};
     std::shared_ptr<engine::Material> paints[4];
-    const engine::Color colours[4] = {{0.7f, 0.23f, 0.2f, 1}, {0.96f, 0.95f, 0.92f, 1}, {0.55f, 0.43f, 0.3f, 1},
-                                      {0.16f, 0.45f, 0.85f, 1}};
+    const engine::Color colours[4] = {
+        {0.7f, 0.23f, 0.2f, 1}, {0.96f, 0.95f, 0.92f, 1}, {0.55f, 0.43f, 0.3f, 1}, {0.16f, 0.45f, 0.85f, 1}};
     for (int i = 0; i < 4; ++i) {
         paints[i] = std::make_shared<engine::Material>();
         paints[i]->color = colours[i];
     }
     auto* ground = engine.create_object("Ground");
     ground->set_local_scale({200, 1, 200});
-    ground->add_component<engine::MeshFilter>()->shared_mesh = engine::builtin_assets().find_as<engine::Mesh>("Plane");
+    ground->add_component<engine::MeshFilter>()->shared_mesh =
+        engine::builtin_assets().find_as<engine::Mesh>("Plane");
     ground->add_component<engine::MeshRenderer>()->shared_material = grass;
     for (int i = 0; i < 2000; ++i) {
         auto* box = engine.create_object("Box");
