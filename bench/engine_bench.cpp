@@ -93,14 +93,16 @@ void BM_IdleComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleComponents)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Destroying 1,000 objects (one component each) while N other components live, per object.
+// Destroying 1,000 objects (one updating component each) while N other components live, per
+// object. The bystanders override no per-frame moment, so that the frames measured here cost
+// only the destruction and not N updates (those are BM_UpdatePerComponent's).
 void BM_DestroyObjects(benchmark::State& state) {
     engine::Engine e;
     const int live = static_cast<int>(state.range(0));
     constexpr int kDestroyed = 1000;
     for (int i = 0; i < live / 10; ++i) {
         engine::SceneObject* o = e.create_object("bystander");
-        for (int k = 0; k < 10; ++k) o->add_component<Idle>();
+        for (int k = 0; k < 10; ++k) o->add_component<Still>();
     }
     std::vector<engine::SceneObject*> doomed;
     for (auto _ : state) {

@@ -5,6 +5,8 @@
 
 #include "ads/register_ads.h"
 #include "frontend/register_frontend.h"
+#include "gameplay/register_gameplay.h"
+#include "missions/register_missions.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "progress/register_progress.h"
+#include "scene/register_scene.h"
 #include "selection/register_selection.h"
 #include "vehicles/register_vehicles.h"
 
@@ -40,6 +43,9 @@ void register_all_types() {
     register_selection_types(reg);
     register_frontend_types(reg);
     register_vehicles_types(reg);
+    register_gameplay_types(reg);
+    register_missions_types(reg);
+    register_scene_types(reg);
 }
 
 std::string default_assets_dir() {

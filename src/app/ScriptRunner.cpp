@@ -460,6 +460,8 @@ bool Runner::run_line(const std::vector<std::string>& w, const std::vector<bool>
             store.delete_key(w[2]);
         } else if (sub == "file") {
             if (!need(w, 3, "prefs file PATH")) return false;
+            // Commit first: a store reopened on the same file must see every write made so far.
+            engine::Prefs::commit();
             engine::Prefs::use(std::make_unique<engine::PrefsStore>(w[2]));
         } else if (sub == "set-int" || sub == "set-float" || sub == "set-string") {
             if (!need(w, 4, "prefs set-int|set-float|set-string KEY VALUE")) return false;

@@ -3,6 +3,7 @@
 //   drive THROTTLE STEER [BRAKE]       hold a vehicle input until changed (throttle, brake 0..1;
 //                                      steer -1..1)
 //   walk FORWARD TURN                  hold a walking input until changed (-1..1 each)
+//   back                               press the back key (Escape, a gamepad's back button)
 //   expect position PATH ~= X Y Z [D]  the object's world position within D metres (default 0.5)
 //   expect speed PATH OP N             the speed in km/h of its DrivingController (or body)
 

@@ -21,6 +21,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Suggest.h"
+#include "platform/web/UrlOpener.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ int run_scripts(const app::Options& options, const std::vector<std::string>& fil
             app::start_ad_networks(options, true);
             app::add_vehicle_script_commands();
             platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
+            // Scripts open no browser; the console line "open_url: ADDRESS" is what they check.
+            platform::set_url_launcher([](const std::string&) { return true; });
             const app::ScriptResult r = app::run_script_file(file, options.assets_dir);
             engine::Prefs::use(nullptr);
             std::fflush(stdout);

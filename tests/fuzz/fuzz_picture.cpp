@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Picture picture;
     // A smaller budget than the game's keeps each input quick; the checks are the same.
     const std::string error = platform::decode_picture(
-        std::string_view(reinterpret_cast<const char*>(data), size), picture, 1 << 20);
+        std::string_view(reinterpret_cast<const char*>(data), size), picture, 1 << 16);
     if (error.empty() && picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
         __builtin_trap();
     return 0;

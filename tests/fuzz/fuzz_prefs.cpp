@@ -94,7 +94,8 @@ void use_store(const std::string& path, const std::vector<std::string>& keys) {
         (void)store.get_int(k, 1);
         (void)store.get_float(k, 1.0f);
         (void)store.get_string(k, "d");
-        if (store.has_key(k)) store.set_int(k, store.get_int(k, 0) + 1);
+        if (store.has_key(k))
+            store.set_int(k, static_cast<int>(static_cast<unsigned>(store.get_int(k, 0)) + 1u));
     }
     store.set_string("fuzz", "moo");
     store.commit();

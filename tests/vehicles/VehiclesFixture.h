@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "frontend/register_frontend.h"
 #include "frontend/SoundManager.h"
+#include "frontend/register_frontend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"

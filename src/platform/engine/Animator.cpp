@@ -1,5 +1,10 @@
 #include "platform/engine/Animator.h"
 
+#include <algorithm>
+
+#include "platform/engine/AnimationClip.h"
+#include "platform/engine/Engine.h"
+
 namespace engine {
 
 namespace {
@@ -15,6 +20,7 @@ void Animator::set_bool(std::string_view name, bool value) {
     const bool changed = it == bools_.end() || it->second != value;
     bools_[std::string(name)] = value;
     if (changed) react(name, value, false);
+    if (changed) start_states(name, value, false);
 }
 
 bool Animator::get_bool(std::string_view name) const {
@@ -40,6 +46,7 @@ int Animator::get_integer(std::string_view name) const {
 void Animator::set_trigger(std::string_view name) {
     triggers_[std::string(name)] = true;
     react(name, true, true);
+    start_states(name, true, true);
 }
 
 void Animator::reset_trigger(std::string_view name) {
@@ -65,6 +72,72 @@ void Animator::react(std::string_view name, bool value, bool trigger) {
         if (trigger) consume_trigger(name);
         r.calls.invoke();
     }
+}
+
+void Animator::start_states(std::string_view name, bool value, bool trigger) {
+    for (const AnimatorState& s : states) {
+        if (trigger ? s.trigger != name : (s.parameter != name || s.value != value)) continue;
+        if (trigger && !consume_trigger(name)) return;
+        play(s.name);
+        return;
+    }
+}
+
+const AnimatorState* Animator::current_state() const {
+    for (const AnimatorState& s : states)
+        if (s.name == state) return &s;
+    return nullptr;
+}
+
+void Animator::play(std::string_view state_name) {
+    state = std::string(state_name);
+    time_ = 0;
+    pass_start_ = true;
+    finished_ = false;
+}
+
+bool Animator::is_playing() const {
+    const AnimatorState* s = current_state();
+    return s && s->clip && !finished_;
+}
+
+void Animator::on_start() {
+    if (!state.empty()) play(state);
+}
+
+void Animator::on_update() {
+    advance(float(delta_time()));
+}
+
+void Animator::advance(float dt) {
+    const AnimatorState* s = current_state();
+    if (!s || !s->clip || finished_) return;
+    const std::shared_ptr<AnimationClip> clip = s->clip;  // an event may change the states
+    dt *= speed * s->speed;
+    if (dt <= 0) return;
+    const Ref<Component> self(this);
+    SceneObject& root = object();
+    float to = time_ + dt;
+    const float length = clip->length;
+    if (clip->loop && length > 0) {
+        // Each pass that ends within this frame fires the rest of its events, then starts over.
+        for (int passes = 0; to >= length && passes < 1000; ++passes) {
+            clip->fire(root, time_, length, pass_start_);
+            if (!self) return;
+            to -= length;
+            time_ = 0;
+            pass_start_ = true;
+        }
+        to = std::min(to, length);
+    } else if (to >= length) {
+        to = length;
+        finished_ = true;
+    }
+    clip->fire(root, time_, to, pass_start_);
+    if (!self) return;
+    pass_start_ = false;
+    time_ = to;
+    clip->apply(root, time_);
 }
 
 }  // namespace engine

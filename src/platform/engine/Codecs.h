@@ -443,6 +443,7 @@ ComponentBuilder<T>& ComponentBuilder<T>::method(std::string name, R (Owner::*fn
         m.call = [fn](Component& c, const MethodArg&) {
             if (auto* o = dynamic_cast<Owner*>(&c)) (o->*fn)();
         };
+        m.call_own = [fn](Component& c) { (static_cast<Owner&>(c).*fn)(); };
     } else {
         using A0 = std::tuple_element_t<0, std::tuple<A...>>;
         m.arg = detail::arg_kind<A0>();
@@ -465,7 +466,11 @@ template <class T>
 ComponentBuilder<T> Registry::component(std::string name) {
     TypeInfo& info = add_type(std::move(name), typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.create = [] {
+            std::unique_ptr<Component> c(new T());
+            c->moments_ = detail::moments_of<T>();
+            return c;
+        };
     }
     if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>) {
         info.clone = [](const Component& c) {

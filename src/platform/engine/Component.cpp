@@ -10,8 +10,8 @@ namespace {
 const std::string kNoName;
 }
 
-const TypeInfo* Component::type() const {
-    if (!type_) type_ = Registry::instance().type_of(*this);
+const TypeInfo* Component::find_type() const {
+    type_ = Registry::instance().type_of(*this);
     return type_;
 }
 

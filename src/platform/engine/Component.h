@@ -24,6 +24,25 @@
 namespace engine {
 
 struct TypeInfo;
+class Component;
+
+namespace detail {
+// The per-frame moments a component type overrides: the engine walks only components that have one.
+enum : std::uint8_t { kOnUpdate = 1, kOnLateUpdate = 2, kOnIkPass = 4, kEveryMoment = 7 };
+// A moment counts as overridden unless T plainly inherits the base's (one declared where this
+// cannot see it, private or protected, counts as overridden).
+template <class T>
+constexpr std::uint8_t moments_of() {
+    std::uint8_t m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::on_update), void (Component::*)()>; })
+        m |= kOnUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::on_late_update), void (Component::*)()>; })
+        m |= kOnLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::on_ik_pass), void (Component::*)(int)>; })
+        m |= kOnIkPass;
+    return m;
+}
+}  // namespace detail
 
 class Component {
 public:
@@ -37,7 +56,7 @@ public:
     bool is_active_and_enabled() const;
     // The registered type name, or "" for an unregistered type.
     const std::string& type_name() const;
-    const TypeInfo* type() const;
+    const TypeInfo* type() const { return type_ ? type_ : find_type(); }
     SlotId slot_id() const { return slot_; }
     bool destroying() const { return destroying_; }
 
@@ -107,21 +126,30 @@ protected:
 
     Component() = default;
     // Copies carry no engine bookkeeping: a copy belongs to no object until the engine attaches it.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : moments_(other.moments_), enabled_(other.enabled_) {}
 
 private:
     friend class Engine;
+    friend class SceneObject;
+    friend class Registry;
+    static constexpr std::uint32_t kNotListed = UINT32_MAX;
     template <class Owner, class F>
     const F& field_of(F Owner::*member) const {
         static_assert(std::is_base_of_v<Component, Owner>, "a field of a component type");
         return static_cast<const Owner*>(this)->*member;
     }
+    const TypeInfo* find_type() const;
     // Logs that the field at `field` is empty; with `once`, only the first time for that field.
     void report_missing(const void* field, bool once) const;
 
     SceneObject* object_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
     SlotId slot_;
+    std::uint8_t moments_ = detail::kEveryMoment;  // per-frame moments to run (all when the type is unknown)
+    std::uint32_t ticking_index_ = kNotListed;     // place in the engine's per-frame list
+    std::uint32_t unstarted_index_ = kNotListed;   // place in the engine's list of components to start
+    int invokes_ = 0;                              // pending delayed calls
+    bool destroy_queued_ = false;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -1,7 +1,9 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cmath>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
@@ -12,33 +14,37 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Slot generations for every engine of the process: a number is given out once.
+std::atomic<std::uint64_t> g_next_generation{1};
+std::uint64_t next_generation() {
+    return g_next_generation.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 SceneObject* resolve_object(SlotId id) {
-    return g_current ? g_current->object_at(id) : nullptr;
+    return Engine::current() ? Engine::current()->object_at(id) : nullptr;
 }
 Component* resolve_component(SlotId id) {
-    return g_current ? g_current->component_at(id) : nullptr;
+    return Engine::current() ? Engine::current()->component_at(id) : nullptr;
 }
 
 namespace detail {
 double sequence_clock() {
-    return g_current ? g_current->time() : 0;
+    return Engine::current() ? Engine::current()->time() : 0;
 }
 double sequence_real_clock() {
-    return g_current ? g_current->unscaled_time() : 0;
+    return Engine::current() ? Engine::current()->unscaled_time() : 0;
 }
 std::uint64_t sequence_frame() {
-    return g_current ? g_current->frame_count() : 0;
+    return Engine::current() ? Engine::current()->frame_count() : 0;
 }
 }  // namespace detail
 
 // ---- engine ----------------------------------------------------------------------------------
 
 Engine::Engine(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
-    assert(!g_current && "only one engine may exist at a time");
-    g_current = this;
+    assert(!current_ && "only one engine may exist at a time");
+    current_ = this;
     objects_.emplace_back();  // slot 0 is never used
     components_slots_.emplace_back();
 }
@@ -46,17 +52,15 @@ Engine::Engine(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
 Engine::~Engine() {
     pending_.reset();
     std::vector<SceneObject*> roots = roots_;
-    for (SceneObject* r : roots) destroy_now(*r);
+    for (SceneObject* r : roots)
+        if (object_at(r->slot_) == r) destroy_now(*r);
+    drop_dead_roots();
     for (auto& run : sequences_)
         if (run->root) run->root.destroy();
     sequences_.clear();
     systems_.clear();
     owned_systems_.clear();
-    g_current = nullptr;
-}
-
-Engine* Engine::current() {
-    return g_current;
+    current_ = nullptr;
 }
 
 void Engine::add_system(EngineSystem* system) {
@@ -90,26 +94,35 @@ void Engine::tick(double unscaled_dt) {
 
     if (time_scale_ > 0) {
         fixed_accumulator_ += delta_time_;
+        int steps = 0;
         while (fixed_accumulator_ >= kFixedStep - kTimeEpsilon) {
+            if (++steps > kMaxFixedSteps) {
+                // A slow frame does not pile up steps for the next ones: the rest is dropped.
+                fixed_accumulator_ = 0;
+                break;
+            }
             fixed_accumulator_ -= kFixedStep;
             for (EngineSystem* s : systems_) s->fixed_step(kFixedStep);
         }
     }
 
     // Indexes, not iterators: components added during the walk go to the end (and wait for
-    // their start anyway); destroyed ones stay until the end of the frame.
-    auto for_each_running = [this](auto moment) {
-        for (std::size_t i = 0; i < live_.size(); ++i) {
-            Component* c = live_[i];
-            if (c->started_ && c->enabled_ && !c->destroying_ && c->object_->active_in_hierarchy_) moment(*c);
+    // their start anyway); destroyed ones stay (as holes) until the end of the frame.
+    auto for_each_running = [this](std::uint8_t moment_bit, auto moment) {
+        for (std::size_t i = 0; i < ticking_.size(); ++i) {
+            Component* c = ticking_[i];
+            if (c && (c->moments_ & moment_bit) && c->started_ && c->enabled_ && !c->destroying_ &&
+                c->object_->active_in_hierarchy_)
+                moment(*c);
         }
     };
-    for_each_running([](Component& c) { c.on_update(); });
+    for_each_running(detail::kOnUpdate, [](Component& c) { c.on_update(); });
     run_invokes();
     run_sequences();
-    for_each_running([](Component& c) { c.on_late_update(); });
-    for_each_running([](Component& c) { c.on_ik_pass(0); });
+    for_each_running(detail::kOnLateUpdate, [](Component& c) { c.on_late_update(); });
+    for_each_running(detail::kOnIkPass, [](Component& c) { c.on_ik_pass(0); });
     flush_destroyed();
+    compact_lists();
     for (EngineSystem* s : systems_) s->render();
     Prefs::commit();
 }
@@ -126,6 +139,7 @@ SlotId Engine::allocate_object_slot(std::unique_ptr<SceneObject> object) {
         objects_.emplace_back();
     }
     objects_[index].object = std::move(object);
+    objects_[index].generation = next_generation();
     const SlotId id{index, objects_[index].generation};
     objects_[index].object->slot_ = id;
     return id;
@@ -141,21 +155,63 @@ SlotId Engine::allocate_component_slot(Component* component) {
         components_slots_.emplace_back();
     }
     components_slots_[index].component = component;
+    components_slots_[index].generation = next_generation();
     const SlotId id{index, components_slots_[index].generation};
     component->slot_ = id;
     return id;
 }
 
-SceneObject* Engine::object_at(SlotId id) const {
-    if (id.index == 0 || id.index >= objects_.size()) return nullptr;
-    const ObjectSlot& s = objects_[id.index];
-    return s.generation == id.generation ? s.object.get() : nullptr;
+void Engine::free_object_slot(std::uint32_t index) {
+    ObjectSlot& s = objects_[index];
+    s.generation = 0;
+    s.object.reset();
+    free_objects_.push_back(index);
 }
 
-Component* Engine::component_at(SlotId id) const {
-    if (id.index == 0 || id.index >= components_slots_.size()) return nullptr;
-    const ComponentSlot& s = components_slots_[id.index];
-    return s.generation == id.generation ? s.component : nullptr;
+void Engine::free_component_slot(std::uint32_t index) {
+    ComponentSlot& s = components_slots_[index];
+    s.generation = 0;
+    s.component = nullptr;
+    free_components_.push_back(index);
+}
+
+void Engine::list_ticking(Component& c) {
+    if (c.moments_ == 0 || c.ticking_index_ != Component::kNotListed) return;
+    c.ticking_index_ = static_cast<std::uint32_t>(ticking_.size());
+    ticking_.push_back(&c);
+}
+
+void Engine::unlist(Component& c) {
+    if (c.ticking_index_ < ticking_.size() && ticking_[c.ticking_index_] == &c) {
+        ticking_[c.ticking_index_] = nullptr;
+        ++ticking_holes_;
+    }
+    c.ticking_index_ = Component::kNotListed;
+    if (c.unstarted_index_ < unstarted_.size() && unstarted_[c.unstarted_index_] == &c)
+        unstarted_[c.unstarted_index_] = nullptr;
+    c.unstarted_index_ = Component::kNotListed;
+}
+
+void Engine::compact_lists() {
+    drop_dead_roots();
+    // Amortised: a compaction costs the list's length and happens once holes are half of it.
+    if (ticking_holes_ == 0 || ticking_holes_ * 2 < ticking_.size()) return;
+    std::size_t at = 0;
+    for (Component* c : ticking_)
+        if (c) {
+            c->ticking_index_ = static_cast<std::uint32_t>(at);
+            ticking_[at++] = c;
+        }
+    ticking_.resize(at);
+    ticking_holes_ = 0;
+}
+
+void Engine::set_time_scale(double scale) {
+    if (std::isnan(scale)) {
+        log_error("time scale: not a number; the scale stays " + std::to_string(pending_time_scale_));
+        return;
+    }
+    pending_time_scale_ = std::clamp(scale, 0.0, kMaxTimeScale);
 }
 
 // ---- shorthands ------------------------------------------------------------------------------

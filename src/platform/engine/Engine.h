@@ -4,7 +4,8 @@
 // One frame, Engine::tick(unscaled_dt):
 //   1. a pending scene switch (old objects destroyed, new ones created in pre-order), then
 //      on_start of every component not yet started; then work handed over from other threads
-//   2. fixed steps of 0.02 s of game time (systems step physics and dispatch contacts)
+//   2. fixed steps of 0.02 s of game time (systems step physics and dispatch contacts), at most
+//      kMaxFixedSteps of them
 //   3. on_update
 //   4. delayed and repeating calls that are due
 //   5. timed sequences whose wait is over
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -71,19 +73,23 @@ private:
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;
+    // At most this many fixed steps run in one frame; the game time beyond them is dropped.
+    static constexpr int kMaxFixedSteps = 16;
+    static constexpr double kMaxTimeScale = 100;
 
     // The engine installs itself as the process's current engine for its lifetime.
     explicit Engine(std::string assets_dir = "");
     ~Engine();
     Engine(const Engine&) = delete;
-    static Engine* current();
+    static Engine* current() { return current_; }
 
     void tick(double unscaled_dt);
 
     // Time.
     double time_scale() const { return time_scale_; }
-    // Applies from the next frame.
-    void set_time_scale(double scale) { pending_time_scale_ = scale < 0 ? 0 : scale; }
+    // Applies from the next frame; bounded to [0, kMaxTimeScale] (not a number: ignored, with an
+    // error line).
+    void set_time_scale(double scale);
     double delta_time() const { return delta_time_; }
     double unscaled_delta_time() const { return unscaled_dt_; }
     double time() const { return time_; }
@@ -144,8 +150,16 @@ public:
     void invoke(Component& owner, std::string_view method, double delay, double interval);
     void cancel_invokes(Component& owner, std::string_view method);
     bool is_invoking(const Component& owner, std::string_view method) const;
-    SceneObject* object_at(SlotId id) const;
-    Component* component_at(SlotId id) const;
+    SceneObject* object_at(SlotId id) const {
+        if (id.index >= objects_.size()) return nullptr;
+        const ObjectSlot& s = objects_[id.index];
+        return s.generation == id.generation && id.generation != 0 ? s.object.get() : nullptr;
+    }
+    Component* component_at(SlotId id) const {
+        if (id.index >= components_slots_.size()) return nullptr;
+        const ComponentSlot& s = components_slots_[id.index];
+        return s.generation == id.generation && id.generation != 0 ? s.component : nullptr;
+    }
     std::size_t waiting_sequences() const { return sequences_.size(); }
 
     // Staging for the scene loader: objects outside the live tree, with no moments run.
@@ -159,22 +173,27 @@ public:
     static void link_child(SceneObject& child, SceneObject& parent);
 
 private:
+    static inline Engine* current_ = nullptr;
     static constexpr double kTimeEpsilon = 1e-6;  // slack when comparing game times
+    // A slot's generation is 0 while free and a process-wide fresh number while used.
     struct ObjectSlot {
         std::unique_ptr<SceneObject> object;
-        std::uint32_t generation = 1;
+        std::uint64_t generation = 0;
     };
     struct ComponentSlot {
         Component* component = nullptr;
-        std::uint32_t generation = 1;
+        std::uint64_t generation = 0;
     };
     struct Invoke {
         SlotId owner;
         const MethodInfo* method;
-        std::string name;
         double due;
         double interval;  // < 0: once
         bool dead = false;
+    };
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     struct PendingScene {
         std::string name;
@@ -205,6 +224,17 @@ private:
     void flush_destroyed();
     void destroy_now(SceneObject& object);
     void release_component(Component& c);
+    void free_object_slot(std::uint32_t index);
+    void free_component_slot(std::uint32_t index);
+    // The per-frame list holds components whose type has a per-frame moment; removal leaves a
+    // hole that a later compaction closes, so that destroying costs the same however many live.
+    void list_ticking(Component& c);
+    void unlist(Component& c);
+    void compact_lists();
+    // Destroyed roots stay in roots_ as empty, inactive shells until this drops them.
+    void drop_dead_roots();
+    // Ends the pending delayed calls of `owner` that call `method` (all of them for nullptr).
+    void end_invokes(Component& owner, const MethodInfo* method);
     SceneObject* copy_tree(const SceneObject& src, SceneObject* parent, struct Remap& remap);
 
     std::string assets_dir_;
@@ -213,15 +243,18 @@ private:
     std::vector<ComponentSlot> components_slots_;
     std::vector<std::uint32_t> free_components_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> live_;       // every attached component, in creation order
-    std::vector<Component*> unstarted_;  // created but not yet started
+    std::vector<Component*> ticking_;  // components with a per-frame moment, in attach order; null: removed
+    std::size_t ticking_holes_ = 0;
+    std::vector<Component*> unstarted_;  // created but not yet started; null: removed
+    std::vector<std::unique_ptr<SceneObject>> dead_roots_;
+    std::vector<Component*> start_batch_, start_waiting_;  // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
     std::vector<Invoke> invokes_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
-    std::vector<std::pair<std::string, SlotId>> ids_;
+    std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
     std::uint64_t next_sequence_id_ = 1;

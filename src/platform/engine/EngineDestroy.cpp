@@ -19,10 +19,9 @@ void Engine::destroy(SceneObject* object) {
 }
 
 void Engine::destroy(Component* component) {
-    if (!component || component->destroying_) return;
-    if (std::find(components_to_destroy_.begin(), components_to_destroy_.end(), component) ==
-        components_to_destroy_.end())
-        components_to_destroy_.push_back(component);
+    if (!component || component->destroying_ || component->destroy_queued_) return;
+    component->destroy_queued_ = true;
+    components_to_destroy_.push_back(component);
 }
 
 void Engine::flush_destroyed() {
@@ -42,9 +41,7 @@ void Engine::flush_destroyed() {
             stop_sequences(*c);
             if (c->created_) c->on_destroy();
             c->destroying_ = true;
-            cancel_invokes(*c, "");
-            std::erase(live_, c);
-            std::erase(unstarted_, c);
+            end_invokes(*c, nullptr);
             release_component(*c);
             auto& list = c->object_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -53,10 +50,8 @@ void Engine::flush_destroyed() {
 }
 
 void Engine::release_component(Component& c) {
-    ComponentSlot& s = components_slots_[c.slot_.index];
-    s.component = nullptr;
-    ++s.generation;
-    free_components_.push_back(c.slot_.index);
+    unlist(c);
+    free_component_slot(c.slot_.index);
 }
 
 void Engine::destroy_now(SceneObject& object) {
@@ -81,24 +76,29 @@ void Engine::destroy_now(SceneObject& object) {
         for (auto& c : o->components_) {
             if (c->created_ && !c->destroying_) c->on_destroy();
             c->destroying_ = true;
-            cancel_invokes(*c, "");
+            end_invokes(*c, nullptr);
         }
-    std::erase_if(live_, [](Component* c) { return c->destroying_; });
-    std::erase_if(unstarted_, [](Component* c) { return c->destroying_; });
-    if (object.parent_)
-        std::erase(object.parent_->children_, &object);
-    else
-        std::erase(roots_, &object);
+    const bool root = !object.parent_;
+    if (!root) std::erase(object.parent_->children_, &object);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
         for (auto& c : o->components_) release_component(*c);
         o->children_.clear();
-        const std::uint32_t index = o->slot_.index;
-        ObjectSlot& s = objects_[index];
-        ++s.generation;
-        s.object.reset();
-        free_objects_.push_back(index);
+        if (o == &object && root) {
+            // Removing it from roots_ one at a time would cost every root per destroyed root: it
+            // stays listed as an empty, inactive shell until drop_dead_roots, in the same frame.
+            o->components_.clear();
+            o->attached_ = false;
+            dead_roots_.push_back(std::move(objects_[o->slot_.index].object));
+        }
+        free_object_slot(o->slot_.index);
     }
+}
+
+void Engine::drop_dead_roots() {
+    if (dead_roots_.empty()) return;
+    std::erase_if(roots_, [](const SceneObject* r) { return !r->attached_; });
+    dead_roots_.clear();
 }
 
 }  // namespace engine

@@ -30,17 +30,8 @@ void Engine::discard_staged(SceneObject* root) {
     if (!root) return;
     for (SceneObject* c : root->children_) discard_staged(c);
     root->children_.clear();
-    for (auto& c : root->components_) {
-        ComponentSlot& s = components_slots_[c->slot_.index];
-        s.component = nullptr;
-        ++s.generation;
-        free_components_.push_back(c->slot_.index);
-    }
-    ObjectSlot& s = objects_[root->slot_.index];
-    const std::uint32_t index = root->slot_.index;
-    ++s.generation;
-    s.object.reset();
-    free_objects_.push_back(index);
+    for (auto& c : root->components_) free_component_slot(c->slot_.index);
+    free_object_slot(root->slot_.index);
 }
 
 void Engine::attach(SceneObject& object, SceneObject* parent) {
@@ -56,7 +47,7 @@ void Engine::attach(SceneObject& object, SceneObject* parent) {
         stack.pop_back();
         o->attached_ = true;
         o->scene_ = scene;
-        for (auto& c : o->components_) live_.push_back(c.get());
+        for (auto& c : o->components_) list_ticking(*c);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
 }
@@ -146,6 +137,7 @@ void Engine::reparent(SceneObject& child, SceneObject* parent) {
 void Engine::create_component(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    c.unstarted_index_ = static_cast<std::uint32_t>(unstarted_.size());
     unstarted_.push_back(&c);
     c.on_create();
 }
@@ -220,7 +212,7 @@ void Engine::set_component_enabled(Component& c, bool enabled) {
 void Engine::attach_component(SceneObject& object, Component& c) {
     c.object_ = &object;
     allocate_component_slot(&c);
-    live_.push_back(&c);
+    list_ticking(c);
     if (object.active_in_hierarchy_) {
         create_component(c);
         if (c.enabled_ && object.active_in_hierarchy_) enable_component(c);
@@ -229,21 +221,33 @@ void Engine::attach_component(SceneObject& object, Component& c) {
 
 void Engine::start_components() {
     if (unstarted_.empty()) return;
-    const std::vector<Component*> batch = std::move(unstarted_);
+    // Nothing is released while the starts run (destruction waits for the end of the frame), so
+    // the batch's entries stay valid; components created meanwhile go to the fresh list. The lists
+    // trade buffers instead of being rebuilt, so frames in which components wait allocate nothing.
+    start_batch_.swap(unstarted_);
     unstarted_.clear();
-    std::vector<Component*> waiting;
-    for (Component* c : batch) {
-        if (c->destroying_ || c->started_) continue;
+    start_waiting_.clear();
+    for (Component* c : start_batch_) {
+        if (!c) continue;
+        if (c->destroying_ || c->started_) {
+            c->unstarted_index_ = Component::kNotListed;
+            continue;
+        }
         if (c->enabled_ && c->object_->active_in_hierarchy_) {
+            c->unstarted_index_ = Component::kNotListed;
             c->started_ = true;
             c->on_start();
         } else {
-            waiting.push_back(c);
+            start_waiting_.push_back(c);
         }
     }
-    // Components created during these starts were appended meanwhile; keep both.
-    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
-    unstarted_ = std::move(waiting);
+    start_batch_.clear();
+    for (Component* c : unstarted_)
+        if (c) start_waiting_.push_back(c);
+    for (std::size_t i = 0; i < start_waiting_.size(); ++i)
+        start_waiting_[i]->unstarted_index_ = static_cast<std::uint32_t>(i);
+    unstarted_.swap(start_waiting_);
+    start_waiting_.clear();
 }
 
 }  // namespace engine

@@ -80,9 +80,8 @@ SceneObject* Engine::find_path(std::string_view path) const {
 }
 
 SceneObject* Engine::object_by_id(std::string_view id) const {
-    for (const auto& [name, slot] : ids_)
-        if (name == id) return object_at(slot);
-    return nullptr;
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : object_at(it->second);
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
@@ -175,10 +174,12 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     flush_destroyed();
     const std::vector<SceneObject*> old = roots_;
     for (SceneObject* r : old)
-        if (!r->survives_loads_ && object_at(r->slot_)) destroy_now(*r);
+        if (!r->survives_loads_ && object_at(r->slot_) == r) destroy_now(*r);
     flush_destroyed();
+    drop_dead_roots();
     scene_name_ = built.name.empty() ? name : built.name;
-    ids_ = std::move(built.ids);
+    ids_.clear();
+    for (auto& [id, slot] : built.ids) ids_.emplace(std::move(id), slot);
     for (SceneObject* r : built.roots) attach(*r, nullptr);
     for (EngineSystem* s : systems_) s->scene_loaded(scene_name_);
     for (SceneObject* r : built.roots)

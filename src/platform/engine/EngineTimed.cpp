@@ -122,47 +122,78 @@ void Engine::invoke(Component& owner, std::string_view method, double delay, dou
         log_error("invoke: " + t->name + "." + std::string(method) + " takes an argument");
         return;
     }
-    invokes_.push_back({owner.slot_, m, std::string(method), time_ + std::max(delay, 0.0), interval});
+    invokes_.push_back({owner.slot_, m, time_ + std::max(delay, 0.0), interval});
+    ++owner.invokes_;
+}
+
+void Engine::end_invokes(Component& owner, const MethodInfo* method) {
+    if (owner.invokes_ == 0) return;
+    for (Invoke& i : invokes_)
+        if (!i.dead && i.owner == owner.slot_ && (!method || i.method == method)) {
+            i.dead = true;
+            --owner.invokes_;
+        }
 }
 
 void Engine::cancel_invokes(Component& owner, std::string_view method) {
-    for (Invoke& i : invokes_)
-        if (i.owner == owner.slot_ && (method.empty() || i.name == method)) i.dead = true;
+    if (method.empty()) return end_invokes(owner, nullptr);
+    const TypeInfo* t = owner.type();
+    if (const MethodInfo* m = t ? t->method(method) : nullptr) end_invokes(owner, m);
 }
 
 bool Engine::is_invoking(const Component& owner, std::string_view method) const {
+    if (owner.invokes_ == 0) return false;
+    const TypeInfo* t = owner.type();
+    const MethodInfo* m = method.empty() || !t ? nullptr : t->method(method);
+    if (!method.empty() && !m) return false;
     for (const Invoke& i : invokes_)
-        if (!i.dead && i.owner == owner.slot_ && (method.empty() || i.name == method)) return true;
+        if (!i.dead && i.owner == owner.slot_ && (!m || i.method == m)) return true;
     return false;
 }
 
 void Engine::run_invokes() {
     if (time_scale_ <= 0 || invokes_.empty()) return;
+    // One pass that also closes the gaps: kept calls move down to `kept`. Calls asked for
+    // during the pass are appended past `n` and join the kept ones afterwards.
     const std::size_t n = invokes_.size();
-    bool any_dead = false;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (invokes_[i].dead) {
-            any_dead = true;
+        Invoke& call = invokes_[i];  // not used once the method has run
+        if (call.dead) continue;
+        // A call moved down leaves a dead copy behind and a fired one-shot is dead, so that a
+        // cancel from inside a method never counts one call twice.
+        if (call.due > time_ + kTimeEpsilon) {
+            if (kept != i) {
+                invokes_[kept] = call;
+                call.dead = true;
+            }
+            ++kept;
             continue;
         }
-        if (invokes_[i].due > time_ + kTimeEpsilon) continue;
-        Component* c = component_at(invokes_[i].owner);
-        if (!c || c->destroying_) {
-            invokes_[i].dead = true;
-            any_dead = true;
-            continue;
-        }
-        const MethodInfo* m = invokes_[i].method;
-        if (invokes_[i].interval < 0) {
-            invokes_[i].dead = true;
-            any_dead = true;
+        Component* c = component_at(call.owner);
+        if (!c || c->destroying_) continue;
+        const MethodInfo* method = call.method;
+        if (call.interval < 0) {
+            call.dead = true;
+            --c->invokes_;
         } else {
-            invokes_[i].due += invokes_[i].interval;
-            if (invokes_[i].due < time_) invokes_[i].due = time_;  // never fire twice in a frame
+            call.due += call.interval;
+            if (call.due < time_) call.due = time_;  // never fire twice in a frame
+            if (kept != i) {                         // before the call, which may cancel it
+                invokes_[kept] = call;
+                call.dead = true;
+            }
+            ++kept;
         }
-        m->call(*c, MethodArg{});  // may push to invokes_: no references held across it
+        // The method was found on the component's own type when the call was asked for. It
+        // may add to invokes_: nothing is held across it.
+        method->call_own(*c);
     }
-    if (any_dead) std::erase_if(invokes_, [](const Invoke& i) { return i.dead; });
+    if (kept != n) {
+        std::move(invokes_.begin() + static_cast<std::ptrdiff_t>(n), invokes_.end(),
+                  invokes_.begin() + static_cast<std::ptrdiff_t>(kept));
+        invokes_.resize(invokes_.size() - (n - kept));
+    }
 }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Registry.h"
@@ -71,8 +72,16 @@ void register_media(Registry& reg) {
         .field("parameter", &AnimatorReaction::parameter)
         .field("value", &AnimatorReaction::value)
         .field("calls", &AnimatorReaction::calls);
+    reg.record<AnimatorState>("AnimatorState")
+        .field("name", &AnimatorState::name)
+        .field("clip", &AnimatorState::clip)
+        .field("trigger", &AnimatorState::trigger)
+        .field("parameter", &AnimatorState::parameter)
+        .field("value", &AnimatorState::value)
+        .field("speed", &AnimatorState::speed);
     reg.component<Animator>("Animator")
         .field("reactions", &Animator::reactions)
+        .field("states", &Animator::states)
         .field("speed", &Animator::speed)
         .field("state", &Animator::state)
         .method("play", &Animator::play)
@@ -127,12 +136,31 @@ void register_rendering(Registry& reg) {
     reg.component<Timeline>("Timeline").field("cues", &Timeline::cues);
 }
 
+// Process-wide engine values for scripts.
+void register_engine_globals(Registry& reg) {
+    reg.global_value<float>(
+        "AudioListener.volume", [] { return AudioListener::volume(); },
+        [](const float& v) {
+            AudioListener::set_volume(v);
+            return std::string();
+        });
+    reg.global_value<int>(
+        "QualitySettings.level", [] { return QualitySettings::level(); },
+        [](const int& level) {
+            if (level < 0 || level >= QualitySettings::count())
+                return "expected a quality level 0.." + std::to_string(QualitySettings::count() - 1);
+            QualitySettings::set_level(level);
+            return std::string();
+        });
+}
+
 }  // namespace
 
 void register_engine_types(Registry& reg) {
     register_ui(reg);
     register_media(reg);
     register_rendering(reg);
+    register_engine_globals(reg);
 }
 
 }  // namespace engine

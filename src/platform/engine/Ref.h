@@ -1,7 +1,9 @@
 #pragma once
 // Generational handles. A handle is a slot index plus the generation the slot had when the
 // handle was made; once the target is destroyed the slot's generation moves on and every old
-// handle reads as empty. Game code treats an empty handle as "missing".
+// handle reads as empty. Generations are never reused within a process, whichever engine gave
+// them out, so a handle cannot name a later occupant of its slot nor another engine's object.
+// Game code treats an empty handle as "missing".
 
 #include <cstdint>
 #include <type_traits>
@@ -13,7 +15,7 @@ class Component;
 
 struct SlotId {
     std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 never names a live slot
+    std::uint64_t generation = 0;  // 0 never names a live slot
     friend bool operator==(const SlotId&, const SlotId&) = default;
 };
 

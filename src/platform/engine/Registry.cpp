@@ -116,10 +116,20 @@ bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n
     return true;
 }
 
+namespace {
+// Names are short: compared in place rather than through a library call per candidate.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)
-            if (f.name == n) return &f;
+            if (same_name(f.name, n)) return &f;
     return nullptr;
 }
 
@@ -139,7 +149,7 @@ const FieldInfo* TypeInfo::field_at(const Component* owner, const void* address,
 const MethodInfo* TypeInfo::method(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods)
-            if (m.name == n) return &m;
+            if (same_name(m.name, n)) return &m;
     return nullptr;
 }
 
@@ -165,7 +175,7 @@ bool TypeInfo::is_a(const TypeInfo& other) const {
 
 const FieldInfo* RecordInfo::field(std::string_view n) const {
     for (const FieldInfo& f : fields)
-        if (f.name == n) return &f;
+        if (same_name(f.name, n)) return &f;
     return nullptr;
 }
 

@@ -69,6 +69,9 @@ struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const MethodArg&)> call;
+    // No-argument methods only: calls it on a component already known to be of the registering
+    // type (its TypeInfo or a derived one found the method), without checking the type again.
+    std::function<void(Component&)> call_own;
 };
 
 // What a field holds beyond its C++ type: a string naming a scene is checked against the scenes
@@ -96,6 +99,9 @@ struct TypeInfo {
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Checks the values read from a scene file; reports each problem by field name.
+    using Report = std::function<void(std::string_view field, std::string_view message)>;
+    std::function<void(const Component&, const Report&)> check;
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
@@ -165,6 +171,16 @@ public:
     ComponentBuilder& property(std::string name, F (Owner::*getter)() const, void (Owner::*setter)(F));
     template <class R, class Owner, class... A>
     ComponentBuilder& method(std::string name, R (Owner::*fn)(A...));
+    // Values a scene file may not give (a negative size, a count that does not match): the
+    // loader reports each as FILE: POINTER: message and does not load the scene.
+    //   .check([](const Box& b, const TypeInfo::Report& bad) { if (b.size <= 0) bad("size", "must be > 0");
+    //   })
+    ComponentBuilder& check(std::function<void(const T&, const TypeInfo::Report&)> fn) {
+        info_.check = [fn = std::move(fn)](const Component& c, const TypeInfo::Report& report) {
+            if (auto* t = dynamic_cast<const T*>(&c)) fn(*t, report);
+        };
+        return *this;
+    }
     TypeInfo& info() { return info_; }
 
 private:

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -344,6 +345,11 @@ bool Builder::build(BuiltScene& out) {
             }
             f->read(p.component, item.value(), ctx, pointer_join(p.pointer, k));
         }
+        for (const TypeInfo* t = info; t; t = t->base)
+            if (t->check)
+                t->check(*p.component, [&](std::string_view field, std::string_view message) {
+                    ctx.error(pointer_join(p.pointer, field), std::string(message));
+                });
     }
 
     if (!errors_.empty()) {
@@ -368,7 +374,7 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
     ctx.file = file;
     ctx.errors = &errors;
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        ctx.error(ptr, "an asset needs a \"type\" (AudioClip, Sprite, Material, Mesh)");
+        ctx.error(ptr, "an asset needs a \"type\" (AudioClip, Sprite, Material, Mesh, AnimationClip)");
         return;
     }
     const std::string type = j["type"].get<std::string>();
@@ -431,6 +437,11 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
             }
         if (a->normals.empty()) a->recalculate_normals();
         asset = a;
+    } else if (type == "AnimationClip") {
+        auto a = std::make_shared<AnimationClip>();
+        a->name = name;
+        if (!read_clip(j, ctx, ptr, *a)) return;
+        asset = a;
     } else {
         ctx.error(pointer_join(ptr, "type"), "unknown asset type \"" + type + "\"");
         return;
@@ -449,6 +460,26 @@ void read_assets_into(const Json& j, const std::string& file, AssetTable& into,
         read_asset_entry(name, entry, file, pointer_join("/assets", name), into, errors);
 }
 
+// Every assets/clips/NAME.json is the clip NAME, shared by all scenes (in name order).
+void read_clip_folder(const std::string& assets_dir, AssetTable& into, std::vector<std::string>& errors) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets_dir + "/clips", ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        const std::string display = "clips/" + f.filename().string();
+        Json doc;
+        if (!read_json_file(f.string(), display, doc, errors)) continue;
+        ReadContext ctx;
+        ctx.file = display;
+        ctx.errors = &errors;
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = f.stem().string();
+        if (read_clip(doc, ctx, "", *clip)) into.add(clip);
+    }
+}
+
 }  // namespace
 
 void Builder::read_assets(const Json& j, const std::string& file, AssetTable& into) {
@@ -461,11 +492,11 @@ const AssetTable& common_assets(const std::string& assets_dir) {
     if (slot) return *slot;
     slot = std::make_unique<AssetTable>();
     slot->fallback = &builtin_assets();
-    const std::string path = assets_dir + "/common.json";
-    if (!path_exists(path)) return *slot;
     std::vector<std::string> errors;
+    read_clip_folder(assets_dir, *slot, errors);
+    const std::string path = assets_dir + "/common.json";
     Json doc;
-    if (read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
+    if (path_exists(path) && read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
         read_assets_into(doc["assets"], "common.json", *slot, errors);
     for (const std::string& e : errors) log_error(e);
     return *slot;
@@ -533,6 +564,7 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
     while (!prefabs_dir.empty() && prefabs_dir.filename() != "prefabs" &&
            prefabs_dir != prefabs_dir.parent_path())
         prefabs_dir = prefabs_dir.parent_path();
+    if (p.parent_path().filename() == "clips") return check_clip_file(path, "clips/" + p.filename().string());
     if (prefabs_dir.filename() == "prefabs") {
         source = std::make_unique<SceneSource>();
         source->display = path;

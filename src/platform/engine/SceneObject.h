@@ -151,7 +151,9 @@ T* SceneObject::get_component_in_parent() const {
 
 template <class T, class... Args>
 T* SceneObject::add_component(Args&&... args) {
-    return static_cast<T*>(add_component(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    static_cast<Component&>(*component).moments_ = detail::moments_of<T>();
+    return static_cast<T*>(add_component(std::move(component)));
 }
 
 // Handle implementations (need both classes complete).

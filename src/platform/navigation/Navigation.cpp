@@ -202,7 +202,7 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     cfg.walkableHeight = int(std::ceil(s.agent_height / cfg.ch));
     cfg.walkableClimb = int(std::floor(s.max_climb / cfg.ch));
     cfg.walkableRadius = int(std::ceil(s.agent_radius / cfg.cs));
-    cfg.maxEdgeLen = int(12 / cfg.cs);
+    cfg.maxEdgeLen = int(40 / cfg.cs);  // long edges: open ground makes few, large polygons
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -470,7 +470,14 @@ void register_navigation_types(engine::Registry& reg) {
         .field("max_slope", &NavMeshSurface::max_slope)
         .field("max_climb", &NavMeshSurface::max_climb)
         .field("cell_size", &NavMeshSurface::cell_size)
-        .method("bake", &NavMeshSurface::bake);
+        .method("bake", &NavMeshSurface::bake)
+        .check([](const NavMeshSurface& s, const engine::TypeInfo::Report& bad) {
+            if (!(s.agent_radius >= 0)) bad("agent_radius", "must be 0 or more");
+            if (!(s.agent_height > 0)) bad("agent_height", "must be more than 0");
+            if (!(s.max_slope > 0 && s.max_slope < 90)) bad("max_slope", "must be between 0 and 90 degrees");
+            if (!(s.max_climb >= 0)) bad("max_climb", "must be 0 or more");
+            if (!(s.cell_size > 0)) bad("cell_size", "must be more than 0");
+        });
 }
 
 }  // namespace navigation

@@ -217,26 +217,60 @@ void register_physics_types(engine::Registry& reg) {
         .field("freeze_rotation_y", &PhysicsBody::freeze_rotation_y)
         .field("freeze_rotation_z", &PhysicsBody::freeze_rotation_z)
         .field("center_of_mass", &PhysicsBody::center_of_mass)
-        .method("wake_up", &PhysicsBody::wake_up);
+        .method("wake_up", &PhysicsBody::wake_up)
+        .check([](const PhysicsBody& b, const engine::TypeInfo::Report& bad) {
+            if (!(b.mass > 0)) bad("mass", "must be more than 0 kg");
+            if (!(b.drag >= 0)) bad("drag", "must be 0 or more");
+            if (!(b.angular_drag >= 0)) bad("angular_drag", "must be 0 or more");
+        });
     reg.component<Collider>("Collider")
         .field("is_trigger", &Collider::is_trigger)
         .field("center", &Collider::center)
         .field("friction", &Collider::friction)
-        .field("bounciness", &Collider::bounciness);
-    reg.component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
-    reg.component<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius);
+        .field("bounciness", &Collider::bounciness)
+        .check([](const Collider& c, const engine::TypeInfo::Report& bad) {
+            if (!(c.friction >= 0)) bad("friction", "must be 0 or more");
+            if (!(c.bounciness >= 0 && c.bounciness <= 1)) bad("bounciness", "must be from 0 to 1");
+        });
+    reg.component<BoxCollider>("BoxCollider")
+        .base<Collider>()
+        .field("size", &BoxCollider::size)
+        .check([](const BoxCollider& b, const engine::TypeInfo::Report& bad) {
+            if (!(b.size.x > 0 && b.size.y > 0 && b.size.z > 0))
+                bad("size", "every side must be more than 0");
+        });
+    reg.component<SphereCollider>("SphereCollider")
+        .base<Collider>()
+        .field("radius", &SphereCollider::radius)
+        .check([](const SphereCollider& c, const engine::TypeInfo::Report& bad) {
+            if (!(c.radius > 0)) bad("radius", "must be more than 0");
+        });
     reg.component<CapsuleCollider>("CapsuleCollider")
         .base<Collider>()
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+        .field("direction", &CapsuleCollider::direction)
+        .check([](const CapsuleCollider& c, const engine::TypeInfo::Report& bad) {
+            if (!(c.radius > 0)) bad("radius", "must be more than 0");
+            if (!(c.height >= 0)) bad("height", "must be 0 or more");
+            if (c.direction < 0 || c.direction > 2) bad("direction", "must be 0 (x), 1 (y) or 2 (z)");
+        });
     reg.component<MeshCollider>("MeshCollider").base<Collider>();
     reg.component<HeightfieldCollider>("HeightfieldCollider")
         .base<Collider>()
         .field("columns", &HeightfieldCollider::columns)
         .field("rows", &HeightfieldCollider::rows)
         .field("cell_size", &HeightfieldCollider::cell_size)
-        .field("heights", &HeightfieldCollider::heights);
+        .field("heights", &HeightfieldCollider::heights)
+        .check([](const HeightfieldCollider& h, const engine::TypeInfo::Report& bad) {
+            if (h.columns < 2) bad("columns", "must be 2 or more");
+            if (h.rows < 2) bad("rows", "must be 2 or more");
+            if (!(h.cell_size > 0)) bad("cell_size", "must be more than 0");
+            if (h.columns >= 2 && h.rows >= 2 &&
+                h.heights.size() != std::size_t(h.columns) * std::size_t(h.rows))
+                bad("heights", "needs columns × rows = " + std::to_string(h.columns * h.rows) +
+                                   " values, has " + std::to_string(h.heights.size()));
+        });
     reg.component<Joint>("Joint")
         .field("connected_body", &Joint::connected_body)
         .field("anchor", &Joint::anchor)
@@ -254,7 +288,13 @@ void register_physics_types(engine::Registry& reg) {
         .field("spring", &SpringJoint::spring)
         .field("damper", &SpringJoint::damper)
         .field("min_distance", &SpringJoint::min_distance)
-        .field("max_distance", &SpringJoint::max_distance);
+        .field("max_distance", &SpringJoint::max_distance)
+        .check([](const SpringJoint& j, const engine::TypeInfo::Report& bad) {
+            if (!(j.spring >= 0)) bad("spring", "must be 0 or more");
+            if (!(j.damper >= 0)) bad("damper", "must be 0 or more");
+            if (!(j.min_distance >= 0 && j.min_distance <= j.max_distance))
+                bad("min_distance", "must be from 0 to max_distance");
+        });
 }
 
 }  // namespace physics

@@ -308,7 +308,12 @@ void register_driving_types(engine::Registry& reg) {
         .field("suspension_damping", &Wheel::suspension_damping)
         .field("grip", &Wheel::grip)
         .field("steer", &Wheel::steer)
-        .field("drive", &Wheel::drive);
+        .field("drive", &Wheel::drive)
+        .check([](const Wheel& w, const engine::TypeInfo::Report& bad) {
+            if (!(w.radius > 0)) bad("radius", "must be more than 0");
+            if (!(w.suspension_distance >= 0)) bad("suspension_distance", "must be 0 or more");
+            if (!(w.suspension_stiffness > 0)) bad("suspension_stiffness", "must be more than 0");
+        });
     reg.component<DrivingController>("DrivingController")
         .field("motor_torque", &DrivingController::motor_torque)
         .field("top_speed", &DrivingController::top_speed)
@@ -320,7 +325,14 @@ void register_driving_types(engine::Registry& reg) {
         .field("anti_roll", &DrivingController::anti_roll)
         .field("reverse_speed", &DrivingController::reverse_speed)
         .field("idle_rpm", &DrivingController::idle_rpm)
-        .field("max_rpm", &DrivingController::max_rpm);
+        .field("max_rpm", &DrivingController::max_rpm)
+        .check([](const DrivingController& c, const engine::TypeInfo::Report& bad) {
+            if (!(c.top_speed > 0)) bad("top_speed", "must be more than 0 km/h");
+            if (c.gear_ratios.empty() ||
+                std::any_of(c.gear_ratios.begin(), c.gear_ratios.end(), [](float r) { return !(r > 0); }))
+                bad("gear_ratios", "needs at least one gear, each ratio more than 0");
+            if (!(c.max_rpm > c.idle_rpm)) bad("max_rpm", "must be more than idle_rpm");
+        });
 }
 
 }  // namespace vehicle_kit

@@ -54,8 +54,19 @@ struct JpegError {
 
 void jpeg_quiet(j_common_ptr, int) {}
 
-void jpeg_count_scans(j_common_ptr info) {
+struct JpegProgress {
+    jpeg_progress_mgr manager;  // first: libjpeg sees only this
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled = false;
+};
+
+void jpeg_watch(j_common_ptr info) {
     auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    if (progress->cancel && progress->cancel->load(std::memory_order_relaxed)) {
+        progress->cancelled = true;
+        jpeg_fail(info);
+    }
     if (d->input_scan_number > kMaxJpegScans) jpeg_fail(info);
 }
 
@@ -86,31 +97,36 @@ bool read_jpeg(jpeg_decompress_struct& info, JpegError& error, std::string_view 
     return true;
 }
 
-std::string decode_jpeg(std::string_view bytes, Picture& out, long long max_pixels) {
+std::string decode_jpeg(std::string_view bytes, Picture& out, long long max_pixels,
+                        const std::atomic<bool>* cancel) {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_fail;
     error.manager.emit_message = jpeg_quiet;
-    jpeg_progress_mgr progress;
-    std::memset(&progress, 0, sizeof progress);
-    progress.progress_monitor = jpeg_count_scans;
-    info.progress = &progress;
+    JpegProgress progress;
+    std::memset(&progress.manager, 0, sizeof progress.manager);
+    progress.manager.progress_monitor = jpeg_watch;
+    progress.cancel = cancel;
+    info.progress = &progress.manager;
     Picture picture;
     bool too_large = false;
     const bool ok = read_jpeg(info, error, bytes, picture, max_pixels, too_large);
     jpeg_destroy_decompress(&info);
-    if (!ok) return too_large ? "too large" : "not a picture";
+    if (!ok) return progress.cancelled ? "cancelled" : too_large ? "too large" : "not a picture";
     out = std::move(picture);
     return {};
 }
 
 }  // namespace
 
-std::string decode_picture(std::string_view bytes, Picture& out, long long max_pixels) {
+std::string decode_picture(std::string_view bytes, Picture& out, long long max_pixels,
+                           const std::atomic<bool>* cancel) {
+    if (cancel && cancel->load()) return "cancelled";
     if (starts_with(bytes, kPngSignature, sizeof kPngSignature)) return decode_png(bytes, out, max_pixels);
-    if (starts_with(bytes, kJpegSignature, sizeof kJpegSignature)) return decode_jpeg(bytes, out, max_pixels);
+    if (starts_with(bytes, kJpegSignature, sizeof kJpegSignature))
+        return decode_jpeg(bytes, out, max_pixels, cancel);
     return "not a picture";
 }
 

@@ -6,8 +6,10 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -50,6 +52,29 @@ struct WebResult {
     Picture picture;
 };
 
+struct WebJob;
+
+// Pictures waiting to be decoded and the thread that decodes them, apart from the transfers: a
+// slow decode holds up no other request, and shutdown cancels the decode in progress.
+struct Decoder {
+    struct Item {
+        std::shared_ptr<WebRequest> request;
+        WebResult result;
+        std::string body;
+    };
+    std::mutex mutex;  // guards queue, stopping and thread
+    std::condition_variable wake;
+    std::deque<Item> queue;
+    bool stopping = false;
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+
+    bool start();  // caller holds no lock
+    void post(Item item);
+    void stop_and_join();
+    void run();
+};
+
 // One transfer, owned by the worker from the moment it is queued.
 struct WebJob {
     std::shared_ptr<WebRequest> request;
@@ -58,6 +83,7 @@ struct WebJob {
     std::size_t max_bytes = 0;
     long timeout_ms = 0;
 
+    Decoder* decoder = nullptr;
     CURL* easy = nullptr;
     std::string body;
     bool too_large = false;
@@ -140,14 +166,76 @@ struct WebJob {
         } else if (result.status < 200 || result.status > 299) {
             result.error = "http " + std::to_string(result.status);
         }
-        if (!picture) {
-            result.text = std::move(body);
-        } else if (result.error.empty()) {
-            result.error = decode_picture(body, result.picture, WebClient::kMaxPicturePixels);
+        if (picture && result.error.empty() && decoder) {
+            decoder->post({std::move(request), std::move(result), std::move(body)});
+            return;
         }
+        if (!picture) result.text = std::move(body);
         deliver(std::move(request), std::move(result));
     }
 };
+
+bool Decoder::start() {
+    std::lock_guard lock(mutex);
+    if (thread.joinable()) return true;
+    stopping = false;
+    cancel = false;
+    try {
+        thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void Decoder::post(Item item) {
+    {
+        std::lock_guard lock(mutex);
+        if (!stopping) {
+            queue.push_back(std::move(item));
+            wake.notify_one();
+            return;
+        }
+    }
+    item.result.error = "cancelled";
+    WebJob::deliver(std::move(item.request), std::move(item.result));
+}
+
+void Decoder::run() {
+    for (;;) {
+        Item item;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) {
+                for (Item& left : queue) {
+                    left.result.error = "cancelled";
+                    WebJob::deliver(std::move(left.request), std::move(left.result));
+                }
+                queue.clear();
+                return;
+            }
+            item = std::move(queue.front());
+            queue.pop_front();
+        }
+        item.result.error =
+            decode_picture(item.body, item.result.picture, WebClient::kMaxPicturePixels, &cancel);
+        WebJob::deliver(std::move(item.request), std::move(item.result));
+    }
+}
+
+void Decoder::stop_and_join() {
+    {
+        std::lock_guard lock(mutex);
+        if (!thread.joinable()) return;
+        stopping = true;
+        cancel = true;
+        wake.notify_one();
+    }
+    thread.join();
+    std::lock_guard lock(mutex);
+    thread = std::thread();
+}
 
 struct WebClient::Impl {
     std::mutex lifecycle;  // serialises shutdown() and the destructor
@@ -158,12 +246,13 @@ struct WebClient::Impl {
     std::thread worker;
     std::size_t max_bytes = kDefaultMaxBytes;
     double timeout_seconds = kDefaultTimeoutSeconds;
+    Decoder decoder;
 
     // Starts the worker unless it runs or is being stopped. Caller holds `mutex`.
     bool ensure_started() {
         if (worker.joinable() || stopping) return true;
         if (!multi) multi = curl_multi_init();
-        if (!multi) return false;
+        if (!multi || !decoder.start()) return false;
         try {
             worker = std::thread([this] { run(); });
         } catch (const std::system_error&) {
@@ -209,6 +298,7 @@ struct WebClient::Impl {
     }
 
     void add(std::unique_ptr<WebJob> job, std::unordered_map<CURL*, std::unique_ptr<WebJob>>& active) {
+        job->decoder = &decoder;
         if (!job->prepare()) return;
         if (curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
             job->fail("network error: cannot start the transfer");
@@ -241,6 +331,7 @@ struct WebClient::Impl {
             curl_multi_wakeup(multi);
         }
         worker.join();
+        decoder.stop_and_join();  // after the worker, which hands it pictures
         std::lock_guard lock(mutex);
         for (auto& job : queued) job->fail("cancelled");  // queued while the worker was stopping
         queued.clear();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 #include "Probe.h"
+
 #include "platform/engine/Log.h"
 
 using namespace engine;
@@ -302,6 +307,135 @@ TEST_F(EngineTest, ComponentSearchesSkipAnInactiveObjectWhetherRootOrChild) {
     }
     root->set_active(false);
     EXPECT_TRUE(engine_.find_all<Probe>().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A component with no per-frame moment, one that overrides on_update where add_component cannot
+// see it, and one that asks for a call from inside a delayed call and cancels another.
+class Quiet : public Component {};
+class HiddenUpdate : public Component {
+public:
+    int updates = 0;
+
+private:
+    void on_update() override { ++updates; }
+};
+class Canceller : public Component {
+public:
+    int first = 0, second = 0;
+    void First() {
+        ++first;
+        cancel_invoke("Second");
+        invoke("First", 0);
+    }
+    void Second() { ++second; }
+};
+
+TEST(EngineHandles, NeverResolveToALaterOccupantOfTheirSlotNorToAnotherEnginesObject) {
+    enginetest::register_probe();
+    struct Case {
+        const char* name;
+        bool next_engine;  // the later objects belong to a new engine, not the same one
+    };
+    for (const Case c : {Case{"reused slot", false}, Case{"later engine", true}}) {
+        SCOPED_TRACE(c.name);
+        auto engine = std::make_unique<Engine>();
+        SceneObject* o = engine->create_object("Old");
+        Ref<SceneObject> old_object(o);
+        Ref<Probe> old_probe(o->add_component<Probe>());
+        if (c.next_engine) {
+            engine.reset();
+            engine = std::make_unique<Engine>();
+        } else {
+            engine->destroy(o);
+            engine->tick(kDt);
+        }
+        // The same slots again, the component slot now holding another type.
+        SceneObject* fresh = engine->create_object("New");
+        fresh->add_component<Quiet>();
+        EXPECT_EQ(fresh->slot_id().index, old_object.id().index);
+        EXPECT_EQ(old_object.get(), nullptr);
+        EXPECT_EQ(old_probe.get(), nullptr);
+    }
+}
+
+TEST(EngineTime, TheTimeScaleAndTheFixedStepsOfOneFrameAreBounded) {
+    struct Counter : EngineSystem {
+        int steps = 0;
+        void fixed_step(double) override { ++steps; }
+    };
+    struct Case {
+        double scale;
+        double expected;  // the scale in force
+        int steps;        // fixed steps in one 1/60 s frame
+    };
+    const Case cases[] = {
+        {-1, 0, 0},
+        {1, 1, 1},
+        {6, 6, 5},
+        {1e300, Engine::kMaxTimeScale, Engine::kMaxFixedSteps},
+        {std::numeric_limits<double>::infinity(), Engine::kMaxTimeScale, Engine::kMaxFixedSteps},
+        {std::numeric_limits<double>::quiet_NaN(), 1, 1},  // ignored: the default scale stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Engine engine;
+        Counter counter;
+        engine.add_system(&counter);
+        engine.tick(0.01);  // a first frame that leaves half a step behind
+        counter.steps = 0;
+        engine.set_time_scale(c.scale);
+        engine.tick(kDt);
+        EXPECT_EQ(engine.time_scale(), c.expected);
+        EXPECT_EQ(counter.steps, c.steps);
+        engine.remove_system(&counter);
+    }
+}
+
+TEST_F(EngineTest, OnlyTypesWithAPerFrameMomentAreWalkedAndAHiddenOverrideStillRuns) {
+    SceneObject* o = engine_.create_object("A");
+    o->add_component<Quiet>();
+    auto* hidden = o->add_component<HiddenUpdate>();
+    for (int i = 0; i < 3; ++i) engine_.tick(kDt);
+    EXPECT_EQ(hidden->updates, 3);  // started at the beginning of the first frame
+}
+
+TEST_F(EngineTest, ADelayedCallMayCancelAndAskForCallsOfItsOwnComponent) {
+    Registry::instance()
+        .component<Canceller>("Canceller")
+        .method("First", &Canceller::First)
+        .method("Second", &Canceller::Second);
+    auto* c = engine_.create_object("A")->add_component<Canceller>();
+    c->invoke("First", 0);
+    c->invoke("Second", 0);  // due in the same frame, after First, which cancels it
+    engine_.tick(kDt);
+    EXPECT_EQ(c->first, 1);
+    EXPECT_EQ(c->second, 0);
+    EXPECT_TRUE(c->is_invoking("First"));
+    EXPECT_FALSE(c->is_invoking("Second"));
+    engine_.tick(kDt);
+    EXPECT_EQ(c->first, 2);
+    c->cancel_invokes();
+    EXPECT_FALSE(c->is_invoking(""));
+    engine_.tick(kDt);
+    EXPECT_EQ(c->first, 2);
+}
+
+TEST_F(EngineTest, DestroyingManyRootsKeepsTheRestInOrderAndFindsNoneOfThemMeanwhile) {
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(engine_.create_object("R" + std::to_string(i)));
+        probe(roots.back(), "r" + std::to_string(i));
+    }
+    for (int i : {0, 2, 3, 5}) engine_.destroy(roots[static_cast<std::size_t>(i)]);
+    engine_.tick(kDt);
+    std::vector<std::string> names;
+    for (SceneObject* r : engine_.roots()) names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"R1", "R4"}));
+    EXPECT_EQ(engine_.find_all<Probe>().size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -252,6 +258,38 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameHash) {
     const std::uint64_t b = simulate();
     EXPECT_EQ(a, b);
     EXPECT_NE(a, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsSceneFiles, WrongColliderValuesAreReportedWithFileAndPointer) {
+    register_physics_types(Registry::instance());
+    const auto path = std::filesystem::temp_directory_path() / "hh_bad_colliders.json";
+    std::ofstream(path) << R"({ "format": 1, "name": "Bad", "objects": [
+      { "name": "Crate", "components": [
+          { "type": "PhysicsBody", "mass": 0 },
+          { "type": "BoxCollider", "size": [1, -2, 1], "friction": -1 } ] },
+      { "name": "Hill", "components": [
+          { "type": "HeightfieldCollider", "columns": 3, "rows": 3, "heights": [1, 2, 3] } ] },
+      { "name": "Ball", "components": [ { "type": "SphereCollider", "radius": "big" } ] } ] })";
+    Engine engine;
+    const auto errors = check_scene_file(engine, path.string());
+    std::filesystem::remove(path);
+    const std::string file = path.string();
+    const std::vector<std::string> want{
+        file + ": /objects/0/components/0/mass (Crate): must be more than 0 kg",
+        file + ": /objects/0/components/1/size (Crate): every side must be more than 0",
+        file + ": /objects/0/components/1/friction (Crate): must be 0 or more",
+        file + ": /objects/1/components/0/heights (Hill): needs columns × rows = 9 values, has 3",
+    };
+    for (const std::string& w : want)
+        EXPECT_NE(std::find(errors.begin(), errors.end(), w), errors.end()) << w;
+    bool ball = false;
+    for (const std::string& e : errors)
+        ball = ball || e.rfind(file + ": /objects/2/components/0/radius (Ball)", 0) == 0;
+    EXPECT_TRUE(ball);
 }
 
 }  // namespace

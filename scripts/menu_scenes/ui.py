@@ -1,0 +1,113 @@
+"""Helpers for the menu scene generators (menu.py writes assets/scenes/MainMenu.json,
+selection.py writes assets/scenes/PlayerSelection.json). The two scenes are generated: change
+the layout here and rerun, e.g. scripts/menu_scenes/menu.py && scripts/menu_scenes/selection.py
+"""
+import os
+import json, math
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
+
+def r(v): return [round(x, 3) for x in v]
+
+def look(pos, target):
+    d = [target[i] - pos[i] for i in range(3)]
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
+    return r([pitch, yaw % 360, 0])
+
+def rect(pos=(0, 0), size=(100, 100), anchor=None, full=False):
+    c = {"type": "RectLayout"}
+    if full:
+        c.update({"anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]})
+        return c
+    if anchor:
+        c["anchor_min"] = list(anchor); c["anchor_max"] = list(anchor)
+    c["anchored_position"] = list(pos); c["size"] = list(size)
+    return c
+
+def obj(oid, name, components=None, children=None, active=None, **kw):
+    o = {"id": oid, "name": name}
+    if active is not None: o["active"] = active
+    o.update(kw)
+    if components: o["components"] = components
+    if children: o["children"] = children
+    return o
+
+def label(oid, name, text, pos=(0, 0), size=(300, 40), font=28, color=None, anchor=None):
+    t = {"type": "TextLabel", "text": text, "font_size": font}
+    if color: t["color"] = color
+    return obj(oid, name, [rect(pos, size, anchor), t])
+
+def image(oid, name, color, pos=(0, 0), size=(100, 100), fill=None, anchor=None, full=False, children=None, active=None):
+    img = {"type": "Image", "color": color}
+    if fill is not None: img["fill_amount"] = fill
+    return obj(oid, name, [rect(pos, size, anchor, full), img], children, active)
+
+def button(oid, name, pos, size, color, calls, text=None, font=30, anchor=None, active=None, children=None, click=True):
+    kids = []
+    if text is not None:
+        kids.append(label(oid + "_label", "Label", text, (0, 0), size, font))
+    kids += children or []
+    on_click = ([{"target": "@sound/SoundManager", "method": "playClickSound"}] if click else []) + calls
+    return obj(oid, name, [rect(pos, size, anchor), {"type": "Image", "color": color},
+                           {"type": "Button", "on_click": on_click}], kids, active)
+
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None: c["arg"] = arg
+    return c
+
+def show(oid, on=True): return call("@" + oid, "set_active", on)
+
+def mesh(oid, name, m, material, pos, scale, rot=None, children=None, active=None):
+    o = obj(oid, name, [{"type": "MeshFilter", "mesh": m}, {"type": "MeshRenderer", "material": material}],
+            children, active)
+    o["position"] = r(pos); o["scale"] = r(scale)
+    if rot: o["rotation"] = rot
+    return o
+
+def sound_manager():
+    return obj("sound", "SoundManager", [
+        {"type": "AudioSource"},
+        {"type": "SoundManager", "buttonMainSound": "click", "soundSource": "@sound/AudioSource",
+         "mainMenuSound": "@menu_music", "gamePlaySound": "@gameplay_music", "gamePlay": False}],
+        [obj("menu_music", "MainMenuMusic", [{"type": "AudioSource", "clip": "menu_music", "loop": True}]),
+         obj("gameplay_music", "GamePlayMusic", [{"type": "AudioSource", "clip": "gameplay_music", "loop": True}],
+             active=False)])
+
+AUDIO = {
+    "click": {"type": "AudioClip", "file": "audio/click.wav", "length": 0.2},
+    "menu_music": {"type": "AudioClip", "file": "audio/menu_music.ogg", "length": 94},
+    "gameplay_music": {"type": "AudioClip", "file": "audio/gameplay_music.ogg", "length": 121},
+}
+
+def loading(oid, name, scene, bar_id):
+    return obj(oid, name, [rect(full=True), {"type": "Image", "color": [0.05, 0.08, 0.05, 0.95]},
+                           {"type": "fakeLoading", "filBar": "@%s/Image" % bar_id, "sceneName": scene}],
+               [label(oid + "_text", "LoadingText", "Loading...", (0, 40), (400, 48), 28),
+                image(bar_id, "LoadingBar", [0.95, 0.75, 0.2, 1], (0, -20), (600, 24), fill=0)], active=False)
+
+def dialog(oid, name, title, children, active=False, size=(640, 420)):
+    return obj(oid, name, [rect(full=True), {"type": "Image", "color": [0, 0, 0, 0.55]}],
+               [image(oid + "_panel", "Panel", [0.16, 0.2, 0.16, 0.97], (0, 0), size, children=[
+                   label(oid + "_title", "Title", title, (0, size[1] / 2 - 40), (size[0] - 40, 48), 36)] + children)],
+               active)
+
+def write(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+def icon(oid, name, sprite, pos, size=(40, 40), color=(1, 1, 1, 1)):
+    return obj(oid, name, [rect(pos, size), {"type": "Image", "color": list(color), "sprite": sprite}])
+
+def balances(prefix=""):
+    """Coins and gems at the top right, each with its icon."""
+    return [
+        icon(prefix + "coins_icon", "CoinIcon", "coin", (420, 320), color=(1, 0.84, 0.2, 1)),
+        obj(prefix + "coins", "Coins", [rect((510, 320), (160, 44)), {"type": "TextLabel", "text": "0", "font_size": 32},
+                               {"type": "CashUpdate", "CashText": "@%scoins/TextLabel" % prefix, "cash": True}]),
+        icon(prefix + "gems_icon", "GemIcon", "gem", (230, 320), color=(0.4, 0.85, 1, 1)),
+        obj(prefix + "gems", "Gems", [rect((310, 320), (140, 44)), {"type": "TextLabel", "text": "0", "font_size": 32},
+                             {"type": "CashUpdate", "GemsText": "@%sgems/TextLabel" % prefix, "gems": True}]),
+    ]

@@ -1,0 +1,32 @@
+#pragma once
+// The route from the player's vehicle to the current mission target, drawn as a line along the
+// navigation mesh (shown on the mini map). The level scripts point `target` at the next trigger
+// and clear it when the level ends; with no target the line keeps its last points.
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Rendering.h"
+
+class MapLine : public engine::Component {
+public:
+    // Set when created; the level scripts reach the route line through it.
+    static inline engine::Ref<MapLine> instance;
+
+    engine::Ref<engine::LineRenderer> line;  // taken from the object before the first frame
+    std::vector<engine::Vec3> point;         // not read
+    engine::Ref<engine::SceneObject> target;
+    std::vector<engine::Vec3> path;  // corners of the route computed last
+    bool oneTime = false;            // not read
+
+    // Points the line of the live route line at `target` (none clears it); nothing without one.
+    static void point_at(engine::SceneObject* target);
+
+    void on_create() override;
+    void on_start() override;
+    void on_update() override;
+    void on_destroy() override;
+    // One route update.
+    void paths();
+};

@@ -1,0 +1,39 @@
+#include "scene/register_scene.h"
+
+#include "platform/engine/Registry.h"
+#include "scene/IkDriving.h"
+#include "scene/MapLine.h"
+#include "scene/SceneUtilities.h"
+#include "scene/targetCamera.h"
+
+void register_scene_types(engine::Registry& reg) {
+    reg.component<targetCamera>("targetCamera")
+        .field("player", &targetCamera::player)
+        .field("offset", &targetCamera::offset)
+        .method("GetPlayer", &targetCamera::GetPlayer);
+    reg.component<IkDriving>("IkDriving")
+        .field("animator", &IkDriving::animator)
+        .field("ikActive", &IkDriving::ikActive)
+        .field("rightHandObj", &IkDriving::rightHandObj)
+        .field("leftHandObj", &IkDriving::leftHandObj)
+        .field("lookObj", &IkDriving::lookObj);
+    reg.component<Rotate>("Rotate").field("angle", &Rotate::angle);
+    reg.component<resetPos>("resetPos").field("yValue", &resetPos::yValue);
+    reg.component<disableWhenActive>("disableWhenActive").field("particles", &disableWhenActive::particles);
+    reg.component<ParticleDeactivate>("ParticleDeactivate");
+    reg.component<DestroyTime>("DestroyTime").field("timeDestroy", &DestroyTime::timeDestroy);
+    reg.component<Paricals>("Paricals")
+        .field("paticl", &Paricals::paticl)
+        .method("ParticalOn", &Paricals::ParticalOn);
+    reg.component<instantiateThings>("instantiateThings").field("parentObj", &instantiateThings::parentObj);
+    reg.component<OnlyShow>("OnlyShow");
+    reg.component<TGUtilsMaterialInstance>("TGUtilsMaterialInstance")
+        .field("MainColor", &TGUtilsMaterialInstance::MainColor)
+        .field("EmissionColor", &TGUtilsMaterialInstance::EmissionColor);
+    reg.component<MapLine>("MapLine")
+        .field("line", &MapLine::line)
+        .field("point", &MapLine::point)
+        .field("target", &MapLine::target)
+        .field("oneTime", &MapLine::oneTime)
+        .method("paths", &MapLine::paths);
+}
