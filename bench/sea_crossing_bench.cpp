@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "missions/GenerateWaves.h"
 #include "missions/SeaGrid.h"
+#include "missions/ShipControl.h"
 #include "missions/Waves.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
@@ -45,6 +46,9 @@ void BM_SeaCrossingFrame(benchmark::State& state) {
     ship->add_component<physics::PhysicsBody>()->mass = 5000;
     ship->add_component<physics::BoxCollider>()->size = {6, 2, 16};
     ship->add_component<vehicle_kit::BoatController>();
+    auto* control = ship->add_component<ShipControl>();
+    control->Day1 = std::make_shared<engine::Material>();
+    control->Rain = std::make_shared<engine::Material>();
     volume(e, "SkyBoxRain", {0, 0, -40}, 0);
     volume(e, "SkyBox", {0, 0, 60}, 0);
     for (int i = 0; i < 6; ++i) volume(e, "CheckPoint", {0, 0, -80.0f + 30 * i}, 2);

@@ -71,8 +71,10 @@ inline f8 sine8(f8 x) {
 }
 
 // The two bulk passes are built twice, for the baseline vector unit and for AVX2, and the
-// loader picks the one the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// loader picks the one the processor has. Sanitizer builds keep one copy: the loader's pick runs
+// before their runtime is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define SEA_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SEA_KERNEL_CLONES

@@ -1,5 +1,7 @@
 #include "missions/register_missions.h"
 
+#include "missions/AnimalEnterManager.h"
+#include "missions/AnimalFinding.h"
 #include "missions/AnimalFirstCutScene.h"
 #include "missions/DropPassenger.h"
 #include "missions/DropPassenger1.h"
@@ -8,18 +10,25 @@
 #include "missions/HeliCopterControl.h"
 #include "missions/HeliCopterControl1.h"
 #include "missions/Level9Ship.h"
+#include "missions/Mode5Controll.h"
 #include "missions/PassengerAnimation1.h"
 #include "missions/SeaGrid.h"
 #include "missions/Sheep.h"
+#include "missions/ShipControl.h"
 #include "missions/Typingtext.h"
 #include "missions/Waves.h"
 #include "missions/animalSound.h"
+#include "missions/cars.h"
+#include "missions/conversationManager.h"
 #include "missions/dog.h"
 #include "missions/fadeInOut.h"
 #include "missions/playerDetection.h"
+#include "missions/thirdPersonDetection.h"
 #include "missions/tiger.h"
+#include "missions/truckDetection.h"
 #include "missions/truckID.h"
 #include "missions/truckObjects.h"
+#include "missions/waterSplash.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -120,6 +129,69 @@ void register_helicopter(engine::Registry& reg) {
         .field("audioClip", &HeliCopterControl1::audioClip);
 }
 
+void register_mission_steps(engine::Registry& reg) {
+    reg.component<truckDetection>("truckDetection")
+        .field("oneTime", &truckDetection::oneTime)
+        .field("oneTime2", &truckDetection::oneTime2)
+        .field("omeTime3", &truckDetection::omeTime3)
+        .method("StartGoatLoadMission", &truckDetection::StartGoatLoadMission);
+    reg.component<AnimalEnterManager>("AnimalEnterManager")
+        .field("Animal", &AnimalEnterManager::Animal)
+        .field("Animal2", &AnimalEnterManager::Animal2)
+        .field("driverPlant", &AnimalEnterManager::driverPlant)
+        .field("fadingWhenAnimalLoaded", &AnimalEnterManager::fadingWhenAnimalLoaded)
+        .field("taskCompleteParticles", &AnimalEnterManager::taskCompleteParticles)
+        .field("fadedWhenAnimalUnloaded", &AnimalEnterManager::fadedWhenAnimalUnloaded)
+        .field("allTrucks", &AnimalEnterManager::allTrucks)
+        .field("unload", &AnimalEnterManager::unload)
+        .method("enterAnimal", &AnimalEnterManager::enterAnimal)
+        .method("exitAnimal", &AnimalEnterManager::exitAnimal)
+        .method("animalStop", &AnimalEnterManager::animalStop)
+        .method("activeDriver", &AnimalEnterManager::activeDriver);
+    reg.component<Mode5Controll>("Mode5Controll")
+        .field("LoadLevel", &Mode5Controll::LoadLevel)
+        .field("LoadLevel3", &Mode5Controll::LoadLevel3)
+        .field("LoadLevel7", &Mode5Controll::LoadLevel7)
+        .field("LoadLevel8", &Mode5Controll::LoadLevel8)
+        .field("Elephant", &Mode5Controll::Elephant)
+        .field("CowGoat", &Mode5Controll::CowGoat)
+        .field("Zeerfa", &Mode5Controll::Zeerfa)
+        .field("Buffalo", &Mode5Controll::Buffalo)
+        .field("TruckMode6Animal", &Mode5Controll::TruckMode6Animal)
+        .field("Mode6Animal", &Mode5Controll::Mode6Animal)
+        .field("VehicleCameraRig", &Mode5Controll::VehicleCameraRig)
+        .field("Day1", &Mode5Controll::Day1)
+        .field("Rain", &Mode5Controll::Rain)
+        .field("Dad", &Mode5Controll::Dad)
+        .method("startWalking", &Mode5Controll::startWalking)
+        .method("ElephantShow", &Mode5Controll::ElephantShow)
+        .method("CowGoatShow", &Mode5Controll::CowGoatShow)
+        .method("BuffaloHide", &Mode5Controll::BuffaloHide)
+        .method("ElephantHide", &Mode5Controll::ElephantHide);
+    reg.component<cars>("cars")
+        .field("Truck1", &cars::Truck1)
+        .field("Truck2", &cars::Truck2)
+        .field("point2", &cars::point2)
+        .field("point1", &cars::point1)
+        .method("SetPlayer", &cars::SetPlayer);
+    reg.component<AnimalFinding>("AnimalFinding").field("Elephant", &AnimalFinding::Elephant);
+    reg.component<conversationManager>("conversationManager")
+        .field("conversation", &conversationManager::conversation)
+        .field("allConversation", &conversationManager::allConversation);
+    reg.component<thirdPersonDetection>("thirdPersonDetection")
+        .field("notDone", &thirdPersonDetection::notDone);
+    reg.component<ShipControl>("ShipControl")
+        .field("VehicleCameraRig", &ShipControl::VehicleCameraRig)
+        .field("ShipCameraRig", &ShipControl::ShipCameraRig)
+        .field("DrivingControlsCanvas", &ShipControl::DrivingControlsCanvas)
+        .field("TruckWithElephent", &ShipControl::TruckWithElephent)
+        .field("TruckWithCowAndGoat", &ShipControl::TruckWithCowAndGoat)
+        .field("OtherAnimal", &ShipControl::OtherAnimal)
+        .field("Day1", &ShipControl::Day1)
+        .field("Rain", &ShipControl::Rain);
+    reg.component<waterSplash>("waterSplash");
+}
+
 }  // namespace
 
 void register_missions_types(engine::Registry& reg) {
@@ -129,4 +201,5 @@ void register_missions_types(engine::Registry& reg) {
     register_sea(reg);
     register_ship(reg);
     register_helicopter(reg);
+    register_mission_steps(reg);
 }
