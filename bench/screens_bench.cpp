@@ -18,15 +18,16 @@ std::atomic<long long> g_allocations{0};
 }  // namespace
 
 // Every allocation of the process is counted, so a frame that allocates shows up.
-void* operator new(std::size_t size) {
+// Out of line: inlined, GCC 12 takes the malloc/free pair for a mismatched new/delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 

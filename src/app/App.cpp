@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,11 +8,13 @@
 #include "frontend/register_frontend.h"
 #include "gameplay/register_gameplay.h"
 #include "missions/register_missions.h"
+#include "platform/ads_sdk/AdProfile.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Suggest.h"
 #include "platform/kits/Kits.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
@@ -73,6 +76,30 @@ void apply_settings(const Options& options) {
         }
         engine::Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
     }
+}
+
+std::string option_problems(const Options& options) {
+    std::string problems;
+    auto add = [&problems](const std::string& p) { problems += (problems.empty() ? "" : "\n") + p; };
+    engine::Settings::load_file(options.assets_dir + "/settings.json");
+    for (const std::string& file : options.settings_files)
+        if (!engine::Settings::load_file(file)) add("--settings: cannot read " + file);
+    const std::vector<std::string> known = engine::Settings::known_keys();
+    for (const std::string& kv : options.settings) {
+        const auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            add("--set: expected key=value, got \"" + kv + "\"");
+            continue;
+        }
+        const std::string key = kv.substr(0, eq);
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            add("--set: unknown setting \"" + key + "\"" + engine::did_you_mean(key, known));
+    }
+    // Read only: the networks start nothing here (scripts run in processes forked after this).
+    std::string error;
+    if (!platform::ads::read_ad_profile(options.assets_dir, options.ads_profile, error))
+        add("--ads: profile \"" + options.ads_profile + "\": " + error);
+    return problems;
 }
 
 void start_player_services(const Options& options) {

@@ -23,6 +23,9 @@ std::string default_assets_dir();
 std::string default_data_dir();
 // Loads <assets>/settings.json, then the settings files, then the overrides.
 void apply_settings(const Options& options);
+// What is wrong with the options' values, one line each ("" when nothing): a --set without "=",
+// an unknown setting, an unreadable --settings file, an --ads profile that does not load.
+std::string option_problems(const Options& options);
 // Services of a player's run: settings, the preference store file and the analytics log in the
 // data directory (<data>/prefs.db, <data>/analytics.jsonl), console lines printed.
 // Scripts use none of these files: they start with an in-memory store and sink.

@@ -1,7 +1,8 @@
 #pragma once
 // Scenario scripts: one command per line, run headless against the real registry and scenes.
 // Every failed `expect` prints "FILE:LINE: expected ..., got ..."; a line that cannot be parsed
-// prints "FILE:LINE: ..." and ends the file as failed.
+// or run, and a scene that does not load (asked for by the script or by the game), prints
+// "FILE:LINE: ..." and stops the file, which counts as one more failure.
 
 #include <functional>
 #include <map>
@@ -17,7 +18,8 @@ namespace app {
 struct ScriptResult {
     int passed = 0;
     int failed = 0;
-    bool aborted = false;  // a line could not be parsed or run
+    bool aborted = false;  // a line could not be parsed or run, or a scene did not load
+    std::string stop;      // then: "FILE:LINE: why"
 };
 
 // A command a subsystem adds (e.g. "ads PROFILE"): returns "" or what went wrong.

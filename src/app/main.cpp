@@ -64,7 +64,8 @@ int usage_error(const std::string& message) {
 
 // Each script file runs in a process of its own, as a fresh run of the game would start.
 int run_scripts(const app::Options& options, const std::vector<std::string>& files) {
-    int passed = 0, failed = 0, aborted = 0;
+    int passed = 0, failed = 0;
+    std::vector<std::string> stops;
     for (const std::string& file : files) {
         int fds[2];
         if (pipe(fds) != 0) return usage_error("cannot create a pipe");
@@ -85,24 +86,35 @@ int run_scripts(const app::Options& options, const std::vector<std::string>& fil
             std::fflush(stdout);
             int counts[3] = {r.passed, r.failed, r.aborted ? 1 : 0};
             (void)!write(fds[1], counts, sizeof counts);
+            (void)!write(fds[1], r.stop.data(), r.stop.size());
             _exit(0);
         }
         close(fds[1]);
         int counts[3] = {0, 0, 1};
         const bool got = read(fds[0], counts, sizeof counts) == static_cast<ssize_t>(sizeof counts);
+        std::string stop;
+        char buf[512];
+        for (ssize_t n; got && (n = read(fds[0], buf, sizeof buf)) > 0;)
+            stop.append(buf, static_cast<std::size_t>(n));
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         if (!got) {
-            std::printf("%s:0: the script's process ended abnormally (status %d)\n", file.c_str(), status);
+            stop = file + ":0: the script's process ended abnormally (status " + std::to_string(status) + ")";
+            std::printf("%s\n", stop.c_str());
             counts[2] = 1;
         }
         passed += counts[0];
         failed += counts[1];
-        aborted += counts[2];
+        if (counts[2]) stops.push_back(stop.empty() ? file + ": stopped" : stop);
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && aborted == 0 ? 0 : 1;
+    // A stopped script counts as one more failure; the line says where and why it stopped.
+    std::string closing =
+        std::to_string(passed) + " passed, " + std::to_string(failed + stops.size()) + " failed";
+    for (std::size_t i = 0; i < stops.size(); ++i) closing += (i == 0 ? " (stopped at " : "; ") + stops[i];
+    if (!stops.empty()) closing += ")";
+    std::printf("%s\n", closing.c_str());
+    return failed == 0 && stops.empty() ? 0 : 1;
 }
 
 int run_check(const app::Options& options, const std::vector<std::string>& files) {
@@ -173,7 +185,8 @@ int main(int argc, char** argv) {
             if (a == "--fullscreen") window.fullscreen = true;
             if (a == "--fixed-step") window.fixed_step = true;
             if (a == "--fps") window.fps = true;
-        } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" || a == "--quality") {
+        } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" ||
+                   a == "--quality") {
             const char* v = value();
             if (!v) return usage_error(a + " needs a value");
             if (a == "--size" && !app::parse_size(v, window.width, window.height))
@@ -182,8 +195,8 @@ int main(int argc, char** argv) {
             if (a == "--script") window.script = v;
             if (a == "--frames" && (std::sscanf(v, "%d", &window.frames) != 1 || window.frames < 1))
                 return usage_error("--frames needs a positive number");
-            if (a == "--quality" && (std::sscanf(v, "%d", &window.quality) != 1 || window.quality < 0 ||
-                                     window.quality > 5))
+            if (a == "--quality" &&
+                (std::sscanf(v, "%d", &window.quality) != 1 || window.quality < 0 || window.quality > 5))
                 return usage_error("--quality needs a level from 0 to 5");
         } else if (a.rfind("--", 0) == 0) {
             return usage_error("unknown option " + a);
@@ -191,11 +204,17 @@ int main(int argc, char** argv) {
             args.push_back(a);
         }
     }
-    if (args.empty()) return app::run_window(options, window);
+    if (args.empty()) {
+        if (const std::string problems = app::option_problems(options); !problems.empty())
+            return usage_error(problems);
+        return app::run_window(options, window);
+    }
     if (args[0] == "help") {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    if (const std::string problems = app::option_problems(options); !problems.empty())
+        return usage_error(problems);
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "script") {

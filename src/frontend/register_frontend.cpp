@@ -10,8 +10,8 @@
 #include "frontend/MainMenu.h"
 #include "frontend/SoundManager.h"
 #include "frontend/fakeLoading.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Registry.h"
-#include "platform/kits/BackKey.h"
 #include "platform/vehicle_kit/ControlScheme.h"
 
 namespace {
@@ -59,7 +59,7 @@ void register_menu_types(engine::Registry& reg) {
         .field("SteeringImage", &ChangeSteeringPng::SteeringImage)
         .field("checkSteeringForShip", &ChangeSteeringPng::checkSteeringForShip);
     reg.component<EnableScene>("EnableScene").field("EnableObjects", &EnableScene::EnableObjects);
-    // The vehicle kit's scheme and the back key, for scripts.
+    // The vehicle kit's scheme and whether the back key is held, for scripts.
     using vehicle_kit::MobileControlScheme;
     reg.enumeration<MobileControlScheme>("MobileControlScheme",
                                          {{"TouchButtons", 0}, {"Tilt", 1}, {"SteeringWheel", 2}});
@@ -70,9 +70,10 @@ void register_menu_types(engine::Registry& reg) {
             return std::string();
         });
     reg.global_value<bool>(
-        "BackKey.held", [] { return kits::BackKey::held(); },
+        "Input.back_key_held",
+        [] { return engine::Input::key(engine::Key::Escape) || engine::Input::key(engine::Key::Back); },
         [](const bool& held) {
-            kits::BackKey::set_held(held);
+            engine::Input::set_key(engine::Key::Escape, held);
             return std::string();
         });
 }

@@ -172,13 +172,10 @@ void GameController::LevelSkipVideo() {
 }
 
 void GameController::CP() {
-    const std::string store = engine::Settings::get("store.app_details_url");
-    const std::string id = engine::Settings::get("cross_promotion.app_identifier");
-    if (store.empty() || id.empty()) {
-        engine::log_error(
-            "GameController.CP: the settings store.app_details_url and cross_promotion.app_identifier are "
-            "needed");
+    const std::string other = engine::Settings::get("cross_promotion.app_identifier");
+    if (other.empty()) {
+        engine::log_error("GameController.CP: setting \"cross_promotion.app_identifier\" is not set");
         return;
     }
-    platform::open_url(store + "?id=" + id);
+    platform::open_url(engine::Settings::get("store.app_details_url", "market://details") + "?id=" + other);
 }

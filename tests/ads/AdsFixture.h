@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/register_ads.h"
 #include "ads/LoadingAds.h"
 #include "ads/ZentoAdmobAdsManager.h"
 #include "ads/appOpenManager.h"
+#include "ads/register_ads.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/Clock.h"
 #include "platform/analytics/Analytics.h"

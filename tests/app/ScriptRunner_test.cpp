@@ -79,7 +79,74 @@ TEST(ScriptRun, UnparseableLineStopsTheFileWithItsLine) {
     const RunResult r = run_binary("script " + file);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(file + ":2: cannot parse: unknown command \"fly\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("0 passed, 0 failed"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("0 passed, 1 failed (stopped at " + file + ":2: cannot parse: unknown command \"fly\")"),
+        std::string::npos)
+        << r.out;
+}
+
+// What did not happen fails the script, at its line, with the reason on the closing line too;
+// bad command-line values and out-of-range numbers are refused.
+TEST(ScriptRun, WhatDidNotHappenFailsWithItsPlaceAndReason) {
+    const std::string broken = write_script(
+        "hh_Broken.json", R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "Imgae"}]}]})");
+    const std::string loader = write_script(
+        "hh_Loader.json", R"({"format": 1, "name": "Loader", "objects": [{"id": "bar", "name": "Bar",
+        "components": [{"type": "Image"}, {"type": "fakeLoading", "filBar": "@bar/Image", "sceneName": "Splash"}]}]})");
+    const std::string plain = write_script("hh_plain.hhs", "frames 1\n");
+    struct Case {
+        const char* name;
+        std::string script;  // the script's text; empty: `args` alone
+        std::string args = "";
+        int status = 1;
+        std::string message = "";
+        bool stops = true;  // with status 1: the script stopped (rather than an expectation failed)
+    } cases[] = {
+        {"broken scene file", "load-file " + broken + "\n", "", 1,
+         ":1: cannot load " + broken + ": load_scene: \"hh_Broken\" not loaded (1 problem)"},
+        {"unknown scene", "load Nowhere\n", "", 1, ":1: cannot load Nowhere: load_scene: unknown scene"},
+        {"a scene the game fails to load",
+         "load-file " + loader + "\nset @bar fakeLoading.sceneName Nowhere\nwait 20\n", "", 1,
+         ":3: a scene did not load: load_scene: unknown scene \"Nowhere\""},
+        {"click on a hidden button", "load Demo\nclick @play\n", "", 1,
+         ":2: click: \"@play\" is not active or not interactable"},
+        {"bad value named once", "load Demo\nset @play Button.interactable maybe\n", "", 1,
+         ":2: set Button.interactable: expected a boolean, got \"maybe\"\n"},
+        {"store that cannot be opened", "prefs file /etc/passwd/p.db\n", "", 1,
+         ":1: prefs file: the store \"/etc/passwd/p.db\" cannot be opened: "},
+        {"negative time scale", "time-scale -1\n", "", 1,
+         ":1: cannot parse: time-scale takes a number from 0 to 100"},
+        {"endless time scale", "time-scale inf\n", "", 1,
+         "time-scale takes a number from 0 to 100, got \"inf\""},
+        {"huge time scale", "time-scale 1e300\n", "", 1, "time-scale takes a number from 0 to 100"},
+        {"wait not a number", "wait nan\n", "", 1, ":1: cannot parse: wait takes seconds from 0 to"},
+        {"endless wait", "wait 1e300\n", "", 1, "wait takes seconds from 0 to"},
+        {"frames past a whole number", "frames 4294967297\n", "", 1, "frames takes a whole number from 0 to"},
+        {"integer past 32 bits", "prefs set-int k 99999999999\n", "", 1,
+         "expected a whole number from -2147483648 to 2147483647, got \"99999999999\""},
+        {"float past a float", "prefs set-float k 1e39\n", "", 1, "expected a number from"},
+        {"waited for and seen", "load Demo\nwait-until active @play == true\nexpect active @play == true\n",
+         "", 0, "2 passed, 0 failed"},
+        {"waited for and never seen", "load Demo\nwait-until text @status == \"Never\" 0.2\n", "", 1,
+         ":2: expected text @status == \"Never\", got \"Ready\" after 0.2 s", false},
+        {"unknown ads profile", "", "--ads bogus script " + plain, 2, "--ads: profile \"bogus\": "},
+        {"setting without a value", "", "--set foo script " + plain, 2,
+         "--set: expected key=value, got \"foo\""},
+        {"unknown setting", "", "--set network.reachabilty=NotReachable script " + plain, 2,
+         "--set: unknown setting \"network.reachabilty\" (did you mean \"network.reachability\"?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.script.empty() ? plain : write_script("hh_case.hhs", c.script);
+        const RunResult r = run_binary(c.script.empty() ? c.args : "script " + file);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        if (c.status == 1 && c.stops && c.message.rfind(":", 0) == 0) {
+            // The closing line repeats where and why the script stopped.
+            const std::string first_line = c.message.substr(0, c.message.find('\n'));
+            EXPECT_NE(r.out.find(" failed (stopped at " + file + first_line), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST(ScriptRun, EachFileStartsFresh) {
@@ -97,9 +164,9 @@ TEST(CheckCommand, ReportsProblemsAndExitsNonZero) {
         << R"({"format": 1, "objects": [ {"name": "A", "components": [ {"type": "Image", "fill_amount": "full"} ]} ]})";
     const RunResult bad = run_binary("check " + (dir / "Gameplay.json").string());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(
-        bad.out.find("Gameplay.json: /objects/0/components/0/fill_amount (A): expected a number, got \"full\""),
-        std::string::npos)
+    EXPECT_NE(bad.out.find(
+                  "Gameplay.json: /objects/0/components/0/fill_amount (A): expected a number, got \"full\""),
+              std::string::npos)
         << bad.out;
     const RunResult good = run_binary(std::string("check ") + HH_TEST_DIR + "/../assets/scenes/Demo.json");
     EXPECT_EQ(good.status, 0) << good.out;

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "RecordingAds.h"
-#include "frontend/register_frontend.h"
 #include "frontend/LoadScene.h"
 #include "frontend/SoundManager.h"
+#include "frontend/register_frontend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"

@@ -10,8 +10,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
-#include "progress/register_progress.h"
 #include "progress/SaveData.h"
+#include "progress/register_progress.h"
 
 inline void register_progress_once() {
     static const bool done = [] {

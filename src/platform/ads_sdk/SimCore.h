@@ -108,7 +108,7 @@ public:
         ConsentStatus status = ConsentStatus::Unknown;
         bool form_available = false;
         bool obtained_this_run = false;
-        bool form_up = false;    // a consent form is on screen
+        bool form_up = false;   // a consent form is on screen
         double form_until = 0;  // sim-clock time its answer arrives
     };
     struct NimboState {

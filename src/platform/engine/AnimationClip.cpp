@@ -67,9 +67,11 @@ bool read_component(const Json& j, const ReadContext& ctx, const std::string& pt
 
 void unknown_keys(const Json& j, const ReadContext& ctx, const std::string& ptr,
                   std::initializer_list<const char*> keys) {
-    for (const auto& [k, v] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& k = item.key();  // a named reference: lambdas cannot capture bindings in clang 14
         if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
             ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\"");
+    }
 }
 
 bool read_track(const Json& j, const ReadContext& ctx, const std::string& ptr, ClipTrack& tr) {

@@ -125,6 +125,10 @@ public:
     std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
     const std::string& assets_dir() const { return assets_dir_; }
+    // Scene loads that failed so far (an unknown name, a file that does not build), and the
+    // error line of the last one.
+    std::uint64_t failed_scene_loads() const { return failed_scene_loads_; }
+    const std::string& last_scene_load_failure() const { return last_scene_load_failure_; }
     // Ids of the objects of the last loaded file ("gc", "truck0.body"), for scripts and tests.
     SceneObject* object_by_id(std::string_view id) const;
 
@@ -204,6 +208,7 @@ private:
     SlotId allocate_object_slot(std::unique_ptr<SceneObject> object);
     SlotId allocate_component_slot(Component* component);
     void run_pending_scene();
+    void scene_load_failed(const std::string& message, const std::string& first_problem = "");
     bool switch_scene(SceneSource& source, const std::string& name);
     void start_components();
     void run_invokes();
@@ -257,6 +262,8 @@ private:
     std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
+    std::uint64_t failed_scene_loads_ = 0;
+    std::string last_scene_load_failure_;
     std::uint64_t next_sequence_id_ = 1;
     double time_scale_ = 1, pending_time_scale_ = 1;
     double delta_time_ = 0, unscaled_dt_ = 0, time_ = 0, unscaled_time_ = 0;

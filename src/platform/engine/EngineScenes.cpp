@@ -92,10 +92,17 @@ std::string scene_path(const std::string& assets_dir, std::string_view name) {
 }
 }  // namespace
 
+void Engine::scene_load_failed(const std::string& message, const std::string& first_problem) {
+    log_error(message);
+    ++failed_scene_loads_;
+    last_scene_load_failure_ =
+        first_problem.empty() ? message : message + "; first problem: " + first_problem;
+}
+
 bool Engine::load_scene(std::string_view name) {
     const std::string path = scene_path(assets_dir_, name);
     if (name.empty() || name.find('/') != std::string_view::npos || !path_exists(path)) {
-        log_error("load_scene: unknown scene \"" + std::string(name) + "\"; the current scene stays");
+        scene_load_failed("load_scene: unknown scene \"" + std::string(name) + "\"; the current scene stays");
         return false;
     }
     pending_ = std::make_unique<PendingScene>();
@@ -105,7 +112,7 @@ bool Engine::load_scene(std::string_view name) {
 
 bool Engine::load_scene_file(std::string path) {
     if (!path_exists(path)) {
-        log_error("load_scene: no scene file \"" + path + "\"; the current scene stays");
+        scene_load_failed("load_scene: no scene file \"" + path + "\"; the current scene stays");
         return false;
     }
     pending_ = std::make_unique<PendingScene>();
@@ -120,7 +127,8 @@ std::shared_ptr<AsyncLoad> Engine::load_scene_async(std::string_view name) {
     load->shared_ = std::make_shared<AsyncLoad::Shared>();
     const std::string path = scene_path(assets_dir_, name);
     if (name.empty() || name.find('/') != std::string_view::npos || !path_exists(path)) {
-        log_error("load_scene_async: unknown scene \"" + std::string(name) + "\"; the current scene stays");
+        scene_load_failed("load_scene_async: unknown scene \"" + std::string(name) +
+                          "\"; the current scene stays");
         load->failed_ = true;
         return load;
     }
@@ -167,8 +175,9 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     if (errors.empty()) build_scene(*this, source, built, errors);
     if (!errors.empty()) {
         for (const std::string& e : errors) log_error(e);
-        log_error("load_scene: \"" + name + "\" not loaded (" + std::to_string(errors.size()) + " problem" +
-                  (errors.size() == 1 ? "" : "s") + "); the current scene stays");
+        scene_load_failed("load_scene: \"" + name + "\" not loaded (" + std::to_string(errors.size()) +
+                              " problem" + (errors.size() == 1 ? "" : "s") + "); the current scene stays",
+                          errors.front());
         return false;
     }
     flush_destroyed();

@@ -78,6 +78,13 @@ bool Settings::has(std::string_view key) {
     return settings().count(key) > 0;
 }
 
+std::vector<std::string> Settings::known_keys() {
+    std::vector<std::string> keys{"platform"};
+    for (const auto& [key, value] : settings())
+        if (key != "platform") keys.push_back(key);
+    return keys;
+}
+
 void Settings::clear() {
     settings().clear();
 }

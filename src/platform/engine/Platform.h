@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,8 @@ public:
     static void set(std::string key, std::string value);
     static std::string get(std::string_view key, std::string_view default_value = "");
     static bool has(std::string_view key);
+    // Keys loaded so far, and those the engine reads with a built-in default ("platform").
+    static std::vector<std::string> known_keys();
     static void clear();
 };
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FakeAdsHandler.h"
-#include "ads/register_ads.h"
 #include "ads/LoadingAds.h"
 #include "ads/cpManager.h"
+#include "ads/register_ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -102,7 +102,8 @@ TEST_F(SceneTest, ABadFileLoadsNothingAndReportsEveryProblem) {
         "scenes/Bad.json: /objects/1/components/0/type (B): unknown type \"Nope\"",
         "scenes/Bad.json: /objects/3/id (D): duplicate id \"dup\"",
         "scenes/Bad.json: /objects/0/components/0/count (A): expected an integer, got \"ten\"",
-        "scenes/Bad.json: /objects/0/components/0/target (A): dangling reference \"@nobody\": no object with id "
+        "scenes/Bad.json: /objects/0/components/0/target (A): dangling reference \"@nobody\": no object with "
+        "id "
         "\"nobody\"",
         "scenes/Bad.json: /objects/1/components/1/txt (B): unknown field \"txt\" of TextLabel (did you mean "
         "\"text\"?)",

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <stb/stb_image_write.h>
+#include <cstdint>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,65 @@
+// One headless frame of a sea crossing: the ship under way on the boat controller, the moving sea
+// (64 x 64 grid) it floats on, two weather volumes and six checkpoints along the route, stepped by
+// physics at 1/60 s. Counter: microseconds per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "missions/GenerateWaves.h"
+#include "missions/SeaGrid.h"
+#include "missions/ShipControl.h"
+#include "missions/Waves.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/Craft.h"
+#include "platform/vehicle_kit/VehicleInput.h"
+
+namespace {
+
+engine::SceneObject* volume(engine::Engine& e, const std::string& tag, engine::Vec3 at, int children) {
+    engine::SceneObject* v = e.create_object(tag);
+    v->set_tag(tag);
+    v->set_position(at);
+    auto* box = v->add_component<physics::BoxCollider>();
+    box->is_trigger = true;
+    box->size = {30, 10, 6};
+    for (int i = 0; i < children; ++i) e.create_object(tag + "Child", v)->set_active(false);
+    return v;
+}
+
+void BM_SeaCrossingFrame(benchmark::State& state) {
+    app::register_all_types();
+    engine::Engine e;
+    engine::SceneObject* gc = e.create_object("GameController");
+    gc->set_tag("GameController");
+    gc->add_component<Waves>();
+    engine::SceneObject* sea = e.create_object("Sea");
+    sea->add_component<engine::MeshFilter>();
+    sea->add_component<SeaGrid>()->cells = 63;
+    sea->add_component<GenerateWaves>();
+    engine::SceneObject* ship = e.create_object("Ship");
+    ship->set_position({0, 0.5f, -100});
+    ship->add_component<physics::PhysicsBody>()->mass = 5000;
+    ship->add_component<physics::BoxCollider>()->size = {6, 2, 16};
+    ship->add_component<vehicle_kit::BoatController>();
+    auto* control = ship->add_component<ShipControl>();
+    control->Day1 = std::make_shared<engine::Material>();
+    control->Rain = std::make_shared<engine::Material>();
+    volume(e, "SkyBoxRain", {0, 0, -40}, 0);
+    volume(e, "SkyBox", {0, 0, 60}, 0);
+    for (int i = 0; i < 6; ++i) volume(e, "CheckPoint", {0, 0, -80.0f + 30 * i}, 2);
+    vehicle_kit::VehicleInput in;
+    in.throttle = 0.6f;
+    vehicle_kit::driver_input().set_vehicle(in);
+    for (int i = 0; i < 60; ++i) e.tick(1.0 / 60);
+    for (auto _ : state) e.tick(1.0 / 60);
+    vehicle_kit::driver_input().set_vehicle({});
+    state.counters["ship_z"] = ship->position().z;
+}
+BENCHMARK(BM_SeaCrossingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "missions/GenerateWaves.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Rendering.h"
+#include "platform/vehicle_kit/Craft.h"
+
+void GenerateWaves::on_start() {
+    if (auto* filter = object().get_component<engine::MeshFilter>()) {
+        waterMesh = &filter->mesh();
+        originalVertices = waterMesh->vertices;
+        newVertices = originalVertices;
+        rest_.resize(originalVertices.size());
+        for (std::size_t i = 0; i < originalVertices.size(); ++i) {
+            rest_.x[i] = originalVertices[i].x;
+            rest_.y[i] = originalVertices[i].y;
+            rest_.z[i] = originalVertices[i].z;
+        }
+        moved_.resize(originalVertices.size());
+        grid_ = sea_kernel::detect_grid(waterMesh->triangles, originalVertices.size());
+    } else {
+        engine::log_error("GenerateWaves: no MeshFilter on \"" + object().path() + "\"; the sea stays still");
+    }
+    engine::Engine* e = engine::Engine::current();
+    engine::SceneObject* holder = e ? e->find_with_tag("GameController") : nullptr;
+    if (Waves* waves = holder ? holder->get_component<Waves>() : nullptr) {
+        waveScript = waves;
+        water_source_ = this;
+        const engine::Ref<GenerateWaves> self(this);
+        vehicle_kit::set_water_height([self](float x, float z, double t) {
+            const GenerateWaves* sea = self.get();
+            const Waves* w = sea ? sea->waveScript.get() : nullptr;
+            return w ? sea->object().position().y + w->height(w->frame_at(t), x, z) : 0.0f;
+        });
+    } else
+        engine::log_error("GenerateWaves: no Waves on an object tagged \"GameController\" (for \"" +
+                          object().path() + "\"); the sea stays still");
+}
+
+void GenerateWaves::moveSea() {
+    const Waves* waves = waveScript.get();
+    if (!waterMesh || !waves) return;
+    const engine::SceneObject& self = object();
+    const sea_kernel::FrameSetup frame =
+        sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, engine::game_time());
+    sea_kernel::displace(frame, rest_, moved_);
+    for (std::size_t i = 0; i < newVertices.size(); ++i)
+        newVertices[i] = {moved_.x[i], moved_.y[i], moved_.z[i]};
+    waterMesh->vertices = newVertices;
+    waterMesh->mark_changed();
+    if (grid_.valid())
+        grid_normals_.compute(grid_, moved_, waterMesh->normals);
+    else
+        waterMesh->recalculate_normals();
+}
+
+void GenerateWaves::on_destroy() {
+    if (water_source_.get() != this) return;
+    water_source_ = {};
+    vehicle_kit::set_water_height({});
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Shared set-up of the mission tests: types registered once per process, a fresh store and
+// console, an engine stepped by hand at 1/60 s.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "missions/register_missions.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Registry.h"
+#include "platform/physics/Physics.h"
+#include "progress/register_progress.h"
+
+inline constexpr double kDt = 1.0 / 60.0;
+
+inline void register_missions_once() {
+    static const bool done = [] {
+        auto& reg = engine::Registry::instance();
+        engine::register_engine_types(reg);
+        physics::register_physics_types(reg);
+        register_progress_types(reg);
+        register_missions_types(reg);
+        return true;
+    }();
+    (void)done;
+}
+
+class MissionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_missions_once();
+        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+        engine::Console::instance().clear();
+        engine_ = std::make_unique<engine::Engine>();
+    }
+    void TearDown() override { engine_.reset(); }
+
+    engine::Engine& engine() { return *engine_; }
+    engine::SceneObject* make(const std::string& name, engine::SceneObject* parent = nullptr) {
+        return engine_->create_object(name, parent);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) engine_->tick(kDt);
+    }
+    // Runs whole frames until `seconds` of game time have passed since now.
+    void run_for(double seconds) {
+        const double end = engine_->time() + seconds - 1e-6;
+        while (engine_->time() < end) engine_->tick(kDt);
+    }
+    static std::size_t log_count(const std::string& needle) {
+        std::size_t n = 0;
+        for (const engine::LogLine& line : engine::Console::instance().lines())
+            if (line.text.find(needle) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+};
