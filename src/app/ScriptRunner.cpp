@@ -18,7 +18,6 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/UI.h"
-#include "platform/physics/Physics.h"
 
 namespace app {
 
@@ -674,13 +673,23 @@ bool Runner::contact(const Words& w) {
     engine::SceneObject* b = object(w[2]);
     if (!a || !b) return fail_line("no object \"" + (a ? w[2] : w[1]) + "\"");
     const std::string& cmd = w[0];
-    // The same dispatch a real contact goes through, to both sides.
-    if (cmd == "trigger-enter")
-        physics::send_trigger_enter(*a, *b);
-    else if (cmd == "trigger-exit")
-        physics::send_trigger_exit(*a, *b);
-    else
-        physics::send_collision_enter(*a, *b);
+    auto deliver = [&cmd](engine::SceneObject& to, engine::SceneObject& other) {
+        std::vector<engine::Component*> comps;
+        for (const auto& c : to.components()) comps.push_back(c.get());
+        const engine::Ref<engine::SceneObject> other_ref(&other);
+        for (engine::Component* c : comps) {
+            if (!c->is_active_and_enabled() || !other_ref) continue;
+            if (cmd == "trigger-enter")
+                c->on_trigger_enter(other);
+            else if (cmd == "trigger-exit")
+                c->on_trigger_exit(other);
+            else
+                c->on_collision_enter(other);
+        }
+    };
+    const engine::Ref<engine::SceneObject> ra(a), rb(b);
+    deliver(*a, *b);
+    if (ra && rb) deliver(*b, *a);
     return advance(0);
 }
 
