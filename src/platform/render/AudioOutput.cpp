@@ -97,12 +97,12 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
             problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
         free(data);
     } else {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length))
+        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length))
             problem = "cannot read " + path + " (" + SDL_GetError() + ")";
-        else if (!convert(spec.format, spec.channels, spec.freq, data, length, rate_, pcm->samples))
+        else if (!convert(wav.format, wav.channels, wav.freq, data, length, rate_, pcm->samples))
             problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
         if (data) SDL_FreeWAV(data);
     }

@@ -98,10 +98,10 @@ void main() {
         vec3 v = normalize(u_eye - v_world);
         vec3 h = normalize(u_sun_dir + v);
         float rough = clamp(v_params.y, 0.04, 1.0);
-        float spec = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
+        float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
         vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
         vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
-        c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * spec * lit;
+        c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * highlight * lit;
         for (int i = 0; i < u_point_count; ++i) {
             vec3 d = u_point_pos[i].xyz - v_world;
             float dist = length(d);
