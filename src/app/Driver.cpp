@@ -41,8 +41,16 @@ float flat_distance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// The point `ahead` metres past the route's closest point to `p`, and the route left after it.
-Vec3 look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead, float& remaining) {
+engine::SceneObject* shown_object(const engine::Ref<engine::SceneObject>& ref) {
+    engine::SceneObject* o = ref.get();
+    return o && o->active_in_hierarchy() ? o : nullptr;
+}
+
+}  // namespace
+
+Vec3 route_look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead, float& remaining) {
+    remaining = 0;
+    if (route.empty()) return p;
     std::size_t best = 0;
     float best_d = 1e30f, best_t = 0;
     for (std::size_t i = 0; i + 1 < route.size(); ++i) {
@@ -53,7 +61,6 @@ Vec3 look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead, floa
         const float d = std::hypot(a.x + dx * t - p.x, a.z + dz * t - p.z);
         if (d < best_d) best_d = d, best = i, best_t = t;
     }
-    remaining = 0;
     Vec3 at = route.size() > 1 ? engine::lerp(route[best], route[best + 1], best_t) : route.front();
     Vec3 chosen = route.back();
     bool found = false;
@@ -70,13 +77,6 @@ Vec3 look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead, floa
     }
     return chosen;
 }
-
-engine::SceneObject* shown_object(const engine::Ref<engine::SceneObject>& ref) {
-    engine::SceneObject* o = ref.get();
-    return o && o->active_in_hierarchy() ? o : nullptr;
-}
-
-}  // namespace
 
 // ---- the screen's buttons ----------------------------------------------------------------------
 
@@ -370,7 +370,7 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     const Vec3 p = vehicle.position();
     const float speed = std::abs(speed_kmh) / 3.6f;
     float remaining = 0;
-    const Vec3 aim = look_ahead(route, p, std::clamp(6 + speed * 0.9f, 6.f, 25.f), remaining);
+    const Vec3 aim = route_look_ahead(route, p, std::clamp(6 + speed * 0.9f, 6.f, 25.f), remaining);
     const float to_end = remaining + 0;
     const float angle = flat_angle_to(vehicle, aim);
     // Into the objective: slow enough to stop on it; round bends: slower the sharper.

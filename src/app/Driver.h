@@ -55,6 +55,12 @@ private:
     std::vector<Node> nodes_;
 };
 
+// Pure pursuit along a route on the ground plane: the point `ahead` metres past the route's
+// closest point to `from` (the route's end when less is left), and the length of route left
+// after that closest point.
+engine::Vec3 route_look_ahead(const std::vector<engine::Vec3>& route, const engine::Vec3& from, float ahead,
+                              float& remaining);
+
 // What the driver wants to play in this run: one mode, from the level the selection offers.
 struct DriverGoal {
     int mode = 1;

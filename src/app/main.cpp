@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
         if (rest.empty()) return usage_error("check needs at least one FILE");
         return run_check(options, rest);
     }
-    return usage_error("unknown command \"" + command + "\"" +
-                       engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
+    return usage_error(
+        "unknown command \"" + command + "\"" +
+        engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
 }
