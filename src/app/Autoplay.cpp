@@ -42,6 +42,12 @@ constexpr double kFrame = 1.0 / 60;
 constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
+// Lines the game writes at error level as plain diagnostics of a normal step (the walking
+// character at the truck's door in free and story mode); they are no fault of the level.
+bool diagnostic_line(const std::string& text) {
+    return text == "ddd" || text == "Enter Mode 6";
+}
+
 const char* mode_name(int mode) {
     switch (mode) {
         case 1:
@@ -249,7 +255,8 @@ std::vector<std::string> Run::new_errors() {
     const auto lines = console.lines();
     const std::size_t dropped = size - lines.size();
     for (std::size_t i = console_seen_ > dropped ? console_seen_ - dropped : 0; i < lines.size(); ++i)
-        if (lines[i].level == engine::LogLevel::Error) out.push_back(lines[i].text);
+        if (lines[i].level == engine::LogLevel::Error && !diagnostic_line(lines[i].text))
+            out.push_back(lines[i].text);
     console_seen_ = size;
     return out;
 }
@@ -379,6 +386,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             }
             std::fflush(stdout);
         }
+        if (autoplay.trace && engine.frame_count() % 60 == 0)
+            std::printf("  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0,
+                        driver.step_name().c_str(), driver.trace().c_str());
         const LevelOutcome outcome = driver.outcome();
         const double played = engine.time() - level_t0;
         const bool timed_out = played > autoplay.level_time_limit ||
@@ -526,6 +536,8 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
         out.window = true;
     } else if (a == "--progress") {
         out.progress = true;
+    } else if (a == "--trace") {
+        out.trace = out.progress = true;
     } else if (a == "--mode") {
         if (!parse_int(value(), 1, 6, n)) return "--mode needs a mode from 1 to 6";
         out.mode = static_cast<int>(n);

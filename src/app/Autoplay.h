@@ -22,6 +22,7 @@ struct AutoplayOptions {
     std::string shots_dir;  // a PNG at each step of a level
     bool window = false;    // play in a window
     bool progress = false;  // a line at each step of a level
+    bool trace = false;     // a line every game second: where the player is and heads
     std::string record, replay;
     double level_time_limit = 900;  // game seconds before a level counts as timed out
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gameplay/GameController.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +36,12 @@ float flat_angle_to(const engine::SceneObject& from, const Vec3& to) {
     // Signed angle (radians, + right) from the object's heading to the point, in the ground plane.
     const Vec3 local = from.rotation().inverse() * (to - from.position());
     return std::atan2(local.x, local.z);
+}
+
+std::string fmt(const Vec3& v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "(%.1f %.1f %.1f)", v.x, v.y, v.z);
+    return b;
 }
 
 float flat_distance(const Vec3& a, const Vec3& b) {
@@ -320,6 +327,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         engine::SceneObject* to = target ? target : game->Activeplayer.get();
         set_step(std::string("walk to ") + (to ? to->name() : "nothing"));
         if (to) walk_to(walker->object(), to->position());
+        if (to) trace_ = "at " + fmt(walker->object().position()) + " to " + fmt(to->position());
         return;
     }
     if (!target) {
@@ -378,6 +386,8 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     want *= 1 - 0.6f * std::min(1.f, std::abs(angle) / 1.2f);
     const float steer = std::clamp(angle / (max_steer_deg * kPi / 180), -1.f, 1.f);
 
+    trace_ = "at " + fmt(p) + " aim " + fmt(aim) + " left " + std::to_string(int(to_end)) + " m  " +
+             std::to_string(int(speed_kmh)) + "/" + std::to_string(int(want)) + " km/h";
     if (reversing_ > 0) {
         reversing_ -= dt;
         vehicle_.brake = 1;  // held at a stop, the brake drives backwards
@@ -411,6 +421,7 @@ void Driver::fly_to(engine::SceneObject& craft, const Vec3& target, double dt) {
     if (auto* body = craft.get_component<physics::PhysicsBody>()) v = body->velocity();
     const float d = flat_distance(p, target);
     // Cruise high, come down over the objective.
+    trace_ = "at " + fmt(p) + " to " + fmt(target);
     const float want_y = d > 25 ? std::max(p.y, target.y + 18) : target.y + 1.5f;
     vehicle_.lift = std::clamp((want_y - p.y) * 0.25f - v.y * 0.4f, -1.f, 1.f);
     const float angle = flat_angle_to(craft, target);

@@ -95,6 +95,8 @@ public:
     int offered_levels() const { return offered_levels_; }
     // The name of the last button tapped, for progress lines.
     const std::string& last_tap() const { return last_tap_; }
+    // Where the player is and where it heads, for --trace.
+    const std::string& trace() const { return trace_; }
     // Why the driver cannot go on (a locked level, a mode with no button), "" while it can.
     const std::string& stuck_reason() const { return stuck_; }
     // The wanted mode shows its lock: the selection does not offer it yet.
@@ -129,6 +131,7 @@ private:
     int offered_levels_ = 0;
     std::string last_tap_;
     std::string stuck_;
+    std::string trace_;
     bool mode_locked_ = false;
     double waiting_ = 0;  // seconds without a button to tap where one is expected
     double settle_ = 0;

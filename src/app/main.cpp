@@ -67,6 +67,7 @@ autoplay options:
   --shots DIR        write a PNG at each step of a level (needs an offscreen GL context)
   --window           watch it play in a window
   --progress         print a line at each step of a level
+  --trace            also a line every game second: where the player is and where it heads
   --time-limit S     game seconds before a level counts as timed out (default 900)
   --record FILE      write every frame's input and taps, and the state it ends in
   --replay FILE      play a recording back; fails unless it ends in the recorded state
