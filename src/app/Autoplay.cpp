@@ -313,7 +313,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     }
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
     // --level L: up to L; --all and --mode alone: every level the selection offers.
-    const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode == mode);
+    const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
     Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0});
     driver.set_tapper([&](engine::Button& b) {
         recorder.tap(b.object().path());
@@ -321,6 +321,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     });
     engine::Engine& engine = run.engine();
     double menu_time = 0;
+    int gameplay_frames = 0;
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -347,8 +348,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         if (!driver.in_level()) {
             if (level_running) continue;  // Next tapped: the gameplay scene loads again
             menu_time += kFrame;
-            // Error lines of the gameplay scene's first frame belong to the level it starts.
-            const bool starting = engine.scene_name() == "Gameplay" && menu_time < 1;
+            // Error lines of the gameplay scene's first frames belong to the level it starts.
+            gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
+            const bool starting = gameplay_frames > 0 && gameplay_frames < 60;
             const std::string why = !errors.empty() && !starting     ? "an error line before the level"
                                     : !driver.stuck_reason().empty() ? driver.stuck_reason()
                                     : menu_time > kMenuTimeLimit     ? "no level reached from the menus"
@@ -541,6 +543,7 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
     } else if (a == "--mode") {
         if (!parse_int(value(), 1, 6, n)) return "--mode needs a mode from 1 to 6";
         out.mode = static_cast<int>(n);
+        out.mode_set = true;
     } else if (a == "--level") {
         if (!parse_int(value(), 1, 1000, n)) return "--level needs a level number from 1";
         out.level = static_cast<int>(n) - 1;

@@ -15,6 +15,7 @@ namespace app {
 
 struct AutoplayOptions {
     int mode = 1;
+    bool mode_set = false;   // --mode given: without --level, every level the mode offers
     int level = 0;           // 0-based; the earlier levels are played first while it is locked
     bool level_set = false;  // --level given: play up to it, not the whole mode
     bool all = false;        // every mode and level the selection screen offers
