@@ -322,6 +322,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     engine::Engine& engine = run.engine();
     double menu_time = 0;
     int gameplay_frames = 0;
+    bool between_levels = false;
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -345,8 +346,18 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         recorder.frame(kFrame, input.vehicle(), input.walk());
         run.tick();
         for (std::string& e : run.new_errors()) errors.push_back(std::move(e));
+        if (between_levels) {
+            // Completed: the level stays until the driver has tapped Next on its panel.
+            if (driver.in_level()) {
+                if ((menu_time += kFrame) < kMenuTimeLimit) continue;
+                std::printf("%s: the completion panel's Next could not be tapped\n", level_text().c_str());
+                ++counts.failed;
+                break;
+            }
+            between_levels = false;
+            menu_time = 0;
+        }
         if (!driver.in_level()) {
-            if (level_running) continue;  // Next tapped: the gameplay scene loads again
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
@@ -411,6 +422,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
                                                 : 0;
             if (driver.level() >= last) break;
             driver.continue_to_next();
+            between_levels = true;
         }
     }
     // Levels the mode offers that could not be reached after a failure count as failed too.

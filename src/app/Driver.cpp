@@ -280,6 +280,9 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     GameController* game = GameController::instance.get();
     if (!game) return;
     if (!in_level_) {
+        // After Next the finished level stays on screen until the loading screen has loaded the
+        // gameplay scene again.
+        if (left_level_.get() == game) return;
         in_level_ = true;
         outcome_ = LevelOutcome::Playing;
         want_next_ = false;
@@ -303,6 +306,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
                 if (tap(screen.find_under(*panel, "Next"))) {
                     want_next_ = false;
                     in_level_ = false;
+                    left_level_ = game;
                 }
         }
         vehicle_.brake = 1;

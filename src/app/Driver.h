@@ -21,6 +21,8 @@ class SceneObject;
 class Button;
 }  // namespace engine
 
+class GameController;
+
 namespace app {
 
 // A screen rectangle in pixels of the 1280x720 reference, y running down.
@@ -139,7 +141,9 @@ private:
     double controls_age_ = 0;
     engine::Ref<vehicle_kit::CharacterController> walker_;
     engine::Ref<vehicle_kit::HelicopterController> heli_;
-    engine::Ref<vehicle_kit::BoatController> boat_;  // seconds to let a tap's result show before the next tap
+    engine::Ref<vehicle_kit::BoatController> boat_;
+    engine::Ref<GameController> left_level_;  // the level Next was tapped on  // seconds to let a tap's
+                                              // result show before the next tap
     // Driving: backing up when the vehicle does not move.
     double stalled_ = 0, reversing_ = 0;
     float reverse_steer_ = 0;
