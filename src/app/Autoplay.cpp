@@ -323,6 +323,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     double menu_time = 0;
     int gameplay_frames = 0;
     bool between_levels = false;
+    int expected_level = -1;  // the level Next should lead to
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -379,6 +380,12 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             continue;
         }
         if (!level_running) {
+            if (expected_level >= 0 && driver.level() != expected_level) {
+                std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
+                            expected_level + 1, driver.level() + 1);
+                ++counts.failed;
+                break;
+            }
             level_running = true;
             menu_time = 0;
             level_t0 = engine.time();
@@ -423,6 +430,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (driver.level() >= last) break;
             driver.continue_to_next();
             between_levels = true;
+            expected_level = driver.level() + 1;
         }
     }
     // Levels the mode offers that could not be reached after a failure count as failed too.
