@@ -26,7 +26,8 @@ constexpr float kRefWidth = 1280, kRefHeight = 720;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLookEvery = 4;  // frames between two looks at the screen
 constexpr double kLook = kLookEvery * kFrame;
-constexpr double kPatience = 10;  // seconds a player waits for a button before giving up
+constexpr float kBelowTheWorld = -60;  // metres: no ground or sea bed lies this low
+constexpr double kPatience = 10;       // seconds a player waits for a button before giving up
 
 // The names a player looks for, screen by screen, in the order they are tapped.
 const std::initializer_list<const char*> kGameplayButtons = {"Answer",     "Ok",   "OK",       "Start",
@@ -331,6 +332,9 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         engine::SceneObject* to = target ? target : game->Activeplayer.get();
         set_step(std::string("walk to ") + (to ? to->name() : "nothing"));
         if (to) walk_to(walker->object(), to->position());
+        if (walker->object().position().y < kBelowTheWorld)
+            stuck_ =
+                walker->object().name() + " fell out of the world at " + fmt(walker->object().position());
         if (to) trace_ = "at " + fmt(walker->object().position()) + " to " + fmt(to->position());
         return;
     }
@@ -380,6 +384,7 @@ void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
 void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
                          const std::vector<Vec3>& route, double dt) {
     const Vec3 p = vehicle.position();
+    if (p.y < kBelowTheWorld) stuck_ = vehicle.name() + " fell out of the world at " + fmt(p);
     const float speed = std::abs(speed_kmh) / 3.6f;
     float remaining = 0;
     const Vec3 aim = route_look_ahead(route, p, std::clamp(6 + speed * 0.9f, 6.f, 25.f), remaining);
@@ -421,6 +426,7 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
 void Driver::fly_to(engine::SceneObject& craft, const Vec3& target, double dt) {
     (void)dt;
     const Vec3 p = craft.position();
+    if (p.y < kBelowTheWorld) stuck_ = craft.name() + " fell out of the world at " + fmt(p);
     Vec3 v;
     if (auto* body = craft.get_component<physics::PhysicsBody>()) v = body->velocity();
     const float d = flat_distance(p, target);
