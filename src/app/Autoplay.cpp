@@ -413,11 +413,13 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         const double played = engine.time() - level_t0;
         const bool timed_out = played > autoplay.level_time_limit ||
                                engine.unscaled_time() - level_unscaled0 > 2 * autoplay.level_time_limit;
-        if (!errors.empty() || outcome == LevelOutcome::Failed || timed_out) {
-            finish_level("FAILED", !errors.empty() ? "(error line)"
-                                   : outcome == LevelOutcome::Failed
-                                       ? "(failure panel)"
-                                       : "(timed out at step: " + driver.step_name() + ")");
+        const bool stuck = !driver.stuck_reason().empty();
+        if (!errors.empty() || outcome == LevelOutcome::Failed || timed_out || stuck) {
+            std::string why = "(timed out at step: " + driver.step_name() + ")";
+            if (stuck) why = "(" + driver.stuck_reason() + ")";
+            if (outcome == LevelOutcome::Failed) why = "(failure panel)";
+            if (!errors.empty()) why = "(error line)";
+            finish_level("FAILED", why);
             ++counts.failed;
             break;
         }
