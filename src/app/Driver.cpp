@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gameplay/GameController.h"
+#include "platform/ads_sdk/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -101,6 +102,22 @@ ScreenButtons::ScreenButtons(const engine::Engine& engine) {
         for (const engine::SceneObject* c : root->children())
             if (c->active_self() && c->get_component<engine::RectLayout>()) walk(*c, screen, -1, false);
     }
+    // The ad networks draw over the game: a full-screen ad or the consent form takes every press,
+    // a banner the presses on it.
+    namespace ads = platform::ads;
+    blocked_ = ads::AdNetworks::overlay().has_value() || ads::AdNetworks::consent_form().has_value();
+    for (const ads::BannerInfo& b : ads::AdNetworks::banners()) {
+        if (!b.visible || !b.loaded) continue;
+        const float w = static_cast<float>(b.size.Width) * 1.5f, h = static_cast<float>(b.size.Height) * 1.5f;
+        using P = ads::AdPosition;
+        const bool left = b.position == P::TopLeft || b.position == P::BottomLeft;
+        const bool right = b.position == P::TopRight || b.position == P::BottomRight;
+        const bool bottom =
+            b.position == P::Bottom || b.position == P::BottomLeft || b.position == P::BottomRight;
+        const float x = left ? 0 : right ? kRefWidth - w : (kRefWidth - w) / 2;
+        const float y = bottom ? kRefHeight - h : b.position == P::Center ? (kRefHeight - h) / 2 : 0;
+        nodes_.push_back({nullptr, {x, y, w, h}, true, -1, nullptr});
+    }
 }
 
 // The window's layout: anchors and pivot count from the bottom left, sizes in reference pixels,
@@ -146,14 +163,14 @@ std::optional<ScreenRect> ScreenButtons::rect_of(const engine::Button& button) c
 
 bool ScreenButtons::shown(const engine::SceneObject& object) const {
     for (const Node& n : nodes_)
-        if (n.object == &object)
+        if (n.object && n.object == &object)
             return n.rect.w > 0 && n.rect.h > 0 && n.rect.x < kRefWidth && n.rect.y < kRefHeight &&
                    n.rect.x + n.rect.w > 0 && n.rect.y + n.rect.h > 0;
     return false;
 }
 
 bool ScreenButtons::tappable(const engine::Button& button) const {
-    if (!button.interactable || !button.enabled()) return false;
+    if (blocked_ || !button.interactable || !button.enabled()) return false;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].button != &button) continue;
         const ScreenRect& r = nodes_[i].rect;

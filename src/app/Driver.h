@@ -33,7 +33,8 @@ struct ScreenRect {
 
 // The buttons the screen shows now, laid out as the window lays them out: a button counts when
 // its object is active, the button enabled and interactable, its rectangle on screen, and the
-// topmost element that takes presses at its centre hands the press to it.
+// topmost element that takes presses at its centre hands the press to it (an ad banner there
+// takes it; a full-screen ad or the consent form takes every press).
 class ScreenButtons {
 public:
     explicit ScreenButtons(const engine::Engine& engine);
@@ -54,7 +55,8 @@ private:
         engine::Button* button;
     };
     void walk(const engine::SceneObject& o, ScreenRect parent, int handler, bool in_canvas);
-    std::vector<Node> nodes_;
+    std::vector<Node> nodes_;  // in drawing order; banners last, with no object
+    bool blocked_ = false;     // a full-screen ad or the consent form is up
 };
 
 // Pure pursuit along a route on the ground plane: the point `ahead` metres past the route's
