@@ -337,6 +337,12 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         std::printf("%s: %s  game %.1f s  wall %.2f s  %.0fx%s%s\n", level_text().c_str(), outcome, game,
                     wall, wall > 0 ? game / wall : 0.0, why.empty() ? "" : "  ", why.c_str());
         for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
+        if (autoplay.trace && std::strcmp(outcome, "passed") != 0) {
+            // What the game said last, to see why.
+            const auto lines = engine::Console::instance().lines();
+            for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
+                std::printf("  console: %s\n", lines[i].text.c_str());
+        }
         std::fflush(stdout);
         errors.clear();
         level_running = false;
