@@ -345,8 +345,13 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
 
     find_controls(engine);
     if (auto* walker = live(walker_)) {
-        // On foot the way leads to the objective, or to the truck the player is sent back to.
-        engine::SceneObject* to = target ? target : game->Activeplayer.get();
+        // On foot the way leads to the objective when it is nearer than the truck; else to the
+        // truck, which is how a player on foot gets anywhere far.
+        engine::SceneObject* to = target;
+        if (engine::SceneObject* truck = game->Activeplayer.get(); truck && truck->active_in_hierarchy()) {
+            const Vec3 at = walker->object().position();
+            if (!to || flat_distance(at, truck->position()) < flat_distance(at, to->position())) to = truck;
+        }
         set_step(std::string("walk to ") + (to ? to->name() : "nothing"));
         if (to) walk_to(walker->object(), to->position());
         if (walker->object().position().y < kBelowTheWorld)
