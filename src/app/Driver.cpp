@@ -50,6 +50,14 @@ float flat_distance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+engine::SceneObject* tagged_child(const engine::SceneObject& o, std::string_view tag) {
+    for (engine::SceneObject* c : o.children()) {
+        if (c->compare_tag(tag)) return c;
+        if (engine::SceneObject* found = tagged_child(*c, tag)) return found;
+    }
+    return nullptr;
+}
+
 engine::SceneObject* shown_object(const engine::Ref<engine::SceneObject>& ref) {
     engine::SceneObject* o = ref.get();
     return o && o->active_in_hierarchy() ? o : nullptr;
@@ -349,8 +357,12 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         // truck, which is how a player on foot gets anywhere far.
         engine::SceneObject* to = target;
         if (engine::SceneObject* truck = game->Activeplayer.get(); truck && truck->active_in_hierarchy()) {
+            // The truck's door, where the enter button shows; the truck itself when it has none.
+            engine::SceneObject* door = tagged_child(*truck, "TruckEnter");
+            if (!door) door = truck;
             const Vec3 at = walker->object().position();
-            if (!to || flat_distance(at, truck->position()) < flat_distance(at, to->position())) to = truck;
+            if (!to || to == truck || flat_distance(at, door->position()) < flat_distance(at, to->position()))
+                to = door;
         }
         set_step(std::string("walk to ") + (to ? to->name() : "nothing"));
         if (to) walk_to(walker->object(), to->position());
