@@ -28,6 +28,7 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kLookEvery = 4;  // frames between two looks at the screen
 constexpr double kLook = kLookEvery * kFrame;
 constexpr float kBelowTheWorld = -60;  // metres: no ground or sea bed lies this low
+constexpr double kFreeModeIdle = 20;   // seconds with no route in free mode after its missions
 constexpr double kPatience = 10;       // seconds a player waits for a button before giving up
 
 // The names a player looks for, screen by screen, in the order they are tapped.
@@ -312,7 +313,9 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         in_level_ = true;
         outcome_ = LevelOutcome::Playing;
         want_next_ = false;
-        stalled_ = reversing_ = 0;
+        stalled_ = reversing_ = free_idle_ = 0;
+        routes_followed_ = 0;
+        had_target_ = false;
         const SaveData& save = SaveData::Instance();
         if (goal_.mode == 1) level_ = save.CurrentLevel;
         if (goal_.mode == 5) level_ = save.CurrentLevelShip;
@@ -375,8 +378,16 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     if (!target) {
         set_step("wait");
         vehicle_.brake = 1;
+        // Free driving has no completion panel: it is done once the route has led through the
+        // missions and has nowhere more to lead.
+        if (goal_.mode == 2 && routes_followed_ > 0 && (free_idle_ += kLook) > kFreeModeIdle)
+            outcome_ = LevelOutcome::Completed;
+        had_target_ = false;
         return;
     }
+    free_idle_ = 0;
+    if (!had_target_) ++routes_followed_;
+    had_target_ = true;
     set_step("go to " + target->name());
     if (route.size() < 2) route = {Vec3{}, target->position()};
     if (auto* heli = live(heli_)) {

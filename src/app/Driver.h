@@ -148,6 +148,10 @@ private:
                                               // result show before the next tap
     // Driving: backing up when the vehicle does not move.
     double stalled_ = 0, reversing_ = 0;
+    // Free mode: routes followed to their end, and time since the last one ended.
+    int routes_followed_ = 0;
+    bool had_target_ = false;
+    double free_idle_ = 0;
     float reverse_steer_ = 0;
     vehicle_kit::VehicleInput vehicle_;
     vehicle_kit::WalkInput walk_;
