@@ -272,12 +272,13 @@ void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen
         panel_modes ? std::min<int>(selection->PlayableLevels, static_cast<int>(buttons.size())) : 1;
     if (engine::SceneObject* modes = selection->ModeSelection.get(); modes && modes->active_in_hierarchy()) {
         engine::Button* b = screen.find_under(*modes, "Mode" + std::to_string(mode));
+        // A mode whose lock shows is not offered to this player yet.
+        engine::SceneObject* lock = mode == 3   ? selection->mode3Locked.get()
+                                    : mode == 4 ? selection->mode4locked.get()
+                                                : nullptr;
+        mode_locked_ = lock && lock->active_in_hierarchy();
+        if (mode_locked_) b = nullptr;
         if (!b) {
-            // A mode whose lock shows is not offered to this player yet.
-            engine::SceneObject* lock = mode == 3   ? selection->mode3Locked.get()
-                                        : mode == 4 ? selection->mode4locked.get()
-                                                    : nullptr;
-            mode_locked_ = lock && lock->active_in_hierarchy();
             if ((waiting_ += kLook) < kPatience) return;
             stuck_ = mode_locked_
                          ? "mode " + std::to_string(mode) + " is locked on the selection screen"
