@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -288,8 +289,19 @@ std::string slug(const std::string& text) {
     return out;
 }
 
+// What a run in a child process hands back: the totals and each level's outcome.
 struct Counts {
+    struct Result {
+        int mode, level;  // level 0-based
+        bool passed;
+    };
     int passed = 0, failed = 0;
+    int result_count = 0;
+    Result results[64] = {};
+    void add(int mode, int level, bool ok) {
+        ++(ok ? passed : failed);
+        if (result_count < 64) results[result_count++] = {mode, level, ok};
+    }
 };
 
 // Plays one mode from the splash screen, level after level through the completion panel's Next.
@@ -301,14 +313,14 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     const std::string mode_text = "mode " + std::to_string(mode) + " (" + mode_name(mode) + ")";
     if (!run.start(error)) {
         std::printf("%s: cannot start: %s\n", mode_text.c_str(), error.c_str());
-        counts.failed = 1;
+        counts.add(mode, 0, false);
         return counts;
     }
     Recorder recorder;
     if (!autoplay.record.empty() &&
         !recorder.open(autoplay.record, autoplay.seed, mode, autoplay.level, autoplay.level_set)) {
         std::printf("autoplay: cannot write the recording %s\n", autoplay.record.c_str());
-        counts.failed = 1;
+        counts.add(mode, 0, false);
         return counts;
     }
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
@@ -358,7 +370,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (driver.in_level()) {
                 if ((menu_time += kFrame) < kMenuTimeLimit) continue;
                 std::printf("%s: the completion panel's Next could not be tapped\n", level_text().c_str());
-                ++counts.failed;
+                counts.add(mode, driver.level() + 1, false);
                 break;
             }
             between_levels = false;
@@ -380,7 +392,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (!why.empty()) {
                 std::printf("%s: cannot reach a level: %s\n", mode_text.c_str(), why.c_str());
                 for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
-                ++counts.failed;
+                counts.add(mode, driver.level(), false);
                 break;
             }
             continue;
@@ -389,7 +401,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (expected_level >= 0 && driver.level() != expected_level) {
                 std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
                             expected_level + 1, driver.level() + 1);
-                ++counts.failed;
+                counts.add(mode, expected_level, false);
                 break;
             }
             level_running = true;
@@ -426,12 +438,12 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (outcome == LevelOutcome::Failed) why = "(failure panel)";
             if (!errors.empty()) why = "(error line)";
             finish_level("FAILED", why);
-            ++counts.failed;
+            counts.add(mode, driver.level(), false);
             break;
         }
         if (outcome == LevelOutcome::Completed) {
             finish_level("passed", "");
-            ++counts.passed;
+            counts.add(mode, driver.level(), true);
             const int last = autoplay.level_set ? autoplay.level
                              : whole_mode       ? driver.offered_levels() - 1
                                                 : 0;
@@ -445,7 +457,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     if (whole_mode && counts.failed > 0 && driver.in_level()) {
         for (int l = driver.level() + 1; l < driver.offered_levels(); ++l) {
             std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text.c_str(), l + 1);
-            ++counts.failed;
+            counts.add(mode, l, false);
         }
     }
     const std::string hash = state_hash(engine);
@@ -553,6 +565,57 @@ Counts in_child(Body body) {
     return got;
 }
 
+// --expect FILE: the levels that must pass ("MODE LEVEL" a line, 1-based; '#' comments). A listed
+// level that fails or is not played fails the run; the others are reported, not counted, so the
+// list grows as levels become playable and never lets one slip back.
+int judge_expected(const std::string& file, const Counts& total) {
+    std::ifstream in(file);
+    if (!in) {
+        std::printf("autoplay: cannot read the list of levels expected to pass: %s\n", file.c_str());
+        return 1;
+    }
+    std::vector<std::pair<int, int>> expected;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        int mode = 0, level = 0;
+        std::string rest;
+        if (!(words >> mode)) continue;
+        if (!(words >> level) || (words >> rest) || mode < 1 || mode > 6 || level < 1) {
+            std::printf("%s:%d: expected \"MODE LEVEL\"\n", file.c_str(), number);
+            return 1;
+        }
+        expected.emplace_back(mode, level - 1);
+    }
+    // A run whose process ended abnormally has no level outcomes: it always fails.
+    int failed = total.failed - (total.result_count - total.passed), not_expected = 0;
+    for (const auto& [mode, level] : expected) {
+        const Counts::Result* found = nullptr;
+        for (int i = 0; i < total.result_count; ++i)
+            if (total.results[i].mode == mode && total.results[i].level == level) found = &total.results[i];
+        if (found && found->passed) continue;
+        ++failed;
+        std::printf("expected to pass: mode %d (%s) level %d: %s\n", mode, mode_name(mode), level + 1,
+                    found ? "FAILED" : "not played");
+    }
+    for (int i = 0; i < total.result_count; ++i) {
+        const Counts::Result& r = total.results[i];
+        const bool listed =
+            std::find(expected.begin(), expected.end(), std::pair{r.mode, r.level}) != expected.end();
+        if (listed) continue;
+        if (r.passed)
+            std::printf("passes and is not listed yet: mode %d (%s) level %d (add \"%d %d\" to %s)\n", r.mode,
+                        mode_name(r.mode), r.level + 1, r.mode, r.level + 1, file.c_str());
+        else
+            ++not_expected;
+    }
+    std::printf("%zu levels expected to pass (%s); %d more failed that are not expected to pass yet\n",
+                expected.size(), file.c_str(), not_expected);
+    std::printf("%d passed, %d failed\n", total.passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions& out, bool& matched) {
@@ -582,10 +645,13 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
     } else if (a == "--time-limit") {
         if (!parse_int(value(), 1, 36000, n)) return "--time-limit needs game seconds from 1";
         out.level_time_limit = static_cast<double>(n);
-    } else if (a == "--shots" || a == "--record" || a == "--replay") {
+    } else if (a == "--shots" || a == "--record" || a == "--replay" || a == "--expect") {
         const char* v = value();
         if (!v) return a + " needs a value";
-        (a == "--shots" ? out.shots_dir : a == "--record" ? out.record : out.replay) = v;
+        (a == "--shots"    ? out.shots_dir
+         : a == "--record" ? out.record
+         : a == "--replay" ? out.replay
+                           : out.expect) = v;
     } else {
         matched = false;
     }
@@ -608,9 +674,12 @@ int run_autoplay(const Options& options, const WindowRunOptions& window, const A
             autoplay.all ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{autoplay.mode};
         for (int mode : modes) {
             const Counts c = in_child([&] { return play_mode(options, window, autoplay, mode); });
-            total.passed += c.passed;
-            total.failed += c.failed;
+            for (int i = 0; i < c.result_count; ++i)
+                total.add(c.results[i].mode, c.results[i].level, c.results[i].passed);
+            // Failures that came with no level (a crashed run) still count.
+            total.failed += c.failed - std::min(c.failed, c.result_count - c.passed);
         }
+        if (!autoplay.expect.empty()) return judge_expected(autoplay.expect, total);
     }
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     return total.failed == 0 && total.passed > 0 ? 0 : 1;
