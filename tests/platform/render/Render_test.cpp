@@ -17,6 +17,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     EXPECT_GT(at(kW / 2, kH / 2).b, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto& info) {
+    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
+});
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();
