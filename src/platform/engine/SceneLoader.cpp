@@ -59,7 +59,7 @@ bool valid_asset_name(const std::string& name) {
 struct PendingFields {
     Component* component;
     const Json* json;
-    std::string file;
+    const std::string* file;  // the scene's or a prefab's, kept by the builder
     std::string pointer;
     std::string id_prefix;
     std::string object_path;  // for messages
@@ -95,11 +95,31 @@ private:
     std::unordered_map<std::string, SlotId> id_index_;
     std::vector<PendingFields> fields_;
     std::string where_;  // path of the object being built, for messages
+    std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
 
 const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "prefab"};
+
+// Every object checks each of its keys: a short list of views beats a tree of strings here.
+bool is_object_key(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"name",     "id",    "position", "components", "children",
+                                                 "rotation", "scale", "active",   "tag",        "prefab"};
+    for (std::string_view k : kKeys)
+        if (k == key) return true;
+    return false;
+}
+
+// `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
+const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
+    out.assign(pointer).push_back('/');
+    if (key.find_first_of("~/") == std::string_view::npos)
+        out.append(key);
+    else
+        out = pointer_join(pointer, key);
+    return out;
+}
 
 bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
                                 const std::string& ptr) {
@@ -109,10 +129,11 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
     ctx.object_path = where_;
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
+    std::string key_ptr;
     auto read_key = [&](const char* key, auto value, auto apply) {
         auto it = j.find(key);
         if (it == j.end()) return;
-        if (Codec<decltype(value)>::read(*it, value, ctx, pointer_join(ptr, key)))
+        if (Codec<decltype(value)>::read(*it, value, ctx, join_into(key_ptr, ptr, key)))
             apply(value);
         else
             ok = false;
@@ -149,12 +170,12 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     }
     static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
     for (const auto& item : j.items())
-        if (!kObjectKeys.count(item.key()))
+        if (!is_object_key(item.key()))
             error(file, pointer_join(ptr, item.key()),
                   "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
 
     const Json* prefab = nullptr;
-    std::string prefab_file;
+    const std::string* prefab_file_name = nullptr;
     if (auto it = j.find("prefab"); it != j.end()) {
         if (!it->is_string()) {
             error(file, pointer_join(ptr, "prefab"), "expected a prefab name, got " + describe(*it));
@@ -165,10 +186,12 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
             error(file, pointer_join(ptr, "prefab"), "unknown prefab " + describe(*it));
             return nullptr;
         }
-        prefab_file = "prefabs/" + p->first + ".json";
+        auto [named, added] = prefab_files_.try_emplace(p->first);
+        if (added) named->second = "prefabs/" + p->first + ".json";
+        prefab_file_name = &named->second;
         prefab = &p->second;
         if (!prefab->is_object() || !prefab->contains("object")) {
-            error(prefab_file, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
+            error(*prefab_file_name, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
             return nullptr;
         }
         prefab = &(*prefab)["object"];
@@ -204,13 +227,13 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     if (prefab) {
         // The prefab's own content, with its ids under this instance's id.
         const std::string inner = id + ".";
-        apply_object_keys(*o, *prefab, prefab_file, "/object");
+        apply_object_keys(*o, *prefab, *prefab_file_name, "/object");
         if (auto it = prefab->find("components"); it != prefab->end())
-            build_components(*o, *it, prefab_file, "/object/components", inner);
+            build_components(*o, *it, *prefab_file_name, "/object/components", inner);
         if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
             for (std::size_t i = 0; i < it->size(); ++i)
                 if (SceneObject* c =
-                        build_object((*it)[i], prefab_file, "/object/children/" + std::to_string(i), "",
+                        build_object((*it)[i], *prefab_file_name, "/object/children/" + std::to_string(i), "",
                                      inner, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
         where_ = shown_path;
@@ -241,12 +264,13 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
-        const std::string cptr = pointer_join(ptr, i);
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        std::string cptr = pointer_join(ptr, i);
+        const auto type_key = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || type_key == c.end() || !type_key->is_string()) {
             error(file, cptr, "a component needs a \"type\"");
             continue;
         }
-        const std::string type = c["type"].get<std::string>();
+        const std::string& type = type_key->get_ref<const std::string&>();
         const TypeInfo* info = Registry::instance().type(type);
         if (!info) {
             error(file, pointer_join(cptr, "type"),
@@ -266,7 +290,7 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
         }
         Component* raw = comp.get();
         engine_.add_staged_component(o, std::move(comp));
-        fields_.push_back({raw, &c, file, cptr, id_prefix, where_});
+        fields_.push_back({raw, &c, &file, std::move(cptr), id_prefix, where_});
     }
 }
 
@@ -329,8 +353,9 @@ bool Builder::build(BuiltScene& out) {
         }
         return find_id(id);
     };
+    std::string field_ptr;
     for (const PendingFields& p : fields_) {
-        ctx.file = p.file;
+        ctx.file = *p.file;
         ctx.object_path = p.object_path;
         prefix = &p.id_prefix;
         const TypeInfo* info = p.component->type();
@@ -343,7 +368,7 @@ bool Builder::build(BuiltScene& out) {
                                                           did_you_mean(k, info->field_names()));
                 continue;
             }
-            f->read(p.component, item.value(), ctx, pointer_join(p.pointer, k));
+            f->read(p.component, item.value(), ctx, join_into(field_ptr, p.pointer, k));
         }
         for (const TypeInfo* t = info; t; t = t->base)
             if (t->check)
@@ -357,7 +382,7 @@ bool Builder::build(BuiltScene& out) {
         return false;
     }
     out.roots = roots_;
-    out.ids = ids_;
+    out.ids = std::move(ids_);
     out.assets = assets_;
     return true;
 }

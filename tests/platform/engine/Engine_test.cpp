@@ -440,4 +440,37 @@ TEST_F(EngineTest, DestroyingManyRootsKeepsTheRestInOrderAndFindsNoneOfThemMeanw
     EXPECT_EQ(engine_.find_all<Probe>().size(), 2u);
 }
 
+TEST_F(EngineTest, DestroyingManyChildrenKeepsTheRestInOrderAndTheParentCanGoInTheSameFrame) {
+    SceneObject* parent = engine_.create_object("P");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(engine_.create_object("C" + std::to_string(i), parent));
+        probe(kids.back(), "c" + std::to_string(i));
+    }
+    for (int i : {0, 2, 3, 5}) engine_.destroy(kids[static_cast<std::size_t>(i)]);
+    engine_.tick(kDt);
+    std::vector<std::string> names;
+    for (SceneObject* c : parent->children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C4"}));
+    EXPECT_EQ(parent->child(1), kids[4]);
+    EXPECT_EQ(engine_.find_path("P/C2"), nullptr);
+    EXPECT_EQ(engine_.find_all<Probe>().size(), 2u);
+
+    // A child, then its parent, in one frame: each object is released once, so the slots that
+    // come free serve one new object each.
+    Ref<SceneObject> rp(parent), r1(kids[1]), r4(kids[4]);
+    engine_.destroy(kids[1]);
+    engine_.destroy(parent);
+    engine_.tick(kDt);
+    EXPECT_FALSE(rp || r1 || r4);
+    EXPECT_TRUE(engine_.roots().empty());
+    std::vector<Ref<SceneObject>> fresh;
+    for (int i = 0; i < 4; ++i) fresh.emplace_back(engine_.create_object("N" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(fresh[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(fresh[static_cast<std::size_t>(i)]->name(), "N" + std::to_string(i));
+    }
+    EXPECT_EQ(engine_.roots().size(), 4u);
+}
+
 }  // namespace
