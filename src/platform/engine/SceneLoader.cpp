@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -65,6 +66,40 @@ struct PendingFields {
     std::string object_path;  // for messages
 };
 
+// The keys of one object, found in one pass over it rather than a lookup per key.
+struct ObjectKeys {
+    const Json* id = nullptr;
+    const Json* name = nullptr;
+    const Json* tag = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* prefab = nullptr;
+    std::size_t unknown = 0;  // keys that are none of these
+
+    explicit ObjectKeys(const Json& j) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (const Json** slot = find(it.key()))
+                *slot = &it.value();
+            else
+                ++unknown;
+    }
+    const Json** find(std::string_view key) {
+        const std::pair<std::string_view, const Json**> known[] = {
+            {"name", &name},         {"id", &id},
+            {"position", &position}, {"components", &components},
+            {"children", &children}, {"rotation", &rotation},
+            {"scale", &scale},       {"active", &active},
+            {"tag", &tag},           {"prefab", &prefab}};
+        for (const auto& [k, slot] : known)
+            if (k == key) return slot;
+        return nullptr;
+    }
+};
+
 class Builder {
 public:
     Builder(Engine& engine, const SceneSource& source, std::vector<std::string>& errors)
@@ -80,7 +115,8 @@ private:
                               const std::string& shown_parent);
     void build_components(SceneObject& o, const Json& list, const std::string& file, const std::string& ptr,
                           const std::string& id_prefix);
-    bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file, const std::string& ptr);
+    bool apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
+                           const std::string& ptr);
     void error(const std::string& file, const std::string& ptr, const std::string& msg) {
         errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) +
                           (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
@@ -102,15 +138,6 @@ private:
 const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "prefab"};
 
-// Every object checks each of its keys: a short list of views beats a tree of strings here.
-bool is_object_key(std::string_view key) {
-    static constexpr std::string_view kKeys[] = {"name",     "id",    "position", "components", "children",
-                                                 "rotation", "scale", "active",   "tag",        "prefab"};
-    for (std::string_view k : kKeys)
-        if (k == key) return true;
-    return false;
-}
-
 // `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
 const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
     out.assign(pointer).push_back('/');
@@ -121,7 +148,7 @@ const std::string& join_into(std::string& out, std::string_view pointer, std::st
     return out;
 }
 
-bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
+bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
                                 const std::string& ptr) {
     ReadContext ctx;
     ctx.file = file;
@@ -130,20 +157,19 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
     std::string key_ptr;
-    auto read_key = [&](const char* key, auto value, auto apply) {
-        auto it = j.find(key);
-        if (it == j.end()) return;
-        if (Codec<decltype(value)>::read(*it, value, ctx, join_into(key_ptr, ptr, key)))
+    auto read_key = [&](const char* key, const Json* at, auto value, auto apply) {
+        if (!at) return;
+        if (Codec<decltype(value)>::read(*at, value, ctx, join_into(key_ptr, ptr, key)))
             apply(value);
         else
             ok = false;
     };
-    read_key("tag", std::string(), [&](const std::string& v) { o.set_tag(v); });
+    read_key("tag", keys.tag, std::string(), [&](const std::string& v) { o.set_tag(v); });
     // Staged objects only take the flag; moments run when the scene switches.
-    read_key("active", true, [&](bool v) { engine_.set_object_active(o, v); });
-    read_key("position", Vec3{}, [&](const Vec3& v) { o.set_local_position(v); });
-    read_key("rotation", Quat{}, [&](const Quat& v) { o.set_local_rotation(v); });
-    read_key("scale", Vec3{}, [&](const Vec3& v) { o.set_local_scale(v); });
+    read_key("active", keys.active, true, [&](bool v) { engine_.set_object_active(o, v); });
+    read_key("position", keys.position, Vec3{}, [&](const Vec3& v) { o.set_local_position(v); });
+    read_key("rotation", keys.rotation, Quat{}, [&](const Quat& v) { o.set_local_rotation(v); });
+    read_key("scale", keys.scale, Vec3{}, [&](const Vec3& v) { o.set_local_scale(v); });
     return ok;
 }
 
@@ -159,29 +185,31 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
         error(file, ptr, "objects nested too deep (prefabs including themselves?)");
         return nullptr;
     }
+    const ObjectKeys keys(j);
     {
         // Named before the keys are checked, so every message shows the object.
-        auto n = j.find("name");
-        std::string shown = n != j.end() && n->is_string() ? n->get<std::string>() : std::string();
-        if (shown.empty())
-            if (auto p = j.find("prefab"); p != j.end() && p->is_string())
-                shown = "<" + p->get<std::string>() + ">";
+        std::string shown =
+            keys.name && keys.name->is_string() ? keys.name->get<std::string>() : std::string();
+        if (shown.empty() && keys.prefab && keys.prefab->is_string())
+            shown = "<" + keys.prefab->get<std::string>() + ">";
         where_ = shown_parent.empty() ? shown : shown_parent + "/" + shown;
     }
-    static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
-    for (const auto& item : j.items())
-        if (!is_object_key(item.key()))
-            error(file, pointer_join(ptr, item.key()),
-                  "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
+    if (keys.unknown > 0) {
+        static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
+        for (const auto& item : j.items())
+            if (!kObjectKeys.count(item.key()))
+                error(file, pointer_join(ptr, item.key()),
+                      "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
+    }
 
     const Json* prefab = nullptr;
     const std::string* prefab_file_name = nullptr;
-    if (auto it = j.find("prefab"); it != j.end()) {
+    if (const Json* it = keys.prefab) {
         if (!it->is_string()) {
             error(file, pointer_join(ptr, "prefab"), "expected a prefab name, got " + describe(*it));
             return nullptr;
         }
-        auto p = source_.prefabs.find(it->get<std::string>());
+        auto p = source_.prefabs.find(it->get_ref<const std::string&>());
         if (p == source_.prefabs.end()) {
             error(file, pointer_join(ptr, "prefab"), "unknown prefab " + describe(*it));
             return nullptr;
@@ -189,20 +217,21 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
         auto [named, added] = prefab_files_.try_emplace(p->first);
         if (added) named->second = "prefabs/" + p->first + ".json";
         prefab_file_name = &named->second;
-        prefab = &p->second;
-        if (!prefab->is_object() || !prefab->contains("object")) {
+        const auto object = p->second.is_object() ? p->second.find("object") : p->second.end();
+        if (object == p->second.end()) {
             error(*prefab_file_name, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
             return nullptr;
         }
-        prefab = &(*prefab)["object"];
+        prefab = &*object;
     }
+    const std::optional<ObjectKeys> prefab_keys = prefab ? std::optional<ObjectKeys>(*prefab) : std::nullopt;
 
     std::string name;
-    if (auto it = j.find("name"); it != j.end() && it->is_string())
+    if (const Json* it = keys.name; it && it->is_string())
         name = it->get<std::string>();
-    else if (prefab && prefab->contains("name") && (*prefab)["name"].is_string())
-        name = (*prefab)["name"].get<std::string>();
-    else if (it != j.end())
+    else if (prefab_keys && prefab_keys->name && prefab_keys->name->is_string())
+        name = prefab_keys->name->get<std::string>();
+    else if (it)
         error(file, pointer_join(ptr, "name"), "expected a string, got " + describe(*it));
     else
         error(file, ptr, "an object needs a \"name\"");
@@ -212,7 +241,7 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     where_ = shown_path;
     const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
     std::string id = path;
-    if (auto it = j.find("id"); it != j.end()) {
+    if (const Json* it = keys.id) {
         if (it->is_string())
             id = it->get<std::string>();
         else
@@ -227,10 +256,10 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     if (prefab) {
         // The prefab's own content, with its ids under this instance's id.
         const std::string inner = id + ".";
-        apply_object_keys(*o, *prefab, *prefab_file_name, "/object");
-        if (auto it = prefab->find("components"); it != prefab->end())
+        apply_object_keys(*o, *prefab_keys, *prefab_file_name, "/object");
+        if (const Json* it = prefab_keys->components)
             build_components(*o, *it, *prefab_file_name, "/object/components", inner);
-        if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
+        if (const Json* it = prefab_keys->children; it && it->is_array())
             for (std::size_t i = 0; i < it->size(); ++i)
                 if (SceneObject* c =
                         build_object((*it)[i], *prefab_file_name, "/object/children/" + std::to_string(i), "",
@@ -238,17 +267,17 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
                     engine_.set_staged_parent(*c, *o);
         where_ = shown_path;
     }
-    apply_object_keys(*o, j, file, ptr);
-    if (auto it = j.find("components"); it != j.end())
+    apply_object_keys(*o, keys, file, ptr);
+    if (const Json* it = keys.components)
         build_components(*o, *it, file, pointer_join(ptr, "components"), id_prefix);
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const Json* it = keys.children) {
         if (!it->is_array()) {
             error(file, pointer_join(ptr, "children"), "expected a list, got " + describe(*it));
         } else {
+            const std::string children_ptr = pointer_join(ptr, "children");
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c =
-                        build_object((*it)[i], file, pointer_join(pointer_join(ptr, "children"), i), path,
-                                     id_prefix, depth + 1, shown_path))
+                if (SceneObject* c = build_object((*it)[i], file, pointer_join(children_ptr, i), path,
+                                                  id_prefix, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
         }
     }
