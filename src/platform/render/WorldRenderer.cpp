@@ -15,6 +15,8 @@ using engine::Vec3;
 
 // ---- shaders -----------------------------------------------------------------------------------
 
+// The mesh shaders come in variants (see `MeshVariant`): a software rasterizer runs every branch
+// of a shader for every pixel, so what a batch does not need is left out rather than skipped.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -28,22 +30,35 @@ layout(location = 8) in vec4 i_params;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 out vec3 v_world;
+flat out vec4 v_color;
+#ifndef UNLIT
 out vec3 v_normal;
+flat out vec2 v_params;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_params;
-out vec4 v_light;
+#endif
+#ifdef SHADOWS
+out vec3 v_light;
+#endif
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
+    v_color = i_color;
+#ifndef UNLIT
     // The inverse transpose of a rotation times a scale, without an inverse per vertex.
     vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
     v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+    v_params = i_params.xy;
+#endif
+#ifdef TEXTURED
     v_uv = a_uv;
-    v_color = i_color;
-    v_params = i_params;
-    v_light = u_light_vp * world;
+#endif
+#ifdef SHADOWS
+    // The light's view is orthographic: no divide needed, in [0, 1] for the map.
+    v_light = (u_light_vp * world).xyz * 0.5 + 0.5;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -65,50 +80,71 @@ uniform int u_point_count;
 uniform vec4 u_point_pos[4];
 uniform vec4 u_point_color[4];
 in vec3 v_world;
+flat in vec4 v_color;
+#ifndef UNLIT
 in vec3 v_normal;
+flat in vec2 v_params;
+#endif
+#ifdef TEXTURED
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_params;
-in vec4 v_light;
+#endif
+#ifdef SHADOWS
+in vec3 v_light;
+#endif
 layout(location = 0) out vec4 o_color;
 
+#ifdef SHADOWS
 float sun_visibility(vec3 n) {
-    if (u_shadow.x < 0.5) return 1.0;
-    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = v_light;
     float slope = 1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0);
-    float z = p.z - u_shadow.z * (1.0 + 3.0 * slope);
+    float z = min(p.z - u_shadow.z * (1.0 + 3.0 * slope), 1.0);
+#ifdef SOFT_SHADOWS
     float t = u_shadow.y;
     float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), z));
     s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), z));
     s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), z));
     s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), z));
-    return s * 0.25;
+    s *= 0.25;
+#else
+    float s = texture(u_shadow_map, vec3(p.xy, z));
+#endif
+    // Outside the map is in the sun.
+    vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
+    return mix(1.0, s, inside.x * inside.y);
 }
+#endif
 
 void main() {
     vec4 albedo = v_color;
-    if (v_params.w > 0.5) albedo *= texture(u_texture, v_uv);
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
     vec3 c = albedo.rgb;
-    if (v_params.z < 0.5) {
-        vec3 n = normalize(v_normal);
-        float ndl = max(dot(n, u_sun_dir), 0.0);
-        float lit = ndl > 0.0 ? sun_visibility(n) : 1.0;
-        vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-        vec3 v = normalize(u_eye - v_world);
-        vec3 h = normalize(u_sun_dir + v);
-        float rough = clamp(v_params.y, 0.04, 1.0);
-        float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
-        vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
-        vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
-        c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * highlight * lit;
-        for (int i = 0; i < u_point_count; ++i) {
-            vec3 d = u_point_pos[i].xyz - v_world;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-            c += diffuse * u_point_color[i].rgb * max(dot(n, d / max(dist, 0.001)), 0.0) * att * att;
-        }
+#ifndef UNLIT
+    vec3 n = normalize(v_normal);
+    float ndl = max(dot(n, u_sun_dir), 0.0);
+#ifdef SHADOWS
+    float lit = sun_visibility(n);
+#else
+    float lit = 1.0;
+#endif
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_eye - v_world);
+    vec3 h = normalize(u_sun_dir + v);
+    float rough = clamp(v_params.y, 0.04, 1.0);
+    float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
+    vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
+    vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
+    c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * highlight * lit;
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        c += diffuse * u_point_color[i].rgb * max(dot(n, d / max(dist, 0.001)), 0.0) * att * att;
     }
+#endif
+#endif
     float f = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     o_color = vec4(mix(c, u_fog_color, f), albedo.a);
 }
@@ -348,7 +384,9 @@ WorldRenderer::~WorldRenderer() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
-    for (GLuint p : {mesh_program_, depth_program_, sky_program_, line_program_, particle_program_})
+    for (const MeshProgram& m : mesh_programs_)
+        if (m.id) glDeleteProgram(m.id);
+    for (GLuint p : {depth_program_, sky_program_, line_program_, particle_program_})
         if (p) glDeleteProgram(p);
     GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_};
     glDeleteVertexArrays(3, vaos);
@@ -367,8 +405,10 @@ bool WorldRenderer::init(std::string& error) {
         const char* vs;
         const char* fs;
     };
-    const Source sources[] = {{&mesh_program_, "mesh", kMeshVertex, kMeshFragment},
-                              {&depth_program_, "shadow depth", kDepthVertex, kDepthFragment},
+    // The plainest mesh variant now, so a shader that does not compile stops the start; the
+    // others when a batch first needs them.
+    if (!mesh_program(0, error)) return false;
+    const Source sources[] = {{&depth_program_, "shadow depth", kDepthVertex, kDepthFragment},
                               {&sky_program_, "sky", kSkyVertex, kSkyFragment},
                               {&line_program_, "line", kLineVertex, kLineFragment},
                               {&particle_program_, "particle", kParticleVertex, kParticleFragment}};
@@ -398,9 +438,6 @@ bool WorldRenderer::init(std::string& error) {
         glVertexAttribDivisor(i, 1);
     }
     glBindVertexArray(0);
-    glUseProgram(mesh_program_);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_texture"), 0);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_shadow_map"), 1);
     items_.reserve(1024);
     order_.reserve(1024);
     instances_.reserve(1024);
@@ -504,7 +541,8 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             const Color col = m ? m->color : Color{0.8f, 0.8f, 0.8f, 1};
             it.texture = m ? textures_.get(m->texture) : 0;
             it.transparent = col.a < 0.999f;
-            it.casts = !(m && m->unlit) && !it.transparent;
+            it.unlit = m && m->unlit;
+            it.casts = !it.unlit && !it.transparent;
             it.center = transform(world, g->center);
             const float sx = column(world, 0).length(), sy = column(world, 1).length(),
                         sz = column(world, 2).length();
@@ -588,6 +626,62 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+GLuint WorldRenderer::mesh_program(int variant, std::string& error) {
+    MeshProgram& m = mesh_programs_[variant];
+    if (m.id || m.failed) return m.id;
+    std::string defines;
+    for (const auto& [bit, name] :
+         {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadows, "SHADOWS"},
+          std::pair{kSoftShadows, "SOFT_SHADOWS"}, std::pair{kPointLights, "POINT_LIGHTS"}})
+        if (variant & bit) defines += std::string("#define ") + name + "\n";
+    m.id = build_program("mesh", kMeshVertex, kMeshFragment, error, defines);
+    if (!m.id) {
+        m.failed = true;
+        return 0;
+    }
+    glUseProgram(m.id);
+    glUniform1i(glGetUniformLocation(m.id, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(m.id, "u_shadow_map"), 1);
+    return m.id;
+}
+
+bool WorldRenderer::build_all_mesh_programs(std::string& error) {
+    for (int v = 0; v < kVariants; ++v)
+        if (!mesh_program(v, error)) return false;
+    return true;
+}
+
+bool WorldRenderer::use_mesh_program(int variant) {
+    MeshProgram& m = mesh_programs_[variant];
+    if (!m.id) {
+        if (m.failed) return false;
+        std::string error;
+        if (!mesh_program(variant, error)) {
+            engine::log_error("renderer: " + error);
+            return false;
+        }
+    }
+    glUseProgram(m.id);
+    if (m.frame == frames_) return true;
+    m.frame = frames_;
+    const GLuint p = m.id;
+    const MeshUniforms& u = uniforms_;
+    glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, u.view_proj.m);
+    glUniformMatrix4fv(glGetUniformLocation(p, "u_light_vp"), 1, GL_FALSE, u.light_vp.m);
+    uniform3(p, "u_sun_dir", u.sun_dir);
+    uniform3(p, "u_sun_color", u.sun_color);
+    uniform3(p, "u_sky_ambient", u.sky_ambient);
+    uniform3(p, "u_ground_ambient", u.ground_ambient);
+    uniform3(p, "u_eye", u.eye);
+    glUniform4fv(glGetUniformLocation(p, "u_fog"), 1, u.fog);
+    uniform3(p, "u_fog_color", u.fog_color);
+    glUniform4fv(glGetUniformLocation(p, "u_shadow"), 1, u.shadow);
+    glUniform1i(glGetUniformLocation(p, "u_point_count"), u.point_count);
+    glUniform4fv(glGetUniformLocation(p, "u_point_pos"), 4, u.point_pos);
+    glUniform4fv(glGetUniformLocation(p, "u_point_color"), 4, u.point_color);
+    return true;
+}
+
 void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
     instances_.clear();
     for (const Item* it : order_) instances_.push_back(it->instance);
@@ -597,8 +691,16 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
     while (i < order_.size()) {
         std::size_t j = i + 1;
         while (j < order_.size() && order_[j]->mesh == order_[i]->mesh &&
-               (shadow || order_[j]->texture == order_[i]->texture))
+               (shadow || (order_[j]->texture == order_[i]->texture && order_[j]->unlit == order_[i]->unlit)))
             ++j;
+        if (!shadow) {
+            const int variant = order_[i]->unlit ? kUnlit | (order_[i]->texture ? kTextured : 0)
+                                                 : frame_variant_ | (order_[i]->texture ? kTextured : 0);
+            if (!use_mesh_program(variant)) {
+                i = j;
+                continue;
+            }
+        }
         const GpuMesh& g = *order_[i]->mesh;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
@@ -758,19 +860,19 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // left-handed world: faces wind clockwise seen from the front
-        glUseProgram(mesh_program_);
-        const GLuint p = mesh_program_;
-        glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m);
-        glUniformMatrix4fv(glGetUniformLocation(p, "u_light_vp"), 1, GL_FALSE, light_vp.m);
-        uniform3(p, "u_sun_dir", to_sun);
-        uniform3(p, "u_sun_color", sun_color);
-        uniform3(p, "u_sky_ambient", ambient * env.ambient_intensity);
-        uniform3(p, "u_ground_ambient", ambient * (env.ambient_intensity * 0.6f));
-        uniform3(p, "u_eye", eye_);
-        glUniform4f(glGetUniformLocation(p, "u_fog"), env.fog_start, env.fog_end, env.fog ? 1.f : 0.f, 0);
-        uniform3(p, "u_fog_color", fog_color);
-        glUniform4f(glGetUniformLocation(p, "u_shadow"), shadows ? 1.f : 0.f,
-                    shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f, 0.0008f, 0);
+        MeshUniforms& u = uniforms_;
+        u.view_proj = view_proj;
+        u.light_vp = light_vp;
+        u.sun_dir = to_sun;
+        u.sun_color = sun_color;
+        u.sky_ambient = ambient * env.ambient_intensity;
+        u.ground_ambient = ambient * (env.ambient_intensity * 0.6f);
+        u.eye = eye_;
+        u.fog[0] = env.fog_start, u.fog[1] = env.fog_end, u.fog[2] = env.fog ? 1.f : 0.f;
+        u.fog_color = fog_color;
+        u.shadow[0] = shadows ? 1.f : 0.f;
+        u.shadow[1] = shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f;
+        u.shadow[2] = 0.0008f;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_ : 0);
         // The four point lights nearest the camera.
@@ -781,18 +883,21 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                     std::swap(lights_[a], lights_[b]);
                     std::swap(light_positions_[a], light_positions_[b]);
                 }
-        float pos[16] = {}, col[16] = {};
+        std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.f);
+        std::fill(std::begin(u.point_color), std::end(u.point_color), 0.f);
         for (std::size_t k = 0; k < count; ++k) {
             const Vec3 lp = light_positions_[k];
-            pos[k * 4] = lp.x, pos[k * 4 + 1] = lp.y, pos[k * 4 + 2] = lp.z,
-                    pos[k * 4 + 3] = lights_[k]->range;
+            u.point_pos[k * 4] = lp.x, u.point_pos[k * 4 + 1] = lp.y, u.point_pos[k * 4 + 2] = lp.z,
+                            u.point_pos[k * 4 + 3] = lights_[k]->range;
             const Color c = lights_[k]->color;
-            col[k * 4] = c.r * lights_[k]->intensity, col[k * 4 + 1] = c.g * lights_[k]->intensity;
-            col[k * 4 + 2] = c.b * lights_[k]->intensity;
+            u.point_color[k * 4] = c.r * lights_[k]->intensity;
+            u.point_color[k * 4 + 1] = c.g * lights_[k]->intensity;
+            u.point_color[k * 4 + 2] = c.b * lights_[k]->intensity;
         }
-        glUniform1i(glGetUniformLocation(p, "u_point_count"), static_cast<GLint>(count));
-        glUniform4fv(glGetUniformLocation(p, "u_point_pos"), 4, pos);
-        glUniform4fv(glGetUniformLocation(p, "u_point_color"), 4, col);
+        u.point_count = static_cast<int>(count);
+        frame_variant_ = (shadows ? kShadows : 0) |
+                         (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
+                         (count ? kPointLights : 0);
 
         auto visible = [this](const Item& it) {
             for (auto& pl : planes_)
@@ -801,6 +906,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             return true;
         };
         auto by_batch = [](const Item* a, const Item* b) {
+            if (a->unlit != b->unlit) return a->unlit < b->unlit;
             return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
         };
         for (bool transparent : {false, true}) {
@@ -811,7 +917,6 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             stats_.drawn += static_cast<int>(order_.size());
             if (transparent && !solid) {
                 sky_pass();
-                glUseProgram(mesh_program_);
                 glEnable(GL_CULL_FACE);
                 glDepthMask(GL_TRUE);
             }

@@ -39,6 +39,8 @@ public:
     // Draws into the default framebuffer, `width` x `height` pixels.
     void draw(const engine::Engine& engine, int width, int height);
     const WorldStats& stats() const { return stats_; }
+    // Compiles every variant of the mesh shader (they are otherwise made when first needed).
+    bool build_all_mesh_programs(std::string& error);
 
 private:
     struct GpuMesh {
@@ -59,6 +61,7 @@ private:
         GpuMesh* mesh;
         GLuint texture;
         bool transparent;
+        bool unlit;
         bool casts;
         engine::Vec3 center;  // world bounding sphere
         float radius;
@@ -69,6 +72,30 @@ private:
         int width = 0, height = 0, samples = 0;
     };
 
+    // What a mesh batch's shader does; each combination is its own program.
+    enum MeshVariant {
+        kTextured = 1,
+        kUnlit = 2,
+        kShadows = 4,
+        kSoftShadows = 8,
+        kPointLights = 16,
+        kVariants = 32
+    };
+    struct MeshProgram {
+        GLuint id = 0;
+        bool failed = false;
+        std::uint64_t frame = ~0ull;  // the frame its uniforms were last set for
+    };
+    struct MeshUniforms {
+        Mat4 view_proj, light_vp;
+        engine::Vec3 sun_dir, sun_color, sky_ambient, ground_ambient, eye, fog_color;
+        float fog[4] = {}, shadow[4] = {};
+        int point_count = 0;
+        float point_pos[16] = {}, point_color[16] = {};
+    };
+
+    GLuint mesh_program(int variant, std::string& error);
+    bool use_mesh_program(int variant);
     void collect(const engine::SceneObject& o, const Mat4& parent);
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
     void upload(GpuMesh& g, const engine::Mesh& mesh);
@@ -77,7 +104,10 @@ private:
     void ensure_shadow_map(int resolution);
 
     TextureCache& textures_;
-    GLuint mesh_program_ = 0, depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
+    MeshProgram mesh_programs_[kVariants];
+    MeshUniforms uniforms_;
+    int frame_variant_ = 0;
+    GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
     GLuint sky_vao_ = 0, line_vao_ = 0, particle_vao_ = 0, quad_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_resolution_ = 0;

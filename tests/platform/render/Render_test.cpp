@@ -341,3 +341,58 @@ TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box floats above the camera, which looks straight down at lit ground; the sun, nearly
+// overhead, throws the box's shadow across the middle of the picture.
+class Shadow : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    SceneObject* set_up_shadow_scene() {
+        SceneObject* cam = camera_looking_along_z();
+        cam->set_local_position({0, 3, 0});
+        cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));
+        SceneObject* ground = engine->create_object("Ground");
+        ground->set_local_scale({40, 1, 40});
+        ground->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Plane");
+        ground->add_component<engine::MeshRenderer>();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 6, 0});
+        box->set_local_scale({2, 2, 2});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        box->add_component<engine::MeshRenderer>();
+        SceneObject* sun = engine->create_object("Sun");
+        sun->set_local_rotation(engine::Quat::from_euler({85, 0, 0}));
+        sun->add_component<engine::Light>();
+        return box;
+    }
+    static int brightness(Pixel p) { return p.r + p.g + p.b; }
+};
+
+TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
+    engine::QualitySettings::set_level(GetParam());
+    SceneObject* box = set_up_shadow_scene();
+    draw();
+    const int centre = brightness(at(kW / 2, kH / 2)), corner = brightness(at(20, 20));
+    if (engine::QualitySettings::current().shadow_resolution == 0) {
+        EXPECT_NEAR(centre, corner, 15) << "no shadows at this level";
+        return;
+    }
+    EXPECT_LT(centre, corner - 60) << "the centre lies in the box's shadow";
+    // Moved aside (the picture otherwise unchanged), the box takes its shadow with it.
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    box->set_local_position({0, 6, 0});
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6));
+
+TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
+    std::string error;
+    EXPECT_TRUE(renderer->world().build_all_mesh_programs(error)) << error;
+}
+
+}  // namespace
