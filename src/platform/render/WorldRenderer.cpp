@@ -17,6 +17,54 @@ using engine::Vec3;
 
 // The mesh shaders come in variants (see `MeshVariant`): a software rasterizer runs every branch
 // of a shader for every pixel, so what a batch does not need is left out rather than skipped.
+// Light is worked out per vertex (exact for the flat faces of low-poly models; only the shadow
+// lookup and the texture stay per pixel) unless PIXEL_LIGHTING asks for it per pixel.
+const char* kMeshLighting = R"(
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform vec4 u_fog;
+uniform vec4 u_shadow;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec4 u_point_color[4];
+
+struct Light {
+    vec3 diffuse;   // times the albedo: ambient and point lights
+    vec3 sun;       // times the albedo and the sun's visibility
+    vec3 specular;  // times the sun's visibility
+};
+
+Light light_at(vec3 world, vec3 normal, vec3 albedo, vec2 params) {
+    vec3 n = normalize(normal);
+    float ndl = max(dot(n, u_sun_dir), 0.0);
+    vec3 v = normalize(u_eye - world);
+    vec3 h = normalize(u_sun_dir + v);
+    float rough = clamp(params.y, 0.04, 1.0);
+    float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
+    float dim = 1.0 - 0.5 * params.x;  // metals keep less diffuse light
+    Light l;
+    l.diffuse = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5) * dim;
+    l.sun = u_sun_color * (ndl * dim);
+    l.specular = mix(vec3(1.0), albedo, params.x) * u_sun_color * highlight;
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - world;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        l.diffuse += u_point_color[i].rgb * (max(dot(n, d / max(dist, 0.001)), 0.0) * att * att * dim);
+    }
+#endif
+    return l;
+}
+
+float fog_at(vec3 world) {
+    return u_fog.z * clamp((length(world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+}
+)";
+
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -29,11 +77,18 @@ layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_params;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
-out vec3 v_world;
 flat out vec4 v_color;
-#ifndef UNLIT
+#ifdef UNLIT
+out float v_fog;
+#elif defined(PIXEL_LIGHTING)
+out vec3 v_world;
 out vec3 v_normal;
 flat out vec2 v_params;
+#else
+out vec3 v_diffuse;
+out vec3 v_sun;
+out vec3 v_specular;
+out float v_fog;
 #endif
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -44,20 +99,34 @@ out vec3 v_light;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
     v_color = i_color;
 #ifndef UNLIT
     // The inverse transpose of a rotation times a scale, without an inverse per vertex.
     vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
-    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+    vec3 normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+#endif
+#ifdef UNLIT
+    v_fog = fog_at(world.xyz);
+#elif defined(PIXEL_LIGHTING)
+    v_world = world.xyz;
+    v_normal = normal;
     v_params = i_params.xy;
+#else
+    Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
+    v_diffuse = l.diffuse;
+    v_sun = l.sun;
+    v_specular = l.specular;
+    v_fog = fog_at(world.xyz);
 #endif
 #ifdef TEXTURED
     v_uv = a_uv;
 #endif
 #ifdef SHADOWS
-    // The light's view is orthographic: no divide needed, in [0, 1] for the map.
+    // The light's view is orthographic: no divide, and [0, 1] in the map. Faces turned from
+    // the sun take more depth bias.
     v_light = (u_light_vp * world).xyz * 0.5 + 0.5;
+    float slope = 1.0 - clamp(dot(normalize(normal), u_sun_dir), 0.0, 1.0);
+    v_light.z = min(v_light.z - u_shadow.z * (1.0 + 3.0 * slope), 1.0);
 #endif
     gl_Position = u_view_proj * world;
 }
@@ -68,22 +137,19 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
-uniform vec3 u_eye;
-uniform vec4 u_fog;
 uniform vec3 u_fog_color;
-uniform vec4 u_shadow;
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];
-uniform vec4 u_point_color[4];
-in vec3 v_world;
 flat in vec4 v_color;
-#ifndef UNLIT
+#ifdef UNLIT
+in float v_fog;
+#elif defined(PIXEL_LIGHTING)
+in vec3 v_world;
 in vec3 v_normal;
 flat in vec2 v_params;
+#else
+in vec3 v_diffuse;
+in vec3 v_sun;
+in vec3 v_specular;
+in float v_fog;
 #endif
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -94,23 +160,25 @@ in vec3 v_light;
 layout(location = 0) out vec4 o_color;
 
 #ifdef SHADOWS
-float sun_visibility(vec3 n) {
+float sun_visibility() {
     vec3 p = v_light;
-    float slope = 1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0);
-    float z = min(p.z - u_shadow.z * (1.0 + 3.0 * slope), 1.0);
 #ifdef SOFT_SHADOWS
     float t = u_shadow.y;
-    float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), z));
+    float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z));
     s *= 0.25;
 #else
-    float s = texture(u_shadow_map, vec3(p.xy, z));
+    float s = texture(u_shadow_map, p);
 #endif
     // Outside the map is in the sun.
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
     return mix(1.0, s, inside.x * inside.y);
+}
+#else
+float sun_visibility() {
+    return 1.0;
 }
 #endif
 
@@ -119,34 +187,20 @@ void main() {
 #ifdef TEXTURED
     albedo *= texture(u_texture, v_uv);
 #endif
+#ifdef UNLIT
     vec3 c = albedo.rgb;
-#ifndef UNLIT
-    vec3 n = normalize(v_normal);
-    float ndl = max(dot(n, u_sun_dir), 0.0);
-#ifdef SHADOWS
-    float lit = sun_visibility(n);
+    float fog = v_fog;
+#elif defined(PIXEL_LIGHTING)
+    Light l = light_at(v_world, v_normal, albedo.rgb, v_params);
+    float lit = sun_visibility();
+    vec3 c = albedo.rgb * (l.diffuse + l.sun * lit) + l.specular * lit;
+    float fog = fog_at(v_world);
 #else
-    float lit = 1.0;
+    float lit = sun_visibility();
+    vec3 c = albedo.rgb * (v_diffuse + v_sun * lit) + v_specular * lit;
+    float fog = v_fog;
 #endif
-    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 v = normalize(u_eye - v_world);
-    vec3 h = normalize(u_sun_dir + v);
-    float rough = clamp(v_params.y, 0.04, 1.0);
-    float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
-    vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
-    vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
-    c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * highlight * lit;
-#ifdef POINT_LIGHTS
-    for (int i = 0; i < u_point_count; ++i) {
-        vec3 d = u_point_pos[i].xyz - v_world;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-        c += diffuse * u_point_color[i].rgb * max(dot(n, d / max(dist, 0.001)), 0.0) * att * att;
-    }
-#endif
-#endif
-    float f = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-    o_color = vec4(mix(c, u_fog_color, f), albedo.a);
+    o_color = vec4(mix(c, u_fog_color, fog), albedo.a);
 }
 )";
 
@@ -632,9 +686,13 @@ GLuint WorldRenderer::mesh_program(int variant, std::string& error) {
     std::string defines;
     for (const auto& [bit, name] :
          {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadows, "SHADOWS"},
-          std::pair{kSoftShadows, "SOFT_SHADOWS"}, std::pair{kPointLights, "POINT_LIGHTS"}})
+          std::pair{kSoftShadows, "SOFT_SHADOWS"}, std::pair{kPointLights, "POINT_LIGHTS"},
+          std::pair{kPixelLighting, "PIXEL_LIGHTING"}})
         if (variant & bit) defines += std::string("#define ") + name + "\n";
-    m.id = build_program("mesh", kMeshVertex, kMeshFragment, error, defines);
+    // Both stages share the lighting functions.
+    const std::string vertex = std::string(kMeshLighting) + kMeshVertex,
+                      fragment = std::string("precision highp float;\n") + kMeshLighting + kMeshFragment;
+    m.id = build_program("mesh", vertex.c_str(), fragment.c_str(), error, defines);
     if (!m.id) {
         m.failed = true;
         return 0;
@@ -645,9 +703,14 @@ GLuint WorldRenderer::mesh_program(int variant, std::string& error) {
     return m.id;
 }
 
+int WorldRenderer::normalized(int variant) {
+    if (variant & kUnlit) return variant & (kUnlit | kTextured);
+    return variant & kShadows ? variant : variant & ~kSoftShadows;
+}
+
 bool WorldRenderer::build_all_mesh_programs(std::string& error) {
     for (int v = 0; v < kVariants; ++v)
-        if (!mesh_program(v, error)) return false;
+        if (normalized(v) == v && !mesh_program(v, error)) return false;
     return true;
 }
 
@@ -682,11 +745,13 @@ bool WorldRenderer::use_mesh_program(int variant) {
     return true;
 }
 
-void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
-    instances_.clear();
-    for (const Item* it : order_) instances_.push_back(it->instance);
-    if (instances_.empty()) return;
-    buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
+void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload) {
+    if (order_.empty()) return;
+    if (upload) {
+        instances_.clear();
+        for (const Item* it : order_) instances_.push_back(it->instance);
+        buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
+    }
     std::size_t i = 0;
     while (i < order_.size()) {
         std::size_t j = i + 1;
@@ -696,7 +761,7 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
         if (!shadow) {
             const int variant = order_[i]->unlit ? kUnlit | (order_[i]->texture ? kTextured : 0)
                                                  : frame_variant_ | (order_[i]->texture ? kTextured : 0);
-            if (!use_mesh_program(variant)) {
+            if (!use_mesh_program(normalized(variant))) {
                 i = j;
                 continue;
             }
@@ -897,7 +962,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         u.point_count = static_cast<int>(count);
         frame_variant_ = (shadows ? kShadows : 0) |
                          (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
-                         (count ? kPointLights : 0);
+                         (count ? kPointLights : 0) | (q.pixel_lighting ? kPixelLighting : 0);
 
         auto visible = [this](const Item& it) {
             for (auto& pl : planes_)

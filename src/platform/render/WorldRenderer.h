@@ -79,7 +79,8 @@ private:
         kShadows = 4,
         kSoftShadows = 8,
         kPointLights = 16,
-        kVariants = 32
+        kPixelLighting = 32,
+        kVariants = 64
     };
     struct MeshProgram {
         GLuint id = 0;
@@ -94,12 +95,13 @@ private:
         float point_pos[16] = {}, point_color[16] = {};
     };
 
+    static int normalized(int variant);  // the variant that draws the same
     GLuint mesh_program(int variant, std::string& error);
     bool use_mesh_program(int variant);
     void collect(const engine::SceneObject& o, const Mat4& parent);
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
     void upload(GpuMesh& g, const engine::Mesh& mesh);
-    void draw_batches(StreamBuffer& buffer, bool shadow);
+    void draw_batches(StreamBuffer& buffer, bool shadow, bool upload = true);
     bool ensure_target(Target& t, int w, int h, int samples);
     void ensure_shadow_map(int resolution);
 
