@@ -419,6 +419,20 @@ Sky current_sky() {
     return s;
 }
 
+// A running hash of what the shadow map was drawn from, eight bytes at a step.
+struct ShadowKey {
+    std::uint64_t value = 1469598103934665603ull;
+    void add(const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b + i, std::min<std::size_t>(8, bytes - i));
+            value = (value ^ w) * 1099511628211ull;
+            value ^= value >> 29;
+        }
+    }
+};
+
 template <class T>
 bool usable(const T* c) {
     return c && c->enabled() && !c->destroying();
@@ -442,8 +456,8 @@ WorldRenderer::~WorldRenderer() {
         if (m.id) glDeleteProgram(m.id);
     for (GLuint p : {depth_program_, sky_program_, line_program_, particle_program_})
         if (p) glDeleteProgram(p);
-    GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_, merged_vao_};
+    glDeleteVertexArrays(4, vaos);
     if (quad_vbo_) glDeleteBuffers(1, &quad_vbo_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_map_) glDeleteTextures(1, &shadow_map_);
@@ -476,6 +490,16 @@ bool WorldRenderer::init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(12));
+    glGenVertexArrays(1, &merged_vao_);
+    glBindVertexArray(merged_vao_);
+    merged_vertex_buffer_.upload(nullptr, kMergedFloats * sizeof(float) * 1024);
+    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
+    for (int a = 0; a < 9; ++a) {
+        if (!sizes[a]) continue;
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kMergedFloats * sizeof(float),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
+    }
     glGenVertexArrays(1, &particle_vao_);
     glBindVertexArray(particle_vao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -533,6 +557,7 @@ WorldRenderer::GpuMesh* WorldRenderer::mesh_for(const std::shared_ptr<engine::Me
 
 void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
     g.revision = mesh.revision;
+    g.serial = ++uploads_;
     const std::size_t n = mesh.vertices.size();
     scratch_.clear();
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -553,6 +578,13 @@ void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
         index_scratch_.insert(
             index_scratch_.end(),
             {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
+    }
+    if (n <= kMergedMeshVertices) {
+        g.cpu_vertices.assign(scratch_.begin(), scratch_.end());
+        g.cpu_indices.assign(index_scratch_.begin(), index_scratch_.end());
+    } else {
+        g.cpu_vertices = {};
+        g.cpu_indices = {};
     }
     g.center = n ? (lo + hi) * 0.5f : Vec3{};
     g.radius = 0;
@@ -596,6 +628,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             it.texture = m ? textures_.get(m->texture) : 0;
             it.transparent = col.a < 0.999f;
             it.unlit = m && m->unlit;
+            it.merged = !g->cpu_vertices.empty();
             it.casts = !it.unlit && !it.transparent;
             it.center = transform(world, g->center);
             const float sx = column(world, 0).length(), sy = column(world, 1).length(),
@@ -666,6 +699,7 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
         glGenFramebuffers(1, &shadow_fbo_);
     }
     shadow_resolution_ = resolution;
+    shadow_key_ = 0;
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
@@ -745,6 +779,62 @@ bool WorldRenderer::use_mesh_program(int variant) {
     return true;
 }
 
+// Small meshes are put together on the CPU, already placed in the world, and drawn in one call:
+// a software rasterizer pays more for each instance of an instanced draw than for the few
+// vertices it has.
+void WorldRenderer::draw_merged(std::size_t from, std::size_t to, bool shadow) {
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    for (std::size_t k = from; k < to; ++k) {
+        const Item& it = *order_[k];
+        const GpuMesh& g = *it.mesh;
+        const float* m = it.instance.model;
+        const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                             m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+        const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
+        const std::size_t n = g.cpu_vertices.size() / 8;
+        for (std::size_t v = 0; v < n; ++v) {
+            const float* src = &g.cpu_vertices[v * 8];
+            const float x = src[0], y = src[1], z = src[2];
+            const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
+                        nz = src[5] / std::max(s2[2], 1e-8f);
+            const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
+                                              m[1] * x + m[5] * y + m[9] * z + m[13],
+                                              m[2] * x + m[6] * y + m[10] * z + m[14],
+                                              m[0] * nx + m[4] * ny + m[8] * nz,
+                                              m[1] * nx + m[5] * ny + m[9] * nz,
+                                              m[2] * nx + m[6] * ny + m[10] * nz,
+                                              src[6],
+                                              src[7],
+                                              it.instance.color[0],
+                                              it.instance.color[1],
+                                              it.instance.color[2],
+                                              it.instance.color[3],
+                                              it.instance.params[0],
+                                              it.instance.params[1],
+                                              it.instance.params[2],
+                                              it.instance.params[3]};
+            merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
+        }
+        for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
+    }
+    if (merged_indices_.empty()) return;
+    glBindVertexArray(merged_vao_);
+    merged_vertex_buffer_.upload(merged_vertices_.data(), merged_vertices_.size() * sizeof(float));
+    merged_index_buffer_.upload(merged_indices_.data(), merged_indices_.size() * sizeof(std::uint32_t));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_index_buffer_.id());
+    // The placement is in the vertices: the model matrix is the identity.
+    for (int k = 0; k < 4; ++k)
+        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
+                         k == 3 ? 1.f : 0.f);
+    if (!shadow) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, order_[from]->texture);
+        ++stats_.batches;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(merged_indices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
 void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload) {
     if (order_.empty()) return;
     if (upload) {
@@ -755,8 +845,12 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload)
     std::size_t i = 0;
     while (i < order_.size()) {
         std::size_t j = i + 1;
-        while (j < order_.size() && order_[j]->mesh == order_[i]->mesh &&
-               (shadow || (order_[j]->texture == order_[i]->texture && order_[j]->unlit == order_[i]->unlit)))
+        const bool merged = order_[i]->merged;
+        auto same_look = [&](const Item* b) {
+            return shadow || (b->texture == order_[i]->texture && b->unlit == order_[i]->unlit);
+        };
+        while (j < order_.size() && same_look(order_[j]) &&
+               (merged ? order_[j]->merged : order_[j]->mesh == order_[i]->mesh))
             ++j;
         if (!shadow) {
             const int variant = order_[i]->unlit ? kUnlit | (order_[i]->texture ? kTextured : 0)
@@ -765,6 +859,11 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload)
                 i = j;
                 continue;
             }
+        }
+        if (merged) {
+            draw_merged(i, j, shadow);
+            i = j;
+            continue;
         }
         const GpuMesh& g = *order_[i]->mesh;
         glBindVertexArray(g.vao);
@@ -842,45 +941,60 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     Mat4 light_vp;
     if (shadows) {
         ensure_shadow_map(q.shadow_resolution);
-        const float radius = q.shadow_distance * 0.6f;
+        // The map covers the view within the shadow distance. Its centre moves in steps of an
+        // eighth of its size (the map is that much larger), so while the sun and the casters
+        // keep still the map stays valid and is not drawn again.
+        const float step = q.shadow_distance * 0.6f / 8;
+        const float radius = q.shadow_distance * 0.6f + step;
         Vec3 center = eye_ + forward * (q.shadow_distance * 0.5f);
         const Vec3 lup = std::abs(sun_travel.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
         const Vec3 lright = cross(lup, sun_travel).normalized();
         const Vec3 lupv = cross(sun_travel, lright);
-        // Snap to whole texels so the shadows do not crawl as the camera moves.
-        const float texel = 2 * radius / static_cast<float>(q.shadow_resolution);
-        const float cx = std::floor(dot(center, lright) / texel) * texel,
-                    cy = std::floor(dot(center, lupv) / texel) * texel;
-        center = center + lright * (cx - dot(center, lright)) + lupv * (cy - dot(center, lupv));
+        const float cx = std::round(dot(center, lright) / step) * step,
+                    cy = std::round(dot(center, lupv) / step) * step,
+                    cz = std::round(dot(center, sun_travel) / step) * step;
+        center = lright * cx + lupv * cy + sun_travel * cz;
         const float depth = radius + 150;
         light_vp = mul(ortho(radius, 0.1f, 2 * depth),
                        view_from(lright, lupv, sun_travel, center - sun_travel * depth));
         float lp[6][4];
         frustum_planes(light_vp, lp);
         order_.clear();
+        ShadowKey key;
+        key.add(light_vp.m, sizeof light_vp.m);
+        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
         for (const Item& it : items_) {
             if (!it.casts) continue;
             bool in = true;
             for (auto& p : lp)
                 if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
                     in = false;
-            if (in) order_.push_back(&it);
+            if (!in) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
         }
-        std::sort(order_.begin(), order_.end(),
-                  [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
         stats_.shadow_casters = static_cast<int>(order_.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depth_program_);
-        glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
-        draw_batches(shadow_buffer_, true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (key.value != shadow_key_) {
+            shadow_key_ = key.value;
+            ++stats_.shadow_draws;
+            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
+                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
+            });
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(depth_program_);
+            glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
+            draw_batches(shadow_buffer_, true);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
     }
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
@@ -972,7 +1086,9 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         };
         auto by_batch = [](const Item* a, const Item* b) {
             if (a->unlit != b->unlit) return a->unlit < b->unlit;
-            return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
+            if (a->texture != b->texture) return a->texture < b->texture;
+            if (a->merged != b->merged) return a->merged < b->merged;
+            return a->mesh < b->mesh;
         };
         for (bool transparent : {false, true}) {
             order_.clear();

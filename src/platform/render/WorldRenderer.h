@@ -27,6 +27,7 @@ struct WorldStats {
     int drawn = 0;    // inside the view
     int batches = 0;  // instanced draw calls of the main pass
     int shadow_casters = 0;
+    int shadow_draws = 0;  // 1 when the shadow map was drawn this frame, 0 when it was still valid
 };
 
 class WorldRenderer {
@@ -46,6 +47,10 @@ private:
     struct GpuMesh {
         std::weak_ptr<engine::Mesh> source;
         std::uint64_t revision = ~0ull;
+        std::uint64_t serial = 0;  // which upload the buffers hold
+        // Small meshes keep their vertices (8 floats each) and indices to be merged on the CPU.
+        std::vector<float> cpu_vertices;
+        std::vector<std::uint32_t> cpu_indices;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         std::size_t vertex_capacity = 0, index_capacity = 0;
@@ -62,6 +67,7 @@ private:
         GLuint texture;
         bool transparent;
         bool unlit;
+        bool merged;  // drawn merged with other small meshes
         bool casts;
         engine::Vec3 center;  // world bounding sphere
         float radius;
@@ -101,6 +107,9 @@ private:
     void collect(const engine::SceneObject& o, const Mat4& parent);
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
     void upload(GpuMesh& g, const engine::Mesh& mesh);
+    static constexpr std::size_t kMergedMeshVertices = 256;
+    static constexpr int kMergedFloats = 16;  // position, normal, uv, colour, params
+    void draw_merged(std::size_t from, std::size_t to, bool shadow);
     void draw_batches(StreamBuffer& buffer, bool shadow, bool upload = true);
     bool ensure_target(Target& t, int w, int h, int samples);
     void ensure_shadow_map(int resolution);
@@ -110,9 +119,14 @@ private:
     MeshUniforms uniforms_;
     int frame_variant_ = 0;
     GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
+    GLuint merged_vao_ = 0;
+    StreamBuffer merged_vertex_buffer_, merged_index_buffer_;
+    std::vector<float> merged_vertices_;
+    std::vector<std::uint32_t> merged_indices_;
     GLuint sky_vao_ = 0, line_vao_ = 0, particle_vao_ = 0, quad_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_resolution_ = 0;
+    std::uint64_t shadow_key_ = 0;  // of what the shadow map holds
     Target target_;
     StreamBuffer instance_buffer_, shadow_buffer_, line_buffer_, particle_buffer_;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
@@ -134,6 +148,7 @@ private:
     float planes_[6][4] = {};
     WorldStats stats_;
     std::uint64_t frames_ = 0;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace render

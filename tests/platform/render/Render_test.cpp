@@ -396,3 +396,44 @@ TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small meshes are merged on the CPU; large ones are drawn instanced. Both, several of each,
+// must land where their objects are, in their own colours.
+TEST_F(RenderTest, SmallAndLargeMeshesAreDrawnWhereTheirObjectsAre) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_position({0, 6, 0});
+    cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));  // looking down
+    auto grid = engine::make_grid_mesh(20, 1);                      // 441 vertices
+    auto box = engine::make_builtin_mesh("Box");
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int large = 0; large < 2; ++large) {
+            SceneObject* o = engine->create_object("Piece");
+            // Columns by colour, a row for each path; screen right is +x, screen up is +z.
+            o->set_local_position({(i - 1) * 2.0f, 0, large ? -1.0f : 1.0f});
+            o->add_component<engine::MeshFilter>()->shared_mesh = large ? grid : box;
+            auto material = std::make_shared<engine::Material>();
+            material->color = colours[i];
+            material->unlit = true;
+            o->add_component<engine::MeshRenderer>()->shared_material = material;
+        }
+    draw();
+    // 6 m up with a 60° view, a metre is kH / (2 * 6 * tan 30°) pixels.
+    const float px = kH / (12 * std::tan(3.14159265f / 6));
+    for (int i = 0; i < 3; ++i)
+        for (int large = 0; large < 2; ++large) {
+            const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
+                               static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
+            EXPECT_GT(i == 0   ? p.r
+                      : i == 1 ? p.g
+                               : p.b,
+                      200)
+                << "piece " << i << (large ? " (large)" : " (small)");
+            EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
+                << "piece " << i << (large ? " (large)" : " (small)");
+        }
+}
+
+}  // namespace
