@@ -154,3 +154,38 @@ TEST(ListCommand, ShowsWhatScenesAndScriptsMayName) {
 }
 
 }  // namespace
+
+// A level prefab names objects of the scene it is placed in: it is checked inside that scene, and
+// only its own faults are reported, under its own file name.
+TEST(CheckCommand, ChecksAPrefabInsideTheSceneThatPlacesIt) {
+    const fs::path dir = fs::temp_directory_path() / "hh_check_placed";
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs" / "levels");
+    auto prefab = [](const char* target) {
+        return std::string(R"({"format": 1, "object": {"name": "Level", "components": [{"type": "Timeline",
+            "cues": [{"time": 1, "calls": [{"target": ")") +
+               target + R"(", "method": "set_active", "arg": true}]}]}]}})";
+    };
+    std::ofstream(dir / "scenes" / "Host.json")
+        << R"({"format": 1, "objects": [{"id": "hud", "name": "Hud"}, {"prefab": "levels/placed", "id": "l1"}]})";
+    const std::string placed = (dir / "prefabs" / "levels" / "placed.json").string();
+    const std::string loose = (dir / "prefabs" / "levels" / "loose.json").string();
+    std::ofstream(loose) << prefab("@hud");
+
+    std::ofstream(placed) << prefab("@hud");
+    Outcome r = run("check " + placed);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("placed.json: ok"), std::string::npos) << r.out;
+
+    std::ofstream(placed) << prefab("@nowhere");
+    r = run("check " + placed);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(placed + ": /object/components/0/cues/0/calls/0/target"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("dangling reference \"@nowhere\""), std::string::npos) << r.out;
+
+    // No scene places it: checked on its own, the scene's objects are unknown.
+    r = run("check " + loose);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("dangling reference \"@hud\""), std::string::npos) << r.out;
+}
