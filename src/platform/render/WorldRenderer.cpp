@@ -467,6 +467,15 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::init(std::string& error) {
+    // A software rasterizer shades every sample of a multisampled target in full: at four
+    // samples a frame costs about three times as much. There the edges stay unsmoothed.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string::npos) {
+            multisampling_ = false;
+            engine::log_info("renderer: " + renderer + " rasterizes in software; no multisampling");
+        }
     struct Source {
         GLuint* program;
         const char* name;
@@ -998,10 +1007,11 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     }
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
+    const int samples = multisampling_ ? q.msaa : 0;
     const int rw = std::max(1, static_cast<int>(std::lround(width * q.render_scale)));
     const int rh = std::max(1, static_cast<int>(std::lround(height * q.render_scale)));
     const bool offscreen =
-        (q.msaa > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, q.msaa);
+        (samples > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, samples);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : 0);
     glViewport(0, 0, offscreen ? rw : width, offscreen ? rh : height);
     glDepthMask(GL_TRUE);

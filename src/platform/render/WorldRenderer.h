@@ -40,6 +40,9 @@ public:
     // Draws into the default framebuffer, `width` x `height` pixels.
     void draw(const engine::Engine& engine, int width, int height);
     const WorldStats& stats() const { return stats_; }
+    // Whether the quality level's multisampling is used (off on a software rasterizer).
+    bool multisampling() const { return multisampling_; }
+    void set_multisampling(bool on) { multisampling_ = on; }
     // Compiles every variant of the mesh shader (they are otherwise made when first needed).
     bool build_all_mesh_programs(std::string& error);
 
@@ -118,6 +121,7 @@ private:
     MeshProgram mesh_programs_[kVariants];
     MeshUniforms uniforms_;
     int frame_variant_ = 0;
+    bool multisampling_ = true;
     GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
     GLuint merged_vao_ = 0;
     StreamBuffer merged_vertex_buffer_, merged_index_buffer_;

@@ -118,6 +118,7 @@ class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     engine::QualitySettings::set_level(GetParam());
+    renderer->world().set_multisampling(true);  // even where the driver rasterizes in software
     camera_looking_along_z();
     SceneObject* box = engine->create_object("Box");
     box->set_local_position({0, 0, 5});
