@@ -14,7 +14,11 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/BannerView.h"
+#include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/Renderer.h"
@@ -102,6 +106,42 @@ void BM_LevelSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenu)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LevelSelection)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main menu under a banner and a full-screen ad with its countdown (unit names longer than
+// a string keeps in place, so copying them would allocate).
+void BM_MainMenuWithAds(benchmark::State& state) {
+    namespace ads = platform::ads;
+    app::register_all_types();
+    engine::QualitySettings::set_level(1);
+    auto clock = std::make_shared<ads::ManualClock>();
+    ads::AdNetworks::use_clock(clock);
+    ads::AdNetworks::set_overlay_auto_close(false);
+    auto settle = [&] {
+        clock->advance(1.0);
+        engine::MainThreadQueue::instance().drain();
+    };
+    ads::MobileAds::Initialize([](const ads::InitializationStatus&) {});
+    settle();
+    ads::BannerView banner("sim-banner-unit-for-the-main-menu", ads::AdSize::Banner, ads::AdPosition::Bottom);
+    banner.LoadAd({});
+    settle();
+    banner.Show();
+    std::shared_ptr<ads::InterstitialAd> ad;
+    ads::InterstitialAd::Load("sim-interstitial-unit-for-the-main-menu", {},
+                              [&](std::shared_ptr<ads::InterstitialAd> a, auto) { ad = std::move(a); });
+    settle();
+    if (!ad) return state.SkipWithError("the interstitial did not load");
+    ad->Show();
+    settle();
+    if (!ads::AdNetworks::overlay() || ads::AdNetworks::banners().empty())
+        return state.SkipWithError("no overlay or banner on screen");
+    engine::Engine engine(HH_ASSETS_DIR);
+    engine.load_scene("MainMenu");
+    for (int i = 0; i < 3; ++i) engine.tick(1.0 / 60);
+    frames(state, engine);
+    ads::AdNetworks::reset();
+}
+BENCHMARK(BM_MainMenuWithAds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2,000 boxes on a field, a sun with shadows, the camera above one corner; argument: quality.
 void BM_Boxes2000WithShadows(benchmark::State& state) {

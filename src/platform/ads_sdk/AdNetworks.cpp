@@ -34,7 +34,12 @@ std::shared_ptr<Clock> AdNetworks::clock() {
     return Sim::get().clock();
 }
 std::optional<AdOverlay> AdNetworks::overlay() {
-    return Sim::get().overlay();
+    AdOverlay o;
+    if (!Sim::get().overlay(o)) return std::nullopt;
+    return o;
+}
+bool AdNetworks::overlay(AdOverlay& out) {
+    return Sim::get().overlay(out);
 }
 std::optional<double> AdNetworks::consent_form() {
     Sim& sim = Sim::get();

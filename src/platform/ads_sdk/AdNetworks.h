@@ -69,11 +69,16 @@ public:
 
     // The full-screen ad on screen, if any.
     static std::optional<AdOverlay> overlay();
+    // The same into `out`, reusing its storage (a frame that draws the overlay allocates
+    // nothing); false, with `out` untouched, when no overlay is up.
+    static bool overlay(AdOverlay& out);
     // Headless runs (the default): an overlay closes itself when its time is up. The windowed game
     // turns this off so an ad stays until its close button is pressed.
     static void set_overlay_auto_close(bool auto_close);
 
     static std::vector<BannerInfo> banners();
+    // The same into `out`, reusing its elements and their strings.
+    static void banners(std::vector<BannerInfo>& out);
     // Seconds until the consent form on screen answers, or nothing when no form is up.
     static std::optional<double> consent_form();
 

@@ -124,7 +124,7 @@ public:
     std::shared_ptr<const AdProfile> profile() const;
     void use_clock(std::shared_ptr<Clock> clock);
     std::shared_ptr<Clock> clock() const;
-    std::optional<AdOverlay> overlay() const;
+    bool overlay(AdOverlay& out) const;
     void close_overlay(std::uint64_t id);
     void click_overlay(std::uint64_t id);
     void set_auto_close(bool auto_close);

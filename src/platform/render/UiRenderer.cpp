@@ -376,7 +376,8 @@ PixelRect close_rect(float s, float w) {
 void UiRenderer::draw_ads() {
     namespace ads = platform::ads;
     const float s = scale_;
-    for (const ads::BannerInfo& b : ads::AdNetworks::banners()) {
+    ads::AdNetworks::banners(banners_);
+    for (const ads::BannerInfo& b : banners_) {
         if (!b.visible || !b.loaded) continue;
         const PixelRect r = banner_rect(b, s, width_, height_);
         rect(r, {0.97f, 0.97f, 0.95f, 1}, 6 * s);
@@ -405,8 +406,8 @@ void UiRenderer::draw_ads() {
         text(countdown_, 24 * s, true, {panel.x, panel.y + panel.h - 90 * s, panel.w, 60 * s},
              engine::TextAnchor::MiddleCenter, {0.16f, 0.45f, 0.75f, 1});
     }
-    const auto overlay = ads::AdNetworks::overlay();
-    if (!overlay) return;
+    if (!ads::AdNetworks::overlay(overlay_)) return;
+    const ads::AdOverlay* overlay = &overlay_;
     rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
     const PixelRect card{width_ / 2 - 420 * s, height_ / 2 - 200 * s, 840 * s, 400 * s};
     rect(card, {0.16f, 0.56f, 0.85f, 1}, 24 * s);

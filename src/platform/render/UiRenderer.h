@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Font.h"
@@ -102,6 +103,9 @@ private:
     engine::SlotId pressed_object_{};
     std::uint64_t pressed_overlay_ = 0;
     char countdown_[64] = {};
+    // What the ad networks show, refilled each frame into the same storage.
+    std::vector<platform::ads::BannerInfo> banners_;
+    platform::ads::AdOverlay overlay_;
 };
 
 }  // namespace render
