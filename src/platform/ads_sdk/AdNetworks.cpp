@@ -47,6 +47,21 @@ std::optional<double> AdNetworks::consent_form() {
     if (!sim.consent.form_up) return std::nullopt;
     return std::max(0.0, sim.consent.form_until - sim.now_locked());
 }
+bool AdNetworks::answer_consent_form(bool agreed) {
+    Sim& sim = Sim::get();
+    std::lock_guard lock(sim.mutex());
+    if (!sim.consent.form_up || !sim.consent.answer) return false;
+    sim.consent.agreed = agreed;
+    sim.consent.form_until = sim.now_locked();
+    sim.consent.answer();
+    sim.consent.answer = nullptr;
+    return true;
+}
+std::optional<bool> AdNetworks::consent_agreed() {
+    Sim& sim = Sim::get();
+    std::lock_guard lock(sim.mutex());
+    return sim.consent.agreed;
+}
 void AdNetworks::set_overlay_auto_close(bool auto_close) {
     Sim::get().set_auto_close(auto_close);
 }

@@ -250,6 +250,7 @@ std::shared_ptr<Clock> Sim::clock() const {
 }
 
 void Sim::reset() {
+    std::function<void()> old_answer;  // let go of outside the lock
     std::map<std::pair<double, std::uint64_t>, Item> dropped;
     std::optional<OverlayState> gone;
     std::vector<std::weak_ptr<BannerState>> old_banners;
@@ -259,6 +260,7 @@ void Sim::reset() {
         dropped.swap(queue_);
         gone = take_overlay_locked();
         old_banners.swap(banners);
+        old_answer.swap(consent.answer);
         consent = ConsentState{};
         nimbo = NimboState{};
         if (!on_callback_thread()) idle_.wait(lock, [&] { return !busy_; });

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/Consent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -435,6 +438,60 @@ TEST_F(RenderTest, SmallAndLargeMeshesAreDrawnWhereTheirObjectsAre) {
             EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
                 << "piece " << i << (large ? " (large)" : " (small)");
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The consent dialogue as the windowed game shows it: it waits, and the player's click on one of
+// its two buttons answers it; a press that slides off a button answers nothing.
+TEST_F(RenderTest, AClickOnTheConsentDialogueAnswersIt) {
+    namespace ads = platform::ads;
+    auto clock = std::make_shared<ads::ManualClock>();
+    ads::AdNetworks::reset();
+    ads::AdNetworks::use_clock(clock);
+    ads::AdNetworks::set_overlay_auto_close(false);
+    ASSERT_TRUE(ads::AdNetworks::load_profile(HH_ASSETS_DIR, "consent-required"));
+    auto frame = [&] {
+        clock->advance(0.5);
+        engine::MainThreadQueue::instance().drain();
+        draw();
+    };
+    ads::ConsentRequestParameters game;
+    game.DebugSettings.Geography = ads::DebugGeography::EEA;
+    ads::ConsentInformation::Update(game, [](std::optional<ads::FormError>) {});
+    frame();
+    std::shared_ptr<ads::ConsentForm> form;
+    ads::ConsentForm::Load(
+        [&](std::shared_ptr<ads::ConsentForm> f, std::optional<ads::FormError>) { form = f; });
+    frame();
+    ASSERT_TRUE(form);
+    int dismissed = 0;
+    form->Show([&](std::optional<ads::FormError> e) { dismissed += e ? 100 : 1; });
+    frame();
+    const render::PixelRect agree = renderer->ui().consent_button_rect(true),
+                            decline = renderer->ui().consent_button_rect(false);
+    const Pixel bg = at(static_cast<int>(agree.x + 4), static_cast<int>(agree.y - 10));
+    EXPECT_GT(differing(agree, bg), static_cast<int>(agree.w * agree.h / 2)) << "the button is drawn";
+
+    // Pressed on "Do not consent", released on "Consent": nothing.
+    renderer->ui().pointer_pressed(decline.x + decline.w / 2, decline.y + decline.h / 2);
+    renderer->ui().pointer_released(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    frame();
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(ads::AdNetworks::consent_form());
+
+    renderer->ui().pointer_pressed(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    renderer->ui().pointer_released(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    frame();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(ads::AdNetworks::consent_form());
+    EXPECT_EQ(ads::AdNetworks::consent_agreed(), std::optional<bool>(true));
+    EXPECT_EQ(ads::ConsentInformation::GetConsentStatus(), ads::ConsentStatus::Obtained);
+    ads::AdNetworks::reset();
+    ads::AdNetworks::set_overlay_auto_close(true);
+    ads::AdNetworks::use_clock(std::make_shared<ads::SteadyClock>());
 }
 
 }  // namespace
