@@ -64,7 +64,7 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
     struct Case {
         const char* name;
         std::string args;
-        int status;  // -1: not checked here (whether a failed load fails the script is the runner's)
+        int status;
         std::string message;
         std::string absent = "";  // must not appear
     } cases[] = {
@@ -91,10 +91,10 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         {"scene file name too long",
          "--quiet script " + write("long-file.hhs", "load-file " + long_name + "\n"), 1, "cannot load"},
         {"endless file", "check /dev/zero", 1, "/dev/zero: larger than 64 MiB; not read"},
-        {"endless file loaded", "script " + write("zero.hhs", "load-file /dev/zero\n"), -1,
+        {"endless file loaded", "script " + write("zero.hhs", "load-file /dev/zero\n"), 1,
          "larger than 64 MiB"},
         {"not JSON",
-         "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), -1,
+         "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), 1,
          "cows.json: /: not valid JSON (line 1, column 1: syntax error)", "Moo"},
         {"a directory", "check " + scratch().string(), 1, "hh_bad_input: is a directory, not a file"},
         {"a missing file", "check " + (scratch() / "nowhere.json").string(), 1, "nowhere.json: no such file"},
@@ -124,9 +124,7 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.args);
-        if (c.status >= 0) {
-            EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
-        }
+        EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
         EXPECT_LT(r.status, 124) << "timed out or killed: " << r.out.substr(0, 2000);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
         if (!c.absent.empty()) {
