@@ -237,14 +237,32 @@ def loading_paths(n):
     return out
 
 
-def unloading_paths(n):
-    """From the bed down the ramp to where the delivered animals stand."""
+def unloading_paths(n, house):
+    """From the bed down the ramp towards the house (`house`, in set-piece coordinates) to where
+    the delivered animals stand, off the road between the truck's tail and the house."""
+    foot = (0, 0, -8)
+    hx, _, hz = house
+    dx, dz = hx - foot[0], hz - foot[2]
+    d = math.hypot(dx, dz)
+    ux, uz = dx / d, dz / d
+    stand = min(d * 0.6, d - 6)
     out = []
     for i in range(n):
         bed_z = (-0.9, -2.1)[i] if n == 2 else -1.2
-        end = ((-2, 0, -12), (2.5, 0, -11))[i]
-        out.append([(0, BED_Y, bed_z), (0, BED_Y, TAIL_Z), (0, 0, RAMP_FOOT_Z), (0, 0, -8), end])
+        side = (0, 0) if n == 1 else ((-1.5, 1.5)[i], 0)
+        end = (foot[0] + ux * stand - uz * side[0], 0, foot[2] + uz * stand + ux * side[0])
+        out.append([(0, BED_Y, bed_z), (0, BED_Y, TAIL_Z), (0, 0, RAMP_FOOT_Z), foot, end])
     return out
+
+
+def house_in_set_piece(spec, pose):
+    """The destination house's position in the unloading set piece's coordinates."""
+    (dx, dz), _, (hx, hz) = spec["destination"]
+    (x, z), heading = pose
+    a = math.radians(heading)
+    wx, wz = dx + hx - x, dz + hz - z
+    # The inverse of _world's turn.
+    return (wx * math.cos(a) - wz * math.sin(a), 0, wx * math.sin(a) + wz * math.cos(a))
 
 
 def ramp():
@@ -348,7 +366,7 @@ def destination_props(spec, pose, kinds):
     (dx, dz), _, (hx, hz) = spec["destination"]
     house_yaw = math.degrees(math.atan2(-hx, -hz))
     house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, 0, dz + hz), house_yaw)
-    ends = [p[-1] for p in unloading_paths(len(kinds))]
+    ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(spec, pose))]
     centre = tuple(sum(e[i] for e in ends) / len(ends) for i in range(3))
     cx, _, cz = _world(pose, centre)
     (_, heading) = pose
@@ -372,8 +390,7 @@ def overlay():
         ])
     return kit.node("LevelOverlay", id="overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         fade("FadingScreen", "fading", "Fade"),
-        fade("FadeWhenLoaded", "fade_loaded", "Loaded",
-             [kit.cue(1, [kit.call("@objective_text/TextLabel", "set_text", "Take them to the Dorran house")])]),
+        fade("FadeWhenLoaded", "fade_loaded", "Loaded"),
         fade("FadeWhenUnloaded", "fade_unloaded", "Unloaded"),
     ])
 
@@ -400,6 +417,17 @@ def fade_clips(level):
     }
 
 
+def objective(text):
+    return kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", text)])])
+
+
+def load_name(kinds):
+    name = NAMES[kinds[0]].lower()
+    if len(kinds) == 1:
+        return name
+    return "two " + (name if name == "sheep" else name + "s")
+
+
 def build(index):
     spec = dict(LEVELS[index], id=str(index + 1))
     level = index + 1
@@ -412,7 +440,8 @@ def build(index):
     props, family_clips = family(spec)
     clips.update(family_clips)
     load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level)
-    unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds, unloading_paths(len(kinds)), True, clips,
+    unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
+                       unloading_paths(len(kinds), house_in_set_piece(spec, unload_pose)), True, clips,
                        level)
     countdown = countdown_of(index)
     task = kit.node("LevelTask", id="task", active=False, components=[
@@ -440,8 +469,11 @@ def build(index):
     ], children=[
         kit.marker("MeetingPoint", (spec["meeting"][0][0], 0, spec["meeting"][0][1]), id="point", tag="point"),
         props,
-        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False),
-        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False),
+        # A marker is switched on when it becomes the target: it names the next objective.
+        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False,
+                   components=[objective("Drive to the %s farm" % spec["farm"])]),
+        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False,
+                   components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
         *destination_props(spec, unload_pose, kinds),
         load,
         unload,
