@@ -126,8 +126,9 @@ def _graph():
 
 
 def _on_road(nodes, edges, p, join=None):
-    """Splices point p into the graph on its nearest road segment (not one of `join`'s own);
-    returns its node."""
+    """Joins point p to the graph where its nearest road segment (not one of `join`'s own) passes
+    closest: the segment is split there. Returns p's node (`join` when given; None when the
+    nearest segment is further than 1 m from it)."""
     best = None
     for a, outs in edges.items():
         for b, _ in outs:
@@ -145,15 +146,28 @@ def _on_road(nodes, edges, p, join=None):
                 best = (d, a, b, q)
     d, a, b, q = best
     if join is not None and d > 1:
+        return None
+
+    def unlink(u, v):
+        edges[u] = [(w, l) for w, l in edges[u] if w != v]
+
+    def link(u, v):
+        length = math.dist(nodes[u], nodes[v])
+        edges.setdefault(u, []).append((v, length))
+        edges.setdefault(v, []).append((u, length))
+
+    unlink(a, b)
+    unlink(b, a)
+    nodes.append(q)
+    m = len(nodes) - 1
+    link(a, m)
+    link(m, b)
+    if join is not None:
+        link(join, m)
         return join
-    if join is None:
-        nodes.append(p)
-    n = len(nodes) - 1 if join is None else join
-    for m in (a, b):
-        d = math.dist(nodes[m], q) + math.dist(q, p)
-        edges.setdefault(n, []).append((m, d))
-        edges.setdefault(m, []).append((n, d))
-    return n
+    nodes.append(p)
+    link(m, len(nodes) - 1)
+    return len(nodes) - 1
 
 
 def road_distance(a, b):
