@@ -32,6 +32,7 @@ namespace engine {
 struct MethodInfo;
 class SceneLoader;
 struct SceneSource;
+class AssetTable;
 
 // A service stepped by the engine (physics, navigation, rendering, ad networks).
 class EngineSystem {
@@ -124,6 +125,9 @@ public:
     bool load_scene_file(std::string path);
     std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
+    // The asset table the current scene was built with (its own and its prefabs' assets), or
+    // nullptr before the first scene.
+    const AssetTable* scene_assets() const { return scene_assets_.get(); }
     const std::string& assets_dir() const { return assets_dir_; }
     // Scene loads that failed so far (an unknown name, a file that does not build), and the
     // error line of the last one.
@@ -265,6 +269,7 @@ private:
     std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
+    std::shared_ptr<AssetTable> scene_assets_;
     std::uint64_t failed_scene_loads_ = 0;
     std::string last_scene_load_failure_;
     std::uint64_t next_sequence_id_ = 1;
