@@ -15,6 +15,7 @@
 #include "missions/SeaGrid.h"
 #include "missions/Sheep.h"
 #include "missions/ShipControl.h"
+#include "missions/ShipRoute.h"
 #include "missions/Typingtext.h"
 #include "missions/Waves.h"
 #include "missions/animalSound.h"
@@ -188,7 +189,12 @@ void register_mission_steps(engine::Registry& reg) {
         .field("TruckWithCowAndGoat", &ShipControl::TruckWithCowAndGoat)
         .field("OtherAnimal", &ShipControl::OtherAnimal)
         .field("Day1", &ShipControl::Day1)
-        .field("Rain", &ShipControl::Rain);
+        .field("Rain", &ShipControl::Rain)
+        .field("oneTime", &ShipControl::oneTime);
+    reg.component<ShipRoute>("ShipRoute")
+        .field("checkpoints", &ShipRoute::checkpoints)
+        .field("arrival", &ShipRoute::arrival)
+        .field("next", &ShipRoute::next);
     reg.component<waterSplash>("waterSplash");
 }
 
