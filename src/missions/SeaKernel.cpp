@@ -202,8 +202,13 @@ SEA_KERNEL_CLONES void GridNormals::compute(const Grid& grid, const Points& v,
     // row's end into room that is cleared again or overwritten by the next row.
     const int stride = cols + 1;
     const std::size_t cells = static_cast<std::size_t>(stride) * (rows + 1) + 2 * kLanes;
-    for (auto* a : {&f1x_, &f1y_, &f1z_, &f2x_, &f2y_, &f2z_}) a->assign(cells, 0.0f);
-    for (auto* a : {&nx_, &ny_, &nz_}) a->assign(static_cast<std::size_t>(cols) * rows + 2 * kLanes, 0.0f);
+    // The frame is cleared once per grid size: every frame writes the same cells and clears its
+    // overrun again, and the sums are overwritten whole.
+    if (f1x_.size() != cells) {
+        for (auto* a : {&f1x_, &f1y_, &f1z_, &f2x_, &f2y_, &f2z_}) a->assign(cells, 0.0f);
+        for (auto* a : {&nx_, &ny_, &nz_})
+            a->assign(static_cast<std::size_t>(cols) * rows + 2 * kLanes, 0.0f);
+    }
     float *f1x = f1x_.data(), *f1y = f1y_.data(), *f1z = f1z_.data();
     float *f2x = f2x_.data(), *f2y = f2y_.data(), *f2z = f2z_.data();
     const int last = cols - 1;
