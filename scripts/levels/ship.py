@@ -42,10 +42,17 @@ EXTRA_MATERIALS = {
 }
 
 
-def assets_for():
+# The day sky as the gameplay scene has it, and the rain sky of the weather volumes.
+SKY = {"type": "Material", "color": [0.561, 0.827, 1.0, 1.0], "colors": {"_HorizonColor": [0.902, 0.965, 1.0, 1.0]}}
+SKY_RAIN = {"type": "Material", "color": [0.45, 0.5, 0.58, 1.0], "colors": {"_HorizonColor": [0.66, 0.7, 0.75, 1.0]}}
+
+
+def assets_for(skies=False):
     a = kit.materials()
     for k, c in EXTRA_MATERIALS.items():
         a[k] = {"type": "Material", "color": c}
+    if skies:
+        a["sky"], a["sky_rain"] = SKY, SKY_RAIN
     return a
 
 
@@ -554,8 +561,7 @@ def set_asset(text, name, value):
 
 def patch_gameplay(levels):
     text = open(GAMEPLAY).read()
-    text = set_asset(text, "sky_rain", {"type": "Material", "color": [0.45, 0.5, 0.58, 1.0],
-                                        "colors": {"_HorizonColor": [0.66, 0.7, 0.75, 1.0]}})
+    text = set_asset(text, "sky_rain", SKY_RAIN)
     for k, c in EXTRA_MATERIALS.items():
         text = set_asset(text, k, {"type": "Material", "color": c})
     text = replace_object(text, "ship_mode", {
@@ -592,7 +598,7 @@ def main():
         path = kit.write_prefab("assets/prefabs/levels/ship_%d.json" % (index + 1), root, assets_for())
         levels[index] = root
         rows.append((index, kind, round(length), path))
-    kit.write_prefab("assets/prefabs/levels/ship_vessel.json", ship_object(), assets_for())
+    kit.write_prefab("assets/prefabs/levels/ship_vessel.json", ship_object(), assets_for(skies=True))
     kit.write_prefab("assets/prefabs/levels/ship_truck_cargo.json", truck_ship_cargo_prefab(), assets_for())
     patch_gameplay(levels)
     for r in rows:
