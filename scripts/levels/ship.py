@@ -163,7 +163,7 @@ def ship_object():
         rain_effect("Rain", "rain"),
         node("ShipCamera", [0, 6, -14], id="camera", components=[
             {"type": "Camera", "field_of_view": 60, "far_clip": 800, "background": [0.561, 0.827, 1.0, 1.0]},
-            {"type": "FollowCamera", "target": "@ship", "distance": 18, "height": 7, "look_height": 2}]),
+            {"type": "FollowCamera", "target": "@ship", "distance": 24, "height": 11, "look_height": 4}]),
     ])
     m = SHIP_SPEED_MASS
     return {
@@ -214,24 +214,24 @@ def mode5(truck_id):
 # where along it (fractions) the weather changes. Points lie on the world's roads.
 DEPOT = (5, 2)
 TRUCK_TRIPS = {
-    0: dict(title="Sheep from the harbour", road=[(5, 2), (2, -22), (12, -22), (12, -38)], weather=[]),
-    1: dict(title="The elephant to the village",
+    0: dict(title="Fetch the sheep from the harbour", road=[(5, 2), (2, -22), (12, -22), (12, -38)], weather=[]),
+    1: dict(title="Drive the elephant to the village",
             road=[(268, 240), (255, 240), (180, 222), (60, 200), (-40, 200), (-40, 208)], weather=[]),
-    3: dict(title="The elephant to the harbour",
+    3: dict(title="Drive the elephant to the harbour",
             road=[(268, 240), (255, 240), (180, 222), (60, 200), (60, 120), (2, 62), (2, -22), (12, -22), (12, -38)],
             weather=[(0.45, "rain"), (0.8, "day")]),
-    4: dict(title="Cows and goats to the east coast",
+    4: dict(title="Drive the cows and goats to the east coast",
             road=[(152, 112), (140, 112), (60, 120), (2, 62), (2, -22), (150, -20), (300, -26), (296, -26)],
             weather=[(0.3, "rain")]),
-    6: dict(title="Cows and goats, two trucks",
+    6: dict(title="Drive the cows and goats to the next truck",
             road=[(60, 318), (60, 300), (60, 200), (60, 150)],
             second=[(60, 138), (60, 120), (2, 62), (2, -22), (-150, -20), (-230, -22), (-226, 80), (-268, 80)],
             weather=[(0.5, "rain"), (1.4, "day")]),
-    7: dict(title="Buffalo and giraffe to the animal hospital",
+    7: dict(title="Drive the buffalo and the giraffe to the animal hospital",
             road=[(-282, 80), (-268, 80), (-226, 80), (-225, 130), (-150, 190), (-40, 200), (60, 200), (60, 120),
                   (2, 62), (2, -22), (150, -20), (150, 8)],
             weather=[(0.35, "rain"), (0.7, "day")]),
-    9: dict(title="The long road",
+    9: dict(title="Drive the goats the long way round",
             road=[(60, 318), (60, 300), (60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22), (-150, -20),
                   (2, -22), (150, -20), (150, 8)],
             weather=[(0.25, "rain"), (0.55, "day"), (0.8, "rain")]),
@@ -240,17 +240,23 @@ TRUCK_TRIPS = {
 # Sea crossings: the ship's start (x, z, heading), its checkpoints, the arrival beside a jetty,
 # and weather volumes (x, z, kind). The checkpoints lie in open water, each in sight of the last.
 CROSSINGS = {
-    2: dict(title="The elephant to Pine Island", start=(28, -112), cargo="elephant",
+    2: dict(title="Sail the elephant to Pine Island", start=(28, -112), cargo="elephant",
             checkpoints=[(62, -133), (96, -154)], arrival=(141, -183), arrival_heading=121,
             weather=[(45, -122, "rain"), (118, -167, "day")], sea=((80, -170), 260)),
-    5: dict(title="Cows and goats to Far Island", start=(0, -112), cargo="cow_goat",
+    5: dict(title="Sail the cows and goats to Far Island", start=(0, -112), cargo="cow_goat",
             checkpoints=[(0, -175), (-45, -222), (-120, -232), (-180, -236)], arrival=(-214, -236),
             arrival_heading=-90, weather=[(0, -140, "rain")], sea=((-100, -190), 300)),
-    8: dict(title="Buffalo and giraffe round Pine Island", start=(28, -112), cargo="other",
+    8: dict(title="Sail the buffalo and the giraffe round Pine Island", start=(28, -112), cargo="other",
             checkpoints=[(30, -170), (65, -262), (150, -305), (226, -252), (206, -182)], arrival=(163, -180),
             arrival_heading=-90, weather=[(50, -220, "rain"), (190, -292, "day"), (220, -215, "rain")],
             sea=((125, -220), 300)),
 }
+
+
+def opening(title):
+    """When the level's objects come on: its task in the objective panel, and the countdown shown."""
+    return kit.timeline([kit.cue(0, [kit.show("@timer_display"),
+                                     kit.call("@objective_text/TextLabel", "set_text", title)])])
 
 
 def fading():
@@ -299,7 +305,7 @@ def truck_level(index):
     objs.append(node("Route", id="route", components=[route]))
     shows = level_shows(index, (fx, fz), final_road)
     objs.extend(shows)
-    objects = node("LevelObjects", id="objects", active=False, children=objs)
+    objects = node("LevelObjects", id="objects", active=False, children=objs, components=[opening(trip["title"])])
     root = node("ShipLevel%d" % n, children=[spawn, objects])
     return root, kit.path_length(road) + (kit.path_length([road[-1]] + trip["second"]) if handover else 0)
 
@@ -396,7 +402,7 @@ def crossing_level(index):
         {"type": "Level9Ship", "Ship": "@ship", "VehicleCameraRig": "@camera_rig", "ShipSpawnPoint": "@spawn"}]))
     objs.append(node("Course", id="route", components=[
         {"type": "ShipRoute", "checkpoints": ["@cp%d" % (i + 1) for i in range(len(cps))], "arrival": "@final"}]))
-    objects = node("LevelObjects", id="objects", active=False, children=objs)
+    objects = node("LevelObjects", id="objects", active=False, children=objs, components=[opening(c["title"])])
     root = node("ShipLevel%d" % n, children=[spawn, objects])
     return root, kit.path_length(points)
 
@@ -423,9 +429,9 @@ def arrival(x, z, heading):
     the ship gliding in."""
     r = math.radians(heading)
     # The camera stands off to the ship's right, ahead of it, and looks back at the volume.
-    cam_x, cam_z = x + 26 * math.sin(r) + 18 * math.cos(r), z + 26 * math.cos(r) - 18 * math.sin(r)
+    cam_x, cam_z = x + 16 * math.sin(r) + 14 * math.cos(r), z + 16 * math.cos(r) - 14 * math.sin(r)
     look = deg(x - cam_x, z - cam_z)
-    camera = node("ArrivalCamera", [cam_x - x, 9, cam_z - z], [18, look, 0], id="arrival_camera", active=False,
+    camera = node("ArrivalCamera", [cam_x - x, 11, cam_z - z], [20, look, 0], id="arrival_camera", active=False,
                   components=[
         {"type": "Camera", "field_of_view": 55, "far_clip": 800, "depth": 5,
          "background": [0.561, 0.827, 1.0, 1.0]}])
