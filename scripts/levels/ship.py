@@ -125,7 +125,7 @@ def weather(name, kind, position, heading, width=30):
 def sea_water(name="HarbourWater"):
     """The water under the whole sea, its top 2.2 m below the surface: a ship floats above it; a
     truck that drives off the quay, the pier or the coast sinks into it."""
-    return node(name, [0, -5.2, -225], tag="Water", components=[
+    return node(name, [0, -5.2, -225], id="water", tag="Water", components=[
         {"type": "BoxCollider", "is_trigger": True, "size": [800, 6, 350]},
         {"type": "waterSplash"}])
 
