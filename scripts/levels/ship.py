@@ -253,10 +253,13 @@ CROSSINGS = {
 }
 
 
-def opening(title):
-    """When the level's objects come on: its task in the objective panel, and the countdown shown."""
-    return kit.timeline([kit.cue(0, [kit.show("@timer_display"),
-                                     kit.call("@objective_text/TextLabel", "set_text", title)])])
+def opening(title, later=()):
+    """When the level's objects come on: its task in the objective panel, and the countdown shown;
+    `later` objects are shown 0.2 s after."""
+    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title)])]
+    if later:
+        cues.append(kit.cue(0.2, [kit.show(o) for o in later]))
+    return kit.timeline(cues)
 
 
 def fading():
@@ -305,7 +308,9 @@ def truck_level(index):
     objs.append(node("Route", id="route", components=[route]))
     shows = level_shows(index, (fx, fz), final_road)
     objs.extend(shows)
-    objects = node("LevelObjects", id="objects", active=False, children=objs, components=[opening(trip["title"])])
+    later = ["@quay_elephant_root"] if index == 0 else []
+    objects = node("LevelObjects", id="objects", active=False, children=objs,
+                   components=[opening(trip["title"], later)])
     root = node("ShipLevel%d" % n, children=[spawn, objects])
     return root, kit.path_length(road) + (kit.path_length([road[-1]] + trip["second"]) if handover else 0)
 
@@ -322,7 +327,9 @@ def level_shows(index, final, road):
         out.append(node("QuayPen", [26, 0.1, -40], id="quay_pen", children=[
             kit.fence_ring("Fence", (0, 0, 0), 3, posts=10),
             kit.animal("sheep", "Sheep1", (-0.8, 0, 0.4), 30), kit.animal("sheep", "Sheep2", (0.9, 0, -0.5), 200)]))
-        out.append(node("QuayElephant", [0, 0.1, -40], id="quay_elephant_root", components=[
+        # Its AnimalFinding comes on a moment after the truck's Mode5Controll has started (the
+        # level's opening shows it), so that the controller takes this elephant.
+        out.append(node("QuayElephant", [0, 0.1, -40], id="quay_elephant_root", active=False, components=[
             {"type": "AnimalFinding", "Elephant": "@quay_elephant"}], children=[
             kit.animal("elephant", "Elephant", (0, 0, 0), 160, id="quay_elephant", active=False)]))
         # The level's cargo manager puts the sheep into the truck's bed at the end; its "call"
