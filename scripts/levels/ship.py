@@ -162,7 +162,8 @@ def ship_object():
     rig = node("ShipCameraRig", id="camera_rig", children=[
         rain_effect("Rain", "rain"),
         node("ShipCamera", [0, 6, -14], id="camera", components=[
-            {"type": "Camera", "field_of_view": 60, "far_clip": 800, "background": [0.561, 0.827, 1.0, 1.0]},
+            # Above the truck's camera, which free mode keeps on while the ship is out.
+            {"type": "Camera", "field_of_view": 60, "far_clip": 800, "depth": 1, "background": [0.561, 0.827, 1.0, 1.0]},
             {"type": "FollowCamera", "target": "@ship", "distance": 24, "height": 11, "look_height": 4}]),
     ])
     m = SHIP_SPEED_MASS
