@@ -26,6 +26,7 @@
 #include "missions/playerDetection.h"
 #include "missions/thirdPersonDetection.h"
 #include "missions/tiger.h"
+#include "missions/truckAtSetPiece.h"
 #include "missions/truckDetection.h"
 #include "missions/truckID.h"
 #include "missions/truckObjects.h"
@@ -136,6 +137,7 @@ void register_mission_steps(engine::Registry& reg) {
         .field("oneTime2", &truckDetection::oneTime2)
         .field("omeTime3", &truckDetection::omeTime3)
         .method("StartGoatLoadMission", &truckDetection::StartGoatLoadMission);
+    reg.component<truckAtSetPiece>("truckAtSetPiece");
     reg.component<AnimalEnterManager>("AnimalEnterManager")
         .field("Animal", &AnimalEnterManager::Animal)
         .field("Animal2", &AnimalEnterManager::Animal2)
