@@ -368,7 +368,7 @@ def second_truck(index, road):
     comps.append(mode5("truck_b"))
     kids = []
     for c in t["children"]:
-        if c.get("name") == "All Audio Sources":
+        if c.get("name") == "All Audio Sources" or c.get("tag") == "TruckEnter":
             continue
         if c.get("id") == "truck2_cargo":
             c = dict(c, id="truck_b_cargo")
