@@ -7,8 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "gameplay/GameController.h"
@@ -96,6 +98,12 @@ void BM_SeaCrossingLevel(benchmark::State& state) {
     vehicle_kit::driver_input().set_vehicle({});
     state.counters["metres_sailed"] = start_z - ship->position().z;
 }
-BENCHMARK(BM_SeaCrossingLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);
+// Ten seconds of sailing per run; five runs, as other work on the machine moves single runs a lot.
+BENCHMARK(BM_SeaCrossingLevel)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
