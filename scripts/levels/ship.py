@@ -118,7 +118,7 @@ def celebration(name, id, position):
 def weather(name, kind, position, heading, width=30):
     """A volume across the route (facing `heading`) that turns the sky to day or rain."""
     tag = {"day": "SkyBox", "rain": "SkyBoxRain"}[kind]
-    return node(name, kit.v3(position), yaw(heading), tag=tag,
+    return node(name, kit.v3(position), yaw(heading), id=name.lower(), tag=tag,
                 components=[{"type": "BoxCollider", "is_trigger": True, "size": [width, 14, 4], "center": [0, 3, 0]}])
 
 
