@@ -166,6 +166,7 @@ void register_mission_steps(engine::Registry& reg) {
         .field("Day1", &Mode5Controll::Day1)
         .field("Rain", &Mode5Controll::Rain)
         .field("Dad", &Mode5Controll::Dad)
+        .field("oneTime", &Mode5Controll::oneTime)
         .method("startWalking", &Mode5Controll::startWalking)
         .method("ElephantShow", &Mode5Controll::ElephantShow)
         .method("CowGoatShow", &Mode5Controll::CowGoatShow)

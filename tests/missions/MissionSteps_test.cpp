@@ -311,6 +311,37 @@ TEST_F(Mode5Test, ShipLevelSevenShowsItsGroupsAndEndsSevenSecondsAfterFinalWitho
     EXPECT_TRUE(gc->Game_Elements.levelCompleteText.get()->active_self());
 }
 
+TEST_F(Mode5Test, FinalEndsTheLevelOnceAndNotAfterItIsLost) {
+    Level_Selections::ModeID = 5;
+    SaveData::Instance().CurrentLevelShip = 9;
+    GameController* gc = controller();
+    Mode5Controll* m = truck_with_controller();
+    run(1);
+    SceneObject* final = tagged("Final");
+    m->on_trigger_enter(*final);
+    run_for(3);
+    m->on_trigger_enter(*final);  // the truck rolls out of the volume and back in
+    run_for(4.1);
+    EXPECT_TRUE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    gc->Game_Elements.levelCompleteText.get()->set_active(false);
+    run_for(7.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    EXPECT_EQ(log_count("levelComplete"), 1u);
+
+    // A truck that reaches the volume after its level failed is not slowed and completes nothing.
+    engine().destroy(&gc->object());
+    engine().destroy(truck_);
+    run(1);
+    gc = controller();
+    m = truck_with_controller();
+    run(1);
+    gc->levelFail();
+    m->on_trigger_enter(*tagged("Final"));
+    EXPECT_NE(drag(truck_), 15.0f);
+    run_for(7.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
+}
+
 TEST_F(Mode5Test, OutsideShipModeNoGroupShowsAtTheStart) {
     SaveData::Instance().CurrentLevelShip = 7;
     Mode5Controll* m = truck_with_controller();
