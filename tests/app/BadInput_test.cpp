@@ -64,7 +64,7 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
     struct Case {
         const char* name;
         std::string args;
-        int status;  // -1: not checked here (whether a failed load fails the script is the runner's)
+        int status;
         std::string message;
         std::string absent = "";  // must not appear
     } cases[] = {
@@ -91,10 +91,10 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         {"scene file name too long",
          "--quiet script " + write("long-file.hhs", "load-file " + long_name + "\n"), 1, "cannot load"},
         {"endless file", "check /dev/zero", 1, "/dev/zero: larger than 64 MiB; not read"},
-        {"endless file loaded", "script " + write("zero.hhs", "load-file /dev/zero\n"), -1,
+        {"endless file loaded", "script " + write("zero.hhs", "load-file /dev/zero\n"), 1,
          "larger than 64 MiB"},
         {"not JSON",
-         "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), -1,
+         "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), 1,
          "cows.json: /: not valid JSON (line 1, column 1: syntax error)", "Moo"},
         {"a directory", "check " + scratch().string(), 1, "hh_bad_input: is a directory, not a file"},
         {"a missing file", "check " + (scratch() / "nowhere.json").string(), 1, "nowhere.json: no such file"},
@@ -124,9 +124,7 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.args);
-        if (c.status >= 0) {
-            EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
-        }
+        EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
         EXPECT_LT(r.status, 124) << "timed out or killed: " << r.out.substr(0, 2000);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
         if (!c.absent.empty()) {
@@ -156,3 +154,38 @@ TEST(ListCommand, ShowsWhatScenesAndScriptsMayName) {
 }
 
 }  // namespace
+
+// A level prefab names objects of the scene it is placed in: it is checked inside that scene, and
+// only its own faults are reported, under its own file name.
+TEST(CheckCommand, ChecksAPrefabInsideTheSceneThatPlacesIt) {
+    const fs::path dir = fs::temp_directory_path() / "hh_check_placed";
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs" / "levels");
+    auto prefab = [](const char* target) {
+        return std::string(R"({"format": 1, "object": {"name": "Level", "components": [{"type": "Timeline",
+            "cues": [{"time": 1, "calls": [{"target": ")") +
+               target + R"(", "method": "set_active", "arg": true}]}]}]}})";
+    };
+    std::ofstream(dir / "scenes" / "Host.json")
+        << R"({"format": 1, "objects": [{"id": "hud", "name": "Hud"}, {"prefab": "levels/placed", "id": "l1"}]})";
+    const std::string placed = (dir / "prefabs" / "levels" / "placed.json").string();
+    const std::string loose = (dir / "prefabs" / "levels" / "loose.json").string();
+    std::ofstream(loose) << prefab("@hud");
+
+    std::ofstream(placed) << prefab("@hud");
+    Outcome r = run("check " + placed);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("placed.json: ok"), std::string::npos) << r.out;
+
+    std::ofstream(placed) << prefab("@nowhere");
+    r = run("check " + placed);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(placed + ": /object/components/0/cues/0/calls/0/target"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("dangling reference \"@nowhere\""), std::string::npos) << r.out;
+
+    // No scene places it: checked on its own, the scene's objects are unknown.
+    r = run("check " + loose);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("dangling reference \"@hud\""), std::string::npos) << r.out;
+}

@@ -565,16 +565,32 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
            prefabs_dir != prefabs_dir.parent_path())
         prefabs_dir = prefabs_dir.parent_path();
     if (p.parent_path().filename() == "clips") return check_clip_file(path, "clips/" + p.filename().string());
+    std::string prefab_file;  // a prefab checked inside a scene: its messages' file name there
+    std::string host_scene;
     if (prefabs_dir.filename() == "prefabs") {
-        source = std::make_unique<SceneSource>();
-        source->display = path;
-        source->path = path;
         const std::string name = p.lexically_relative(prefabs_dir).replace_extension().generic_string();
-        source->doc =
-            Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
         assets_dir = prefabs_dir.parent_path().string();
         Json prefab;
-        if (read_json_file(path, path, prefab, source->errors)) {
+        std::vector<std::string> read_errors;
+        if (!read_json_file(path, path, prefab, read_errors)) return read_errors;
+        // A prefab made for a scene (a level) may name that scene's objects: it is checked where
+        // it is placed, in the first scene that holds an instance of it.
+        for (const std::string& scene : scene_names(assets_dir)) {
+            auto in_scene = read_scene_source(assets_dir + "/scenes/" + scene + ".json", assets_dir);
+            if (!in_scene->prefabs.count(name)) continue;
+            in_scene->prefabs[name] = prefab;
+            read_prefabs(*in_scene, assets_dir);
+            source = std::move(in_scene);
+            prefab_file = "prefabs/" + name + ".json";
+            host_scene = "scenes/" + scene + ".json";
+            break;
+        }
+        if (!source) {
+            source = std::make_unique<SceneSource>();
+            source->display = path;
+            source->path = path;
+            source->doc =
+                Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
             source->prefabs[name] = prefab;
             read_prefabs(*source, assets_dir);
         }
@@ -589,7 +605,17 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         if (build_scene(engine, *source, built, errors))
             for (SceneObject* r : built.roots) engine.discard_staged(r);
     }
-    return errors;
+    if (prefab_file.empty()) return errors;
+    // Only the prefab's own messages, under the name it was given by.
+    std::vector<std::string> own;
+    for (const std::string& e : errors)
+        if (e.compare(0, prefab_file.size() + 1, prefab_file + ":") == 0)
+            own.push_back(path + e.substr(prefab_file.size()));
+    // The scene's own faults are not the prefab's, but a scene that does not build checks nothing.
+    if (own.empty() && !errors.empty())
+        own.push_back(path + ": checked inside " + host_scene +
+                      ", which has problems of its own: " + errors[0]);
+    return own;
 }
 
 }  // namespace engine

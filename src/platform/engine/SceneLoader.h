@@ -42,7 +42,9 @@ std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const st
 // Builds the objects as staged (no moments run). On any problem builds nothing and returns false.
 bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
                  std::vector<std::string>& errors);
-// Checks a scene or prefab file without keeping anything. Returns its problems.
+// Checks a scene or prefab file without keeping anything. Returns its problems. A prefab that a
+// scene places is checked inside the first such scene (it may name that scene's objects); one that
+// no scene places is checked on its own.
 std::vector<std::string> check_scene_file(Engine& engine, const std::string& path);
 // The scenes of <assets_dir>/scenes, by name, sorted.
 std::vector<std::string> scene_names(const std::string& assets_dir);

@@ -1,0 +1,501 @@
+"""Shared builders for the level generators under scripts/levels/ (career.py, and the other modes'
+modules). Every builder returns plain dicts in the scene-file form (see assets/scenes/*.json);
+nothing here touches the disk except write_prefab.
+
+Coordinates are metres, x east, z north, y up, rotations Euler degrees; levels stand on the world
+(assets/prefabs/world/README.md lists its farms, roads and yards). Objects without an id are
+reached by their path, so keep sibling names distinct.
+
+Objects
+  node(name, position=None, rotation=None, scale=None, id=None, tag=None, active=None,
+       components=None, children=None)                 any object; None fields are left out
+  part(name, mesh, material, position, scale, rotation=None, extra=None)
+                                                        one drawn mesh ("Box", "Sphere", "Cylinder",
+                                                        "Capsule", "Cone", "Wedge", "Plane", "Quad")
+  yaw(deg) -> [0, deg, 0]                               a turn about the vertical axis
+
+Materials
+  MATERIALS                                             name -> sRGB colour table (see ART.md)
+  materials(names=None) -> {name: Material asset}       the whole table, or only `names`
+
+Buildings and props
+  building(name, size=(8, 4, 6), walls=..., roof=..., position, rotation, id=None)
+  house(name, position, rotation=0, roof="mat_roof_blue", id=None)    8 x 4 x 6 m, door towards +z
+  barn(name, position, rotation=0, id=None)                           10 x 6 x 8 m, red
+  fence_ring(name, position, radius, posts=12, id=None)               posts and rails in a ring
+  hay_bale(name, position), trough(name, position, rotation=0)
+
+Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
+  ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
+                                                         "elephant", "tiger")
+  animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
+  person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
+                                                        shirt: "mat_shirt_dad", "mat_shirt_son",
+                                                        "mat_shirt_player", or any material
+  animator(states=None, state=None, reactions=None)     an Animator component
+  state(name, clip, trigger=None, parameter=None, value=None, speed=None)
+
+Mission markers and volumes
+  trigger_volume(name, size=(8, 4, 8), position, id=None, tag=None, active=None, children=None)
+                                                        a trigger BoxCollider standing on the ground
+  marker(name, position, id=None, tag=None, size=8, active=None, children=None)
+                                                        a trigger volume with the glowing ring and
+                                                        the floating, turning arrow
+  ring(size=8), arrow()                                 the two marker parts on their own
+
+Timed calls (Timeline cues and button/UI calls)
+  call(target, method, arg=None)                        {"target": "@id/Comp", "method": ..., "arg": ...}
+  show(target, on=True)                                 call(target, "set_active", on)
+  timeline(cues)                                        a Timeline component; cues = [cue(...), ...]
+  cue(time, calls)
+  fade_overlay(name, id, calls, time=1, colour=(0, 0, 0, 0.85), active=False)
+                                                        a full-screen dark image whose Timeline runs
+                                                        `calls` `time` seconds after it is shown
+
+Set-piece clips (AnimationClip assets; put them in the prefab's assets and play them with an
+Animator state)
+  clip(length, tracks=(), events=(), loop=False)        the asset dict
+  track(path, prop, keys, component=None, field=None)   prop: "position", "rotation", "scale",
+                                                        "active", "float", "color", "fill"
+  event(time, method, component, path="", arg=None)     calls component.method on root/path at time
+  walk_keys(points, speed, start=0.0, pause=0.0)        position and yaw keys along points at speed
+                                                        m/s; returns (position_keys, rotation_keys,
+                                                        end_time); yaw faces the direction walked,
+                                                        with +x (the animals' heads) forward
+  walk_cycle(legs, length=0.6, swing=25)                a looping clip that swings legs (paths)
+  path_length(points)                                   metres along a polyline of (x, z) or (x, y, z)
+
+Writing
+  write_prefab(path, root, assets)                      writes {"format": 1, "assets", "object"}
+                                                        in the repository's JSON layout
+  dumps(value)                                          that layout: a value on one line when it
+                                                        fits in 120 columns, else one item a line
+  ROOT                                                  the repository root
+"""
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def _num(x, digits=3):
+    """Whole numbers stay ints; others keep `digits` decimals (no 0.7000000000000001)."""
+    if isinstance(x, bool) or not isinstance(x, (int, float)):
+        return x
+    r = round(float(x), digits)
+    return int(r) if r == int(r) and isinstance(x, int) else r
+
+
+def v3(v, digits=3):
+    return [_num(x, digits) for x in v]
+
+
+def yaw(deg):
+    return [0, _num(deg, 2), 0]
+
+
+# ---- materials ------------------------------------------------------------------------------
+
+MATERIALS = {
+    "mat_grass": [0.486, 0.702, 0.259, 1.0],
+    "mat_dark_grass": [0.333, 0.545, 0.184, 1.0],
+    "mat_dirt": [0.784, 0.631, 0.396, 1.0],
+    "mat_asphalt": [0.333, 0.345, 0.361, 1.0],
+    "mat_centre_line": [0.949, 0.816, 0.294, 1.0],
+    "mat_sand": [0.91, 0.831, 0.604, 1.0],
+    "mat_sea": [0.165, 0.561, 0.847, 1.0],
+    "mat_barn_red": [0.698, 0.227, 0.196, 1.0],
+    "mat_white_trim": [0.957, 0.945, 0.918, 1.0],
+    "mat_wood": [0.553, 0.431, 0.298, 1.0],
+    "mat_rock": [0.541, 0.522, 0.502, 1.0],
+    "mat_leaf": [0.247, 0.49, 0.165, 1.0],
+    "mat_roof_blue": [0.227, 0.431, 0.647, 1.0],
+    "mat_roof_green": [0.306, 0.553, 0.29, 1.0],
+    "mat_chrome": [0.788, 0.8, 0.82, 1.0],
+    "mat_tyre": [0.169, 0.169, 0.169, 1.0],
+    "mat_hub": [0.741, 0.741, 0.741, 1.0],
+    "mat_glass": [0.624, 0.827, 0.91, 1.0],
+    "mat_sheep": [0.961, 0.961, 0.941, 1.0],
+    "mat_goat": [0.557, 0.514, 0.471, 1.0],
+    "mat_cow": [0.98, 0.973, 0.949, 1.0],
+    "mat_patch": [0.125, 0.125, 0.125, 1.0],
+    "mat_buffalo": [0.165, 0.149, 0.141, 1.0],
+    "mat_elephant": [0.561, 0.573, 0.588, 1.0],
+    "mat_tiger": [0.878, 0.541, 0.173, 1.0],
+    "mat_skin": [0.878, 0.706, 0.549, 1.0],
+    "mat_shirt_dad": [0.184, 0.435, 0.702, 1.0],
+    "mat_shirt_son": [0.878, 0.635, 0.106, 1.0],
+    "mat_shirt_player": [0.761, 0.231, 0.231, 1.0],
+    "mat_hay": [0.886, 0.753, 0.31, 1.0],
+    "mat_ring": [1.0, 0.89, 0.416, 1.0],
+    "mat_route": [0.192, 0.878, 1.0, 1.0],
+    "mat_coin": [0.965, 0.769, 0.192, 1.0],
+    "mat_ship_hull": [0.957, 0.945, 0.918, 1.0],
+    "mat_ship_deck": [0.553, 0.431, 0.298, 1.0],
+    "mat_splash": [0.851, 0.945, 1.0, 1.0],
+}
+EMISSIVE = {"mat_ring"}  # materials that glow in their own colour
+
+
+def materials(names=None):
+    out = {}
+    for name in names if names is not None else MATERIALS:
+        m = {"type": "Material", "color": list(MATERIALS[name])}
+        if name in EMISSIVE:
+            m["colors"] = {"_EmissionColor": list(MATERIALS[name])}
+        out[name] = m
+    return out
+
+
+# ---- objects --------------------------------------------------------------------------------
+
+
+def node(name, position=None, rotation=None, scale=None, id=None, tag=None, active=None, components=None,
+         children=None):
+    o = {}
+    if id is not None:
+        o["id"] = id
+    o["name"] = name
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = v3(position)
+    if rotation is not None:
+        o["rotation"] = v3(rotation, 2)
+    if scale is not None:
+        o["scale"] = v3(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def part(name, mesh, material, position, scale, rotation=None, extra=None):
+    comps = [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "material": material}]
+    comps += extra or []
+    return node(name, position, rotation, scale, components=comps)
+
+
+# ---- buildings and props --------------------------------------------------------------------
+
+
+def _building_parts(size, walls, roof):
+    w, h, d = size
+    return [
+        part("Walls", "Box", walls, (0, h / 2, 0), (w, h, d)),
+        part("Roof", "Cone", roof, (0, h + 1.2, 0), (w + 0.6, 2.4, d + 0.6)),
+        part("Door", "Box", "mat_wood", (0, 1.1, d / 2 + 0.02), (1.2, 2.2, 0.05)),
+        part("Trim", "Box", "mat_white_trim", (0, h, 0), (w + 0.1, 0.2, d + 0.1)),
+    ]
+
+
+def building(name, size=(8, 4, 6), walls="mat_white_trim", roof="mat_roof_blue", position=(0, 0, 0), rotation=0,
+             id=None, active=None):
+    return node(name, position, yaw(rotation), id=id, active=active, children=_building_parts(size, walls, roof))
+
+
+def house(name, position, rotation=0, roof="mat_roof_blue", id=None, active=None):
+    return building(name, (8, 4, 6), "mat_white_trim", roof, position, rotation, id, active)
+
+
+def barn(name, position, rotation=0, id=None, active=None):
+    return building(name, (10, 6, 8), "mat_barn_red", "mat_white_trim", position, rotation, id, active)
+
+
+def fence_ring(name, position, radius, posts=12, id=None, active=None):
+    kids = []
+    step = 360.0 / posts
+    chord = 2 * radius * math.sin(math.radians(step / 2))
+    for i in range(posts):
+        a = math.radians(i * step)
+        kids.append(part("Post%d" % i, "Box", "mat_wood", (radius * math.cos(a), 0.6, radius * math.sin(a)),
+                         (0.2, 1.2, 0.2)))
+        m = math.radians(i * step + step / 2)
+        kids.append(part("Rail%d" % i, "Box", "mat_wood", (round(radius * math.cos(m), 2), 0.8, round(radius * math.sin(m), 2)),
+                         (0.1, 0.15, round(chord, 2)), yaw(-(i * step + step / 2))))
+    return node(name, position, id=id, active=active, children=kids)
+
+
+def hay_bale(name, position):
+    return part(name, "Cylinder", "mat_hay", (position[0], 0.7, position[-1]), (1.4, 1.4, 1.4), (0, 0, 90))
+
+
+def trough(name, position, rotation=0):
+    return part(name, "Box", "mat_wood", (position[0], 0.3, position[-1]), (2.4, 0.6, 0.8),
+                yaw(rotation) if rotation else None)
+
+
+# ---- animals and people ---------------------------------------------------------------------
+
+
+def animator(states=None, state=None, reactions=None):
+    c = {"type": "Animator"}
+    if reactions:
+        c["reactions"] = reactions
+    if states:
+        c["states"] = states
+    if state:
+        c["state"] = state
+    return c
+
+
+def state(name, clip, trigger=None, parameter=None, value=None, speed=None):
+    s = {"name": name, "clip": clip}
+    for k, v in (("trigger", trigger), ("parameter", parameter), ("value", value), ("speed", speed)):
+        if v is not None:
+            s[k] = v
+    return s
+
+
+# Body (length, height, width), body centre height, leg height, head size; the head points +x.
+_ANIMALS = {
+    "sheep": ((1.1, 0.8, 0.7), 0.9, 0.5, 0.345, "mat_sheep", "mat_patch"),
+    "goat": ((1.0, 0.6, 0.45), 0.85, 0.55, 0.3, "mat_goat", "mat_goat"),
+    "cow": ((1.9, 1.0, 0.9), 1.25, 0.8, 0.5, "mat_cow", "mat_cow"),
+    "buffalo": ((2.0, 1.1, 1.0), 1.25, 0.75, 0.55, "mat_buffalo", "mat_buffalo"),
+    "elephant": ((3.0, 2.0, 1.8), 2.4, 1.5, 1.0, "mat_elephant", "mat_elephant"),
+    "tiger": ((1.7, 0.6, 0.5), 0.8, 0.5, 0.42, "mat_tiger", "mat_tiger"),
+}
+ANIMAL_KINDS = tuple(_ANIMALS)
+
+
+def _animal_parts(kind):
+    (L, H, W), by, leg_h, head, body_mat, leg_mat = _ANIMALS[kind]
+    hx = L / 2 + 0.15 if kind == "sheep" else L / 2 + head * 0.35
+    hy = by + 0.2 if kind == "sheep" else by + H * 0.35
+    body_mesh = "Box" if kind in ("sheep", "cow") else "Capsule" if kind == "tiger" else "Sphere"
+    body_rot = (0, 0, 90) if body_mesh == "Capsule" else None
+    body_scale = (L, H, W) if body_mesh != "Capsule" else (H, L / 2, W)
+    kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
+            part("Head", "Sphere", body_mat, (hx, hy, 0), (head, head, head))]
+    lx, lz = 0.35 * L, 0.3 * W
+    leg_w = 0.12 if kind in ("sheep", "goat") else 0.16 if kind == "tiger" else 0.24 if kind != "elephant" else 0.5
+    for i, (sx, sz) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1))):
+        kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (sx * lx, leg_h / 2, sz * lz), (leg_w, leg_h, leg_w)))
+    if kind == "sheep":
+        for i, x in enumerate((-0.3, 0.1, 0.4)):
+            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x, by + 0.3, 0), (0.5, 0.5, 0.6)))
+    elif kind == "goat":
+        for i, z in enumerate((-0.07, 0.07)):
+            kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.2, z), (0.06, 0.2, 0.06),
+                             (0, 0, 20)))
+        kids.append(part("Beard", "Cone", "mat_white_trim", (hx + 0.05, hy - 0.2, 0), (0.08, 0.15, 0.08), (180, 0, 0)))
+        kids.append(part("Tail", "Cone", "mat_goat", (-L / 2, by + 0.25, 0), (0.08, 0.18, 0.08), (0, 0, 40)))
+    elif kind == "cow":
+        for i, (x, z, s) in enumerate(((-0.4, W / 2, 0.45), (0.35, -W / 2, 0.4), (0.1, W / 2, 0.3))):
+            kids.append(part("Patch%d" % i, "Box", "mat_patch", (x, by + 0.1, z), (s, s * 0.8, 0.04)))
+        kids.append(part("Patch3", "Box", "mat_patch", (-0.2, by + H / 2, 0), (0.5, 0.04, 0.4)))
+        for i, z in enumerate((-0.2, 0.2)):
+            kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.3, z), (0.07, 0.2, 0.07)))
+        kids.append(part("Udder", "Sphere", "mat_skin", (-0.25, by - H / 2, 0), (0.3, 0.2, 0.3)))
+    elif kind == "buffalo":
+        for i, z in enumerate((-1, 1)):
+            kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.1, hy + 0.2, z * 0.45), (0.12, 0.6, 0.12),
+                             (z * 70, 0, 0)))
+        kids.append(part("Hump", "Sphere", "mat_buffalo", (0.4, by + H * 0.45, 0), (0.9, 0.5, 0.8)))
+    elif kind == "elephant":
+        for i, z in enumerate((-1, 1)):
+            kids.append(part("Ear%d" % i, "Cylinder", "mat_elephant", (hx - 0.25, hy, z * 0.55), (1.0, 0.06, 1.0),
+                             (90, 0, 0)))
+            kids.append(part("Tusk%d" % i, "Cone", "mat_white_trim", (hx + 0.45, hy - 0.45, z * 0.2), (0.1, 0.5, 0.1),
+                             (0, 0, -110)))
+        for i in range(4):  # the trunk: tapered pieces hanging from the face
+            s = 0.32 - i * 0.05
+            kids.append(part("Trunk%d" % i, "Cylinder", "mat_elephant", (hx + 0.45 + i * 0.05, hy - 0.2 - i * 0.3, 0),
+                             (s, 0.34, s), (0, 0, 10 * i)))
+    elif kind == "tiger":
+        for i, x in enumerate((-0.55, -0.25, 0.05, 0.35)):
+            kids.append(part("Stripe%d" % i, "Box", "mat_patch", (x, by + 0.02, 0), (0.08, H * 0.9 + 0.04, W + 0.04)))
+        for i, z in enumerate((-0.14, 0.14)):
+            kids.append(part("Ear%d" % i, "Cone", "mat_tiger", (hx - 0.05, hy + 0.25, z), (0.1, 0.14, 0.1)))
+        kids.append(part("Tail", "Cylinder", "mat_tiger", (-L / 2 - 0.3, by + 0.1, 0), (0.08, 0.7, 0.08), (0, 0, 60)))
+    return kids
+
+
+def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
+    """An animal of `kind` (see ANIMAL_KINDS) standing on the ground at `position`, head towards
+    +x turned by `rotation` degrees about y."""
+    if kind not in _ANIMALS:
+        raise ValueError("unknown animal kind %r (known: %s)" % (kind, ", ".join(ANIMAL_KINDS)))
+    return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
+                children=_animal_parts(kind))
+
+
+def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
+    kids = [
+        part("Body", "Cylinder", shirt, (0, 0.9, 0), (0.5, 1.0, 0.35)),
+        part("Head", "Sphere", "mat_skin", (0, 1.65, 0), (0.32, 0.32, 0.32)),
+        part("LegL", "Box", "mat_wood", (-0.12, 0.3, 0), (0.14, 0.6, 0.14)),
+        part("LegR", "Box", "mat_wood", (0.12, 0.3, 0), (0.14, 0.6, 0.14)),
+    ]
+    return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
+                children=kids)
+
+
+# ---- mission markers and volumes ------------------------------------------------------------
+
+
+def _box_trigger(size):
+    w, h, d = size
+    return {"type": "BoxCollider", "is_trigger": True, "size": v3(size), "center": [0, _num(h / 2), 0]}
+
+
+def trigger_volume(name, size=(8, 4, 8), position=(0, 0, 0), id=None, tag=None, active=None, children=None,
+                   components=None):
+    return node(name, position, id=id, tag=tag, active=active, components=[_box_trigger(size)] + (components or []),
+                children=children)
+
+
+def ring(size=8):
+    return part("Ring", "Cylinder", "mat_ring", (0, 0.05, 0), (size, 0.1, size),
+                extra=[{"type": "TGUtilsMaterialInstance", "EmissionColor": list(MATERIALS["mat_ring"])}])
+
+
+def arrow():
+    return part("Arrow", "Cone", "mat_ring", (0, 5, 0), (1.5, 2, 1.5), (180, 0, 0), extra=[{"type": "Rotate"}])
+
+
+def marker(name, position, id=None, tag=None, size=8, active=None, children=None, components=None):
+    return trigger_volume(name, (size, 4, size), position, id, tag, active, [ring(size), arrow()] + (children or []),
+                          components)
+
+
+# ---- timed calls ----------------------------------------------------------------------------
+
+
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def show(target, on=True):
+    return call(target, "set_active", on)
+
+
+def cue(time, calls):
+    return {"time": _num(time), "calls": list(calls)}
+
+
+def timeline(cues):
+    return {"type": "Timeline", "cues": list(cues)}
+
+
+def fade_overlay(name, id, calls, time=1, colour=(0, 0, 0, 0.85), active=False):
+    return node(name, id=id, active=active, components=[
+        {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+        {"type": "Image", "color": list(colour)},
+        timeline([cue(time, calls)]),
+    ])
+
+
+# ---- set-piece clips ------------------------------------------------------------------------
+
+
+def clip(length, tracks=(), events=(), loop=False):
+    c = {"type": "AnimationClip", "length": _num(length)}
+    if loop:
+        c["loop"] = True
+    c["tracks"] = list(tracks)
+    c["events"] = sorted(events, key=lambda e: e["time"])
+    return c
+
+
+def track(path, prop, keys, component=None, field=None):
+    t = {"path": path, "property": prop}
+    if component:
+        t["component"] = component
+    if field:
+        t["field"] = field
+    t["keys"] = [[_num(k) for k in key] for key in keys]
+    return t
+
+
+def event(time, method, component, path="", arg=None):
+    e = {"time": _num(time), "path": path, "component": component, "method": method}
+    if arg is not None:
+        e["arg"] = arg
+    return e
+
+
+def _xyz(p):
+    return (p[0], 0.0, p[1]) if len(p) == 2 else tuple(p)
+
+
+def path_length(points):
+    pts = [_xyz(p) for p in points]
+    return sum(math.dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1))
+
+
+def walk_keys(points, speed, start=0.0, pause=0.0):
+    """Keys that walk an object along `points` at `speed` m/s from time `start`, turning to face
+    each leg first (+x is forward); `pause` seconds are spent standing at each inner point.
+    Returns (position_keys, rotation_keys, end_time)."""
+    pts = [_xyz(p) for p in points]
+    t = start
+    pos = [[t] + list(pts[0])]
+    rot = []
+    heading = None
+    for i in range(len(pts) - 1):
+        a, b = pts[i], pts[i + 1]
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        if abs(dx) + abs(dz) > 1e-6:
+            h = math.degrees(math.atan2(-dz, dx))
+            if heading is None:
+                rot.append([start, 0, h, 0])
+            elif abs(h - heading) > 1e-3:
+                rot.append([t, 0, heading, 0])
+                rot.append([t + 0.01, 0, h, 0])
+            heading = h
+        t += math.dist(a, b) / speed
+        pos.append([t] + list(b))
+        if pause and i < len(pts) - 2:
+            t += pause
+            pos.append([t] + list(b))
+    return pos, rot, t
+
+
+def walk_cycle(legs, length=0.6, swing=25):
+    """A looping clip that swings the legs at `legs` (paths under the walker) back and forth,
+    alternate legs in opposite phase."""
+    tracks = []
+    for i, leg in enumerate(legs):
+        s = swing if i % 2 == 0 else -swing
+        tracks.append(track(leg, "rotation", [[0, 0, 0, s], [length / 2, 0, 0, -s], [length, 0, 0, s]]))
+    return clip(length, tracks, loop=True)
+
+
+# ---- writing --------------------------------------------------------------------------------
+
+WIDTH = 120
+
+
+def dumps(value, indent=0, lead=0):
+    """`lead` is how many characters stand before the value on its first line (a key)."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if indent + lead + len(flat) <= WIDTH or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = []
+        for k, v in value.items():
+            key = json.dumps(k) + ": "
+            items.append(pad + key + dumps(v, indent + 2, len(key)))
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dumps(v, indent + 2) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
+def write_prefab(path, root, assets):
+    """Writes a prefab file (path relative to the repository root or absolute)."""
+    full = path if os.path.isabs(path) else os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(dumps({"format": 1, "assets": assets, "object": root}))
+        f.write("\n")
+    return os.path.relpath(full, ROOT)
