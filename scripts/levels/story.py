@@ -24,8 +24,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 
 DEPOT = (5, 2)
-# The hospital's drop-off in its yard, in front of the door (world README: hospital (158, 14)).
-HOSPITAL = (156, 0, 9)
+# The hospital's drop-off in its yard, in front of the entrance (the building's front is at z 23).
+HOSPITAL = (154, 0, 13)
+ENTRANCE = (158, 0, 22.5)
+# Each animal's call (the assets below), repeated every 10 s while it waits.
+CALLS = {"sheep": "bleat", "goat": "bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet"}
+CLIPS = {"bleat": ("audio/bleat.wav", 0.6), "moo": ("audio/moo.wav", 1.1), "grunt": ("audio/grunt.wav", 0.5),
+         "trumpet": ("audio/trumpet.wav", 1.0)}
 # Where the roads of the world run from the depot (x, z); each route is a chain of them.
 TO_HOSPITAL_FROM_SOUTH = [(2, -22), (150, -20), (150, 8), HOSPITAL[::2]]
 
@@ -33,6 +38,7 @@ TO_HOSPITAL_FROM_SOUTH = [(2, -22), (150, -20), (150, 8), HOSPITAL[::2]]
 LEVELS = [
     {
         "owner": "Dorran", "animal": "sheep", "animal_name": "Bella", "cargo": 1, "shirt": "mat_shirt_dad",
+        "passenger": "DropPassenger1",
         "farm": "sheep farm", "pickup": (-64, 0, 62), "wait": (-66, 0, 56.5), "lying": (-69, 0, 56),
         "out": [DEPOT, (2, 62), (-64, 62)],
         "back": [(-64, 62), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
@@ -49,6 +55,7 @@ LEVELS = [
     },
     {
         "owner": "Marta", "animal": "cow", "animal_name": "Daisy", "cargo": 3, "shirt": "mat_shirt_son",
+        "passenger": "DropPassenger",
         "farm": "cow farm", "pickup": (136, 0, 112.5), "wait": (134, 0, 118), "lying": (131, 0, 119),
         "out": [DEPOT, (2, 62), (60, 120), (136, 112.5)],
         "back": [(136, 112.5), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
@@ -66,6 +73,7 @@ LEVELS = [
     {
         # Story level 3 opens on foot at once: no cut scene (the gameplay controller's rule).
         "owner": "Pim", "animal": "goat", "animal_name": "Nibbles", "cargo": 2, "shirt": "mat_shirt_player",
+        "passenger": "DropPassenger1",
         "farm": "goat farm", "pickup": (60, 0, 314), "wait": (66, 0, 316), "lying": (67, 0, 320),
         "out": [DEPOT, (2, 62), (60, 120), (60, 200), (60, 314)],
         "back": [(60, 314), (60, 200), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
@@ -78,6 +86,7 @@ LEVELS = [
     },
     {
         "owner": "Osei", "animal": "buffalo", "animal_name": "Thunder", "cargo": 4, "shirt": "mat_shirt_dad",
+        "passenger": "PassengerAnimation1",
         "farm": "buffalo farm", "pickup": (-264, 0, 80), "wait": (-266, 0, 86), "lying": (-270, 0, 87),
         "out": [DEPOT, (2, -22), (-230, -22), (-228, 80), (-264, 80)],
         "back": [(-264, 80), (-228, 80), (-230, -22)] + TO_HOSPITAL_FROM_SOUTH,
@@ -94,6 +103,7 @@ LEVELS = [
     },
     {
         "owner": "Ravi", "animal": "elephant", "animal_name": "Moti", "cargo": 5, "shirt": "mat_shirt_son",
+        "passenger": "DropPassenger",
         "farm": "elephant farm", "pickup": (250, 0, 238.5), "wait": (252, 0, 244), "lying": (258, 0, 247),
         "out": [DEPOT, (2, 62), (60, 120), (60, 200), (180, 222), (250, 238.5)],
         "back": [(250, 238.5), (180, 222), (60, 200), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
@@ -235,7 +245,10 @@ def pickup_site(spec, n):
     return [
         kit.person("Owner", spec["shirt"], spec["wait"], 180, id="owner", animator=owner_anim),
         # The hurt animal lies on its side by the track.
-        kit.node("Animal", lying, id="animal", children=[
+        kit.node("Animal", lying, id="animal", components=[
+            {"type": "AudioSource", "clip": CALLS[kind]},
+            {"type": "animalSound", "animalVoice": "@animal/AudioSource"},
+        ], children=[
             kit.animal(kind, spec["animal_name"], (0, 0, 0), 30),
         ]),
         kit.hay_bale("Hay", (lying[0] - 3, lying[2] + 2)),
@@ -243,10 +256,57 @@ def pickup_site(spec, n):
 
 
 def hospital_marker(spec):
-    """Shown at the pick-up (Level1.trigger2); tells the player where to go next."""
+    """Shown at the pick-up (Level1.trigger2); tells the player where to go next, and sends the
+    hospital's helper out to wait for the truck."""
     return kit.marker("HospitalDrop", HOSPITAL, id="hospital", tag="Hospital", active=False, components=[
         kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text",
-                                           "Take %s and %s to the hospital" % (spec["owner"], spec["animal_name"]))])]),
+                                           "Take %s and %s to the hospital" % (spec["owner"], spec["animal_name"])),
+                                  kit.show("@passenger")])]),
+    ])
+
+
+# The waypoints' tags and fields of each passenger component, in walking order; the last of five is
+# the seat.
+PASSENGER_PATHS = {
+    "DropPassenger1": [("Target%d" % i, "Target%d" % i) for i in range(1, 6)],
+    "DropPassenger": [("target1", "DropOff"), ("target2", "Stairs5"), ("target3", "Stairs"), ("target4", "DropOF"),
+                      ("target5", "Stairs3")],
+    "PassengerAnimation1": [("target%d" % i, "target%d" % i) for i in range(1, 5)],
+}
+# From the entrance down the steps to the bench beside the drop-off bay.
+PASSENGER_WALK = [(158, 0, 20.5), (160, 0, 18.5), (162, 0, 16.5), (164, 0, 15.5), (166, 0, 15.5)]
+
+
+def passenger(spec, n):
+    """The hospital's helper: walks out of the entrance along the waypoints, facing the next one
+    still there, and (with a seat) sits on the bench."""
+    kind = spec["passenger"]
+    path = PASSENGER_PATHS[kind]
+    walk = PASSENGER_WALK[-len(path):]
+    comp = {"type": kind}
+    for (field, _), at in zip(path, walk):
+        comp[field] = "@wp_" + field.lower()
+    anim = kit.animator(states=[kit.state("Sit", "story_sit", parameter="Sitting", value=True)])
+    nurse = kit.person("Helper", "mat_white_trim", ENTRANCE, 180, id="passenger", active=False, animator=anim)
+    nurse["components"] += [
+        {"type": "PhysicsBody", "mass": 70, "is_kinematic": True},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "WaypointFollower", "points": [kit.v3(ENTRANCE)] + [kit.v3(p) for p in walk], "speed": 1.4,
+         "face_travel": False},
+        comp,
+    ]
+    points = [kit.trigger_volume("Waypoint%d" % (i + 1), (0.8, 2, 0.8), at, id="wp_" + field.lower(), tag=tag)
+              for i, ((field, tag), at) in enumerate(zip(path, walk))]
+    bench = kit.part("Bench", "Box", "mat_wood", (166.6, 0.25, 15.5), (0.6, 0.5, 1.8))
+    return [nurse, bench] + points
+
+
+def sit_clip():
+    return kit.clip(0.5, [
+        kit.track("Body", "position", [[0, 0, 0.9, 0], [0.5, 0, 0.7, 0]]),
+        kit.track("Head", "position", [[0, 0, 1.65, 0], [0.5, 0, 1.45, 0]]),
+        kit.track("LegL", "rotation", [[0, 0, 0, 0], [0.5, -80, 0, 0]]),
+        kit.track("LegR", "rotation", [[0, 0, 0, 0], [0.5, -80, 0, 0]]),
     ])
 
 
@@ -286,6 +346,7 @@ def objects(spec, n):
         kit.marker("PickUp", spec["pickup"], id="pickup", tag="PickAnimal", active=False),
         *pickup_site(spec, n),
         hospital_marker(spec),
+        *passenger(spec, n),
         kit.node("Overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
             kit.fade_overlay("FadingScreen", "fading", [kit.show("@fading", False)], time=0.8),
         ]),
@@ -294,7 +355,9 @@ def objects(spec, n):
 
 
 def clips(spec, n):
-    out = {"story%d_owner_walk" % n: owner_walk_clip(spec)}
+    out = {"story%d_owner_walk" % n: owner_walk_clip(spec), "story_sit": sit_clip()}
+    kind = CALLS[spec["animal"]]
+    out[kind] = {"type": "AudioClip", "file": CLIPS[kind][0], "length": CLIPS[kind][1]}
     if spec.get("tiger"):
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])
