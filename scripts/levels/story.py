@@ -55,13 +55,13 @@ LEVELS = [
     },
     {
         "owner": "Marta", "animal": "cow", "animal_name": "Daisy", "cargo": 3, "shirt": "mat_shirt_son",
-        "passenger": "DropPassenger",
+        "passenger": "DropPassenger", "runaway_cart": True,
         "farm": "cow farm", "pickup": (136, 0, 112.5), "wait": (134, 0, 118), "lying": (131, 0, 119),
         "out": [DEPOT, (2, 62), (60, 120), (136, 112.5)],
         "back": [(136, 112.5), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
         "panels": [
-            ("Marta", "Daisy got her leg caught in the fence last night. She has not eaten since."),
-            ("Marta", "The doctor at the hospital said to bring her in before it swells any more."),
+            ("Marta", "The camel cart ran away down the track, through the fence and into our animals!"),
+            ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. She needs the hospital."),
             ("You", "I know the cow track. Stay with her, Marta, I will be there soon."),
         ],
         "call": [
@@ -170,6 +170,55 @@ def look_at(eye, at):
     return (round(pitch, 2), round(yaw, 2), 0)
 
 
+def runaway_cart(near):
+    """What went wrong at the cow farm, played in the cut scene: a camel cart runs away down the
+    track, bowls over a sheep and knocks the farm dog aside; the cart's wheels and bell stop."""
+    x, _, z = near
+    lane = z - 2.5
+    cart_path = [(x - 14, 0, lane), (x + 14, 0, lane)]
+    cart = kit.node("CamelCart", cart_path[0], id="cart", tag="Camel", components=[
+        {"type": "PhysicsBody", "mass": 600, "is_kinematic": True},
+        {"type": "BoxCollider", "size": [4.2, 2.2, 1.8], "center": [0, 1.1, 0]},
+        {"type": "WaypointFollower", "points": [kit.v3(p) for p in cart_path], "speed": 2.2},
+        {"type": "AudioSource", "clip": "horn", "loop": True, "play_on_awake": True, "volume": 0.3},
+    ], children=[
+        # The touched cart's children 2 and 4 are the spinning wheels that stop.
+        kit.animal("camel", "Camel", (1.3, 0, 0), 0),
+        kit.part("Cart", "Box", "mat_wood", (-1.2, 0.9, 0), (1.8, 0.6, 1.5)),
+        kit.node("WheelL", (-1.2, 0.55, 0.85), (90, 0, 0), components=[
+            {"type": "ConstantSpin", "axis": [0, 1, 0], "speed": -200}],
+            children=[kit.part("Rim", "Cylinder", "mat_tyre", (0, 0, 0), (1.1, 0.12, 1.1))]),
+        kit.part("Axle", "Cylinder", "mat_chrome", (-1.2, 0.55, 0), (0.1, 1.7, 0.1), (90, 0, 0)),
+        kit.node("WheelR", (-1.2, 0.55, -0.85), (90, 0, 0), components=[
+            {"type": "ConstantSpin", "axis": [0, 1, 0], "speed": -200}],
+            children=[kit.part("Rim", "Cylinder", "mat_tyre", (0, 0, 0), (1.1, 0.12, 1.1))]),
+    ])
+    hop = kit.animator(states=[kit.state("Hit", "story_hit_hop", trigger="Hit")])
+    sheep = kit.animal("sheep", "Sheep", (x - 4, 0, lane), 90, id="hit_sheep", animator=hop)
+    sheep["components"] += [
+        {"type": "BoxCollider", "is_trigger": True, "size": [1.1, 1.2, 0.7], "center": [0, 0.8, 0]},
+        {"type": "AudioSource", "clip": "bleat"},
+        {"type": "Sheep", "audioSource": "@hit_sheep/AudioSource", "SheepSound": "bleat", "Partical": "@sheep_fx"},
+    ]
+    dog_start, dog_end = (x + 3, 0, lane - 5), (x + 3, 0, lane + 4)
+    dog = kit.animal("dog", "Dog", dog_start, 90, id="dog", animator=kit.animator(states=[
+        kit.state("Hit", "story_hit_hop", trigger="Hit")]))
+    dog["components"] += [
+        {"type": "PhysicsBody", "mass": 25, "use_gravity": False, "freeze_rotation_x": True,
+         "freeze_rotation_z": True},
+        {"type": "BoxCollider", "is_trigger": True, "size": [0.9, 0.7, 0.4], "center": [0, 0.5, 0]},
+        {"type": "WaypointFollower", "points": [kit.v3(dog_start), kit.v3(dog_end)], "speed": 0.75},
+        {"type": "AudioSource", "clip": "bleat"},
+        {"type": "dog", "audioSource": "@dog/AudioSource", "SheepSound": "bleat", "CarSound": "horn",
+         "Partical": "@dog_fx"},
+    ]
+    puff = lambda name, id, at: kit.node(name, at, id=id, active=False, components=[
+        {"type": "ParticleSystem", "rate": 40, "lifetime": 0.8, "speed": 2, "spread": 90, "radius": 0.4,
+         "size": 0.3, "end_size": 0.8, "color": [0.9, 0.9, 0.85, 0.9], "end_color": [0.9, 0.9, 0.85, 0]}])
+    return [cart, sheep, dog, puff("SheepPuff", "sheep_fx", (x - 4, 0.8, lane)),
+            puff("DogPuff", "dog_fx", (x + 3, 0.6, lane))]
+
+
 def cut_scene(spec):
     """Shown by the gameplay controller for 20 s; the panels open 2 s in, 5 s each, then a fade.
     Its own camera looks at the owner beside the hurt animal while the panels talk."""
@@ -200,6 +249,8 @@ def cut_scene(spec):
     ]
     if spec.get("tiger"):
         actors += tiger_attack(lying)
+    if spec.get("runaway_cart"):
+        actors += runaway_cart(lying)
     return kit.node("CutScene", id="cut_scene", active=False, components=[{
         "type": "AnimalFirstCutScene",
         "canvas": "@cut_canvas",
@@ -214,15 +265,16 @@ def cut_scene(spec):
 
 def conversation(spec):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
-    return kit.node("Conversation", id="conversation", components=[
-        {"type": "RectLayout", "anchored_position": [0, -250], "size": [1000, 110]},
+    talk = kit.node("Conversation", id="conversation", components=[
+        {"type": "RectLayout", "anchored_position": [0, 165], "size": [1000, 100]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
          "allConversation": spec["call"]},
     ], children=[kit.node("Text", id="conversation_text", components=[
-        {"type": "RectLayout", "size": [960, 100]},
+        {"type": "RectLayout", "size": [960, 90]},
         {"type": "TextLabel", "text": "", "font_size": 26, "wrap": True},
     ])])
+    return kit.node("CallOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[talk])
 
 
 def owner_walk_clip(spec):
@@ -358,6 +410,10 @@ def clips(spec, n):
     out = {"story%d_owner_walk" % n: owner_walk_clip(spec), "story_sit": sit_clip()}
     kind = CALLS[spec["animal"]]
     out[kind] = {"type": "AudioClip", "file": CLIPS[kind][0], "length": CLIPS[kind][1]}
+    if spec.get("runaway_cart"):
+        out["story_hit_hop"] = kit.clip(0.5, [kit.track("", "scale", [[0, 1, 1, 1], [0.15, 1.1, 0.8, 1.1], [0.5, 1, 1, 1]])])
+        out["bleat"] = {"type": "AudioClip", "file": CLIPS["bleat"][0], "length": CLIPS["bleat"][1]}
+        out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.8}
     if spec.get("tiger"):
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])
