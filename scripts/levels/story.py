@@ -12,7 +12,8 @@ animal is handed over and the level is complete. The truck's Mode5Controll runs 
 ("PickAnimal") and the drop ("Hospital"); Level1 holds the two volumes and the fade.
 
 Ids the gameplay scene reaches (with the instance ids, e.g. @story_mode.story1.objects):
-  story_mode: manager (levelManager), fake_character, phone_call, answer, story1..story5
+  story_mode: manager (levelManager), fake_character, phone_call, answer, on_board (shown by the
+              enter button: starts the mission of the level in play), story1..story5
   story_N:    cut_scene (GameController.CutScenes), objects (LevelObject), conversation (levelTask:
               the call's talk, hidden when it ends), pickup, hospital (the two volumes), owner
               (Mode5Controll.Dad), animal (Mode6Animal), fading, mission (Level1)
@@ -388,7 +389,9 @@ def tiger_attack(near):
 
 def objects(spec, n):
     kids = [
-        kit.node("Mission", id="mission", components=[
+        # Switched on when the player gets into the truck (story_mode's OnBoard): from then on the
+        # route leads to the pick-up; on foot it is the truck the player walks to.
+        kit.node("Mission", id="mission", active=False, components=[
             {"type": "Level1", "mapPoint1": "@pickup", "trigger1": "@pickup", "trigger2": "@hospital",
              "fadingScreen": "@fading"},
             kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text",
@@ -469,6 +472,9 @@ def story_mode():
         ]),
         kit.person("FakeCharacter", "mat_shirt_player", (0, 0, -4), id="fake_character", active=False),
         phone_call(),
+        # The enter button shows this: the level in play starts its mission (the others are gone).
+        kit.node("OnBoard", id="on_board", active=False, components=[kit.timeline([kit.cue(0, [
+            kit.show("@story%d.mission" % (i + 1)) for i in range(len(LEVELS))])])]),
     ] + [{"prefab": "levels/story_%d" % (i + 1), "id": "story%d" % (i + 1)} for i in range(len(LEVELS))])
     return root, kit.materials(["mat_shirt_player", "mat_skin", "mat_wood"])
 
