@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     }
     if (command == "shot") {
         if (rest.size() != 1) return usage_error("shot needs one OUT.png");
+        app::add_vehicle_script_commands();  // a shot's script may drive and walk
         return app::run_shot(options, window, rest[0]);
     }
     if (command == "list") return run_list(options, rest);
