@@ -426,7 +426,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
         if (autoplay.trace && engine.frame_count() % 60 == 0)
             std::printf("  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0,
-                        driver.step_name().c_str(), driver.trace().c_str());
+                        driver.step_name().c_str(),
+                        (driver.trace() + (driver.covered().empty() ? "" : "  covered: " + driver.covered()))
+                            .c_str());
         const LevelOutcome outcome = driver.outcome();
         const double played = engine.time() - level_t0;
         const bool timed_out = played > autoplay.level_time_limit ||

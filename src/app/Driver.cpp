@@ -196,6 +196,23 @@ bool ScreenButtons::tappable(const engine::Button& button) const {
     return false;
 }
 
+std::string ScreenButtons::covered_by(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            const Node& n = nodes_[i];
+            if (!n.button || n.object->name() != name || !n.button->interactable || tappable(*n.button))
+                continue;
+            const float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+            if (blocked_) return n.object->path() + " under a full-screen ad";
+            for (auto j = static_cast<int>(nodes_.size()) - 1; j >= 0; --j) {
+                const Node& top = nodes_[static_cast<std::size_t>(j)];
+                if (top.target && top.rect.contains(cx, cy))
+                    return n.object->path() + " under " + (top.object ? top.object->path() : "an ad banner");
+            }
+        }
+    return "";
+}
+
 engine::Button* ScreenButtons::find(std::initializer_list<const char*> names) const {
     for (const char* name : names)
         for (const Node& n : nodes_)
@@ -348,6 +365,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
             tap(b);
             return;
         }
+        covered_ = screen.covered_by(kGameplayButtons);
     }
     MapLine* map = MapLine::instance.get();
     engine::SceneObject* target = map ? map->target.get() : nullptr;

@@ -42,6 +42,8 @@ public:
     engine::Button* find(std::initializer_list<const char*> names) const;
     engine::Button* find_under(const engine::SceneObject& parent, const std::string& name) const;
     bool tappable(const engine::Button& button) const;
+    // "PATH under PATH" for the first button of these names that is shown but covered, else "".
+    std::string covered_by(std::initializer_list<const char*> names) const;
     std::optional<ScreenRect> rect_of(const engine::Button& button) const;
     // Whether the object is shown (active, with a rectangle that lies on screen).
     bool shown(const engine::SceneObject& object) const;
@@ -101,6 +103,8 @@ public:
     const std::string& last_tap() const { return last_tap_; }
     // Where the player is and where it heads, for --trace.
     const std::string& trace() const { return trace_; }
+    // A button the player would tap that something covers ("" when none).
+    const std::string& covered() const { return covered_; }
     // Why the driver cannot go on (a locked level, a mode with no button), "" while it can.
     const std::string& stuck_reason() const { return stuck_; }
     // The wanted mode shows its lock: the selection does not offer it yet.
@@ -136,6 +140,7 @@ private:
     std::string last_tap_;
     std::string stuck_;
     std::string trace_;
+    std::string covered_;
     bool mode_locked_ = false;
     double waiting_ = 0;  // seconds without a button to tap where one is expected
     double settle_ = 0;
