@@ -331,7 +331,8 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         in_level_ = true;
         outcome_ = LevelOutcome::Playing;
         want_next_ = false;
-        stalled_ = reversing_ = free_idle_ = 0;
+        stalled_ = reversing_ = free_idle_ = detour_ = no_progress_ = 0;
+        best_distance_ = 1e9f;
         routes_followed_ = 0;
         had_target_ = false;
         const SaveData& save = SaveData::Instance();
@@ -439,10 +440,28 @@ void Driver::find_controls(engine::Engine& engine) {
 }
 
 void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
+    const float distance = flat_distance(character.position(), target);
+    if (detour_ > 0) {
+        // Round what is in the way: a quarter turn, a few steps, then on towards the target.
+        detour_ -= kLook;
+        walk_.forward = 1;
+        walk_.turn = detour_ > 1.2 ? detour_side_ : 0;
+        return;
+    }
     const float angle = flat_angle_to(character, target);
     walk_.turn = std::clamp(angle * 2, -1.f, 1.f);
     walk_.forward = std::abs(angle) < 1.0f ? 1.f : 0.2f;
-    if (flat_distance(character.position(), target) < 0.8f) walk_.forward = 0;
+    if (distance < 0.8f) walk_.forward = 0;
+    // Walking and getting no nearer: something stands in the way.
+    if (walk_.forward <= 0.5f || distance < best_distance_ - 0.3f) {
+        no_progress_ = 0;
+        best_distance_ = distance;
+    } else if ((no_progress_ += kLook) > 2) {
+        no_progress_ = 0;
+        best_distance_ = 1e9f;
+        detour_ = 2.0;
+        detour_side_ = -detour_side_;
+    }
 }
 
 void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
@@ -465,6 +484,14 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
         reversing_ -= dt;
         vehicle_.brake = 1;  // held at a stop, the brake drives backwards
         vehicle_.steer = reverse_steer_;
+        if (reversing_ <= 0) detour_ = 2.0;
+        return;
+    }
+    if (detour_ > 0) {
+        // Then ahead with the nose turned away from what stopped it.
+        detour_ -= dt;
+        vehicle_.throttle = 0.5f;
+        vehicle_.steer = -reverse_steer_;
         return;
     }
     vehicle_.steer = steer;
@@ -482,8 +509,9 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     stalled_ = vehicle_.throttle > 0.2f && std::abs(speed_kmh) < 2 ? stalled_ + dt : 0;
     if (stalled_ > 2.5) {
         stalled_ = 0;
-        reversing_ = 2.0;
-        reverse_steer_ = steer > 0 ? -1.f : 1.f;
+        reversing_ = 2.5;
+        // Turned one way and then the other on repeated stops.
+        reverse_steer_ = (steer > 0) != (++stops_ % 2 == 0) ? -1.f : 1.f;
     }
 }
 

@@ -158,6 +158,10 @@ private:
     bool had_target_ = false;
     double free_idle_ = 0;
     float reverse_steer_ = 0;
+    int stops_ = 0;
+    // Going round an obstacle (walking or after backing up), and walking progress.
+    double detour_ = 0, no_progress_ = 0;
+    float detour_side_ = 1, best_distance_ = 1e9f;
     vehicle_kit::VehicleInput vehicle_;
     vehicle_kit::WalkInput walk_;
 };
