@@ -336,6 +336,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     int gameplay_frames = 0;
     bool between_levels = false;
     int expected_level = -1;  // the level Next should lead to
+    int last_tried = -1;      // the last level started (or expected after Next)
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -402,9 +403,11 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
                 std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
                             expected_level + 1, driver.level() + 1);
                 counts.add(mode, expected_level, false);
+                last_tried = expected_level;
                 break;
             }
             level_running = true;
+            last_tried = driver.level();
             menu_time = 0;
             level_t0 = engine.time();
             level_unscaled0 = engine.unscaled_time();
@@ -456,8 +459,8 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
     }
     // Levels the mode offers that could not be reached after a failure count as failed too.
-    if (whole_mode && counts.failed > 0 && driver.in_level()) {
-        for (int l = driver.level() + 1; l < driver.offered_levels(); ++l) {
+    if (whole_mode && counts.failed > 0 && last_tried >= 0) {
+        for (int l = last_tried + 1; l < driver.offered_levels(); ++l) {
             std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text.c_str(), l + 1);
             counts.add(mode, l, false);
         }
