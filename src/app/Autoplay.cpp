@@ -571,9 +571,9 @@ Counts in_child(Body body) {
 }
 
 // --expect FILE: the levels that must pass ("MODE LEVEL" a line, 1-based; '#' comments). A listed
-// level that fails or is not played fails the run; the others are reported, not counted, so the
+// level that fails, or with --all is not played, fails the run; the others are reported, not counted, so the
 // list grows as levels become playable and never lets one slip back.
-int judge_expected(const std::string& file, const Counts& total) {
+int judge_expected(const std::string& file, const Counts& total, bool whole_selection) {
     std::ifstream in(file);
     if (!in) {
         std::printf("autoplay: cannot read the list of levels expected to pass: %s\n", file.c_str());
@@ -600,6 +600,8 @@ int judge_expected(const std::string& file, const Counts& total) {
         for (int i = 0; i < total.result_count; ++i)
             if (total.results[i].mode == mode && total.results[i].level == level) found = &total.results[i];
         if (found && found->passed) continue;
+        // A run of one mode or level answers only for what it played.
+        if (!found && !whole_selection) continue;
         ++failed;
         std::printf("expected to pass: mode %d (%s) level %d: %s\n", mode, mode_name(mode), level + 1,
                     found ? "FAILED" : "not played");
@@ -684,7 +686,7 @@ int run_autoplay(const Options& options, const WindowRunOptions& window, const A
             // Failures that came with no level (a crashed run) still count.
             total.failed += c.failed - std::min(c.failed, c.result_count - c.passed);
         }
-        if (!autoplay.expect.empty()) return judge_expected(autoplay.expect, total);
+        if (!autoplay.expect.empty()) return judge_expected(autoplay.expect, total, autoplay.all);
     }
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     return total.failed == 0 && total.passed > 0 ? 0 : 1;

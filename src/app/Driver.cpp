@@ -424,19 +424,16 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
 // The walking character, helicopter and boat the scene has, looked up again now and then (they
 // come and go with the level's steps); the first live one of each kind.
 void Driver::find_controls(engine::Engine& engine) {
+    // Once a second, and in one pass over the live scene: the world is large.
     if ((controls_age_ -= kLook) > 0) return;
-    controls_age_ = 0.5;
-    auto first = [](auto all, auto& slot) {
-        slot = {};
-        for (auto* c : all)
-            if (c->is_active_and_enabled()) {
-                slot = c;
-                return;
-            }
-    };
-    first(engine.find_all<vehicle_kit::CharacterController>(), walker_);
-    first(engine.find_all<vehicle_kit::HelicopterController>(), heli_);
-    first(engine.find_all<vehicle_kit::BoatController>(), boat_);
+    controls_age_ = 1.0;
+    walker_ = {}, heli_ = {}, boat_ = {};
+    for (vehicle_kit::CraftController* c : engine.find_all<vehicle_kit::CraftController>()) {
+        if (!c->is_active_and_enabled()) continue;
+        if (auto* w = dynamic_cast<vehicle_kit::CharacterController*>(c); w && !walker_) walker_ = w;
+        if (auto* h = dynamic_cast<vehicle_kit::HelicopterController*>(c); h && !heli_) heli_ = h;
+        if (auto* b = dynamic_cast<vehicle_kit::BoatController*>(c); b && !boat_) boat_ = b;
+    }
 }
 
 void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
