@@ -393,8 +393,9 @@ def crossing_level(index):
     objs = []
     points = [c["start"]] + cps + [c["arrival"]]
     for i, (x, z) in enumerate(cps):
-        nx, nz = points[i + 2]
-        h = deg(nx - x, nz - z)
+        # The gate faces the ship as it comes in from the point before.
+        px, pz = points[i]
+        h = deg(x - px, z - pz)
         objs.append(checkpoint("Checkpoint%d" % (i + 1), "cp%d" % (i + 1), (x, z), h))
     ax, az = c["arrival"]
     objs.append(arrival(ax, az, c["arrival_heading"]))
