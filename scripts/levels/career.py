@@ -126,8 +126,9 @@ def _graph():
 
 
 def _on_road(nodes, edges, p, join=None):
-    """Splices point p into the graph on its nearest road segment (not one of `join`'s own);
-    returns its node."""
+    """Joins point p to the graph where its nearest road segment (not one of `join`'s own) passes
+    closest: the segment is split there. Returns p's node (`join` when given; None when the
+    nearest segment is further than 1 m from it)."""
     best = None
     for a, outs in edges.items():
         for b, _ in outs:
@@ -145,15 +146,28 @@ def _on_road(nodes, edges, p, join=None):
                 best = (d, a, b, q)
     d, a, b, q = best
     if join is not None and d > 1:
+        return None
+
+    def unlink(u, v):
+        edges[u] = [(w, l) for w, l in edges[u] if w != v]
+
+    def link(u, v):
+        length = math.dist(nodes[u], nodes[v])
+        edges.setdefault(u, []).append((v, length))
+        edges.setdefault(v, []).append((u, length))
+
+    unlink(a, b)
+    unlink(b, a)
+    nodes.append(q)
+    m = len(nodes) - 1
+    link(a, m)
+    link(m, b)
+    if join is not None:
+        link(join, m)
         return join
-    if join is None:
-        nodes.append(p)
-    n = len(nodes) - 1 if join is None else join
-    for m in (a, b):
-        d = math.dist(nodes[m], q) + math.dist(q, p)
-        edges.setdefault(n, []).append((m, d))
-        edges.setdefault(m, []).append((n, d))
-    return n
+    nodes.append(p)
+    link(m, len(nodes) - 1)
+    return len(nodes) - 1
 
 
 def road_distance(a, b):
@@ -237,14 +251,32 @@ def loading_paths(n):
     return out
 
 
-def unloading_paths(n):
-    """From the bed down the ramp to where the delivered animals stand."""
+def unloading_paths(n, house):
+    """From the bed down the ramp towards the house (`house`, in set-piece coordinates) to where
+    the delivered animals stand, off the road between the truck's tail and the house."""
+    foot = (0, 0, -8)
+    hx, _, hz = house
+    dx, dz = hx - foot[0], hz - foot[2]
+    d = math.hypot(dx, dz)
+    ux, uz = dx / d, dz / d
+    stand = min(d * 0.6, d - 6)
     out = []
     for i in range(n):
         bed_z = (-0.9, -2.1)[i] if n == 2 else -1.2
-        end = ((-2, 0, -12), (2.5, 0, -11))[i]
-        out.append([(0, BED_Y, bed_z), (0, BED_Y, TAIL_Z), (0, 0, RAMP_FOOT_Z), (0, 0, -8), end])
+        side = (0, 0) if n == 1 else ((-1.5, 1.5)[i], 0)
+        end = (foot[0] + ux * stand - uz * side[0], 0, foot[2] + uz * stand + ux * side[0])
+        out.append([(0, BED_Y, bed_z), (0, BED_Y, TAIL_Z), (0, 0, RAMP_FOOT_Z), foot, end])
     return out
+
+
+def house_in_set_piece(spec, pose):
+    """The destination house's position in the unloading set piece's coordinates."""
+    (dx, dz), _, (hx, hz) = spec["destination"]
+    (x, z), heading = pose
+    a = math.radians(heading)
+    wx, wz = dx + hx - x, dz + hz - z
+    # The inverse of _world's turn.
+    return (wx * math.cos(a) - wz * math.sin(a), 0, wx * math.sin(a) + wz * math.cos(a))
 
 
 def ramp():
@@ -348,7 +380,7 @@ def destination_props(spec, pose, kinds):
     (dx, dz), _, (hx, hz) = spec["destination"]
     house_yaw = math.degrees(math.atan2(-hx, -hz))
     house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, 0, dz + hz), house_yaw)
-    ends = [p[-1] for p in unloading_paths(len(kinds))]
+    ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(spec, pose))]
     centre = tuple(sum(e[i] for e in ends) / len(ends) for i in range(3))
     cx, _, cz = _world(pose, centre)
     (_, heading) = pose
@@ -372,8 +404,7 @@ def overlay():
         ])
     return kit.node("LevelOverlay", id="overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         fade("FadingScreen", "fading", "Fade"),
-        fade("FadeWhenLoaded", "fade_loaded", "Loaded",
-             [kit.cue(1, [kit.call("@objective_text/TextLabel", "set_text", "Take them to the Dorran house")])]),
+        fade("FadeWhenLoaded", "fade_loaded", "Loaded"),
         fade("FadeWhenUnloaded", "fade_unloaded", "Unloaded"),
     ])
 
@@ -400,6 +431,17 @@ def fade_clips(level):
     }
 
 
+def objective(text):
+    return kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", text)])])
+
+
+def load_name(kinds):
+    name = NAMES[kinds[0]].lower()
+    if len(kinds) == 1:
+        return name
+    return "two " + (name if name == "sheep" else name + "s")
+
+
 def build(index):
     spec = dict(LEVELS[index], id=str(index + 1))
     level = index + 1
@@ -412,7 +454,8 @@ def build(index):
     props, family_clips = family(spec)
     clips.update(family_clips)
     load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level)
-    unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds, unloading_paths(len(kinds)), True, clips,
+    unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
+                       unloading_paths(len(kinds), house_in_set_piece(spec, unload_pose)), True, clips,
                        level)
     countdown = countdown_of(index)
     task = kit.node("LevelTask", id="task", active=False, components=[
@@ -440,8 +483,11 @@ def build(index):
     ], children=[
         kit.marker("MeetingPoint", (spec["meeting"][0][0], 0, spec["meeting"][0][1]), id="point", tag="point"),
         props,
-        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False),
-        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False),
+        # A marker is switched on when it becomes the target: it names the next objective.
+        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False,
+                   components=[objective("Drive to the %s farm" % spec["farm"])]),
+        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False,
+                   components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
         *destination_props(spec, unload_pose, kinds),
         load,
         unload,

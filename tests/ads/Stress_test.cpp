@@ -100,114 +100,133 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
     const ads::AdPosition positions[] = {ads::AdPosition::Top, ads::AdPosition::Center,
                                          ads::AdPosition::BottomLeft};
 
-    const int kSteps = 40000;
-    for (int step = 0; step < kSteps; ++step) {
-        Manager* m = manager.get();
-        switch (pick(20)) {
-            case 0:
-                if (m) m->LoadInterstitialAd();
-                break;
-            case 1:
-                if (m) m->ShowInterstitialAd();
-                break;
-            case 2:
-                if (m) m->LoadRewardedVideo();
-                break;
-            case 3:
-                if (m) m->ShowRewardedVideo(reward());
-                break;
-            case 4:
-                if (m) m->ShowRewardedInterstitialAd(reward());
-                break;
-            case 5:
-                if (m) m->ShowRewardedAdsBoth(reward());
-                break;
-            case 6:
-                if (!m) break;
-                switch (pick(6)) {
-                    case 0:
-                        m->Load_SmallBanner1();
-                        break;
-                    case 1:
-                        m->Show_SmallBanner1();
-                        break;
-                    case 2:
-                        m->Hide_SmallBanner1Event();
-                        break;
-                    case 3:
-                        m->Load_SmallBanner2();
-                        break;
-                    case 4:
-                        m->Show_SmallBanner2();
-                        break;
-                    case 5:
-                        m->LoadMediumBanner();
-                        break;
-                }
-                break;
-            case 7:
-                if (m) m->ShowMediumBanner(positions[pick(3)]);
-                break;
-            case 8:
-                if (m) m->HideMediumBannerEvent();
-                break;
-            case 9:
-                if (auto overlay = ads::AdNetworks::overlay()) pick(2) ? overlay->close() : overlay->click();
-                for (const ads::BannerInfo& b : ads::AdNetworks::banners())
-                    if (pick(8) == 0) b.click();
-                break;
-            case 10:
-                if (pick(10) == 0) use(profiles[pick(3)]);
-                break;
-            case 11:
-                engine::Platform::set_reachability(
-                    pick(4) == 0 ? engine::NetworkReachability::NotReachable
-                                 : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-                break;
-            case 12:
-            case 13:
-                engine_->tick(kFrame);
-                break;
-            case 14:
-                app_open->showAppOpen();
-                break;
-            case 15:
-                // A manager may go while its ads' callbacks are in flight; a new one takes over.
-                if (pick(200) == 0) {
-                    if (m) engine_->destroy(&m->object());
+    // How much really raced so far: ads shown and rewards granted on both networks' paths.
+    auto granted = [&] {
+        int n = 0;
+        for (const auto& [id, runs] : runs_by_request) n += runs;
+        return n;
+    };
+    auto primary_shown = [&] {
+        return counts_->count("Admob_iAd_Displayed_H_Ecpm") + counts_->count("Admob_rAd_Displayed_H_Ecpm") +
+               counts_->count("Admob_riAd_Closed_H_Ecpm");
+    };
+    // The secondary network's callbacks run on the main thread.
+    auto secondary = [&] {
+        return count_lines("Enter1") + count_lines("Ad_completed") +
+               static_cast<int>(lines_starting("Error loading Ad Unit: ").size() +
+                                lines_starting("Error showing Ad Unit ").size());
+    };
+    auto raced_enough = [&] {
+        return granted() > 10 && primary_shown() > 30 && counts_->count("Admob_iAd_NoInventery_H_Ecpm") > 3 &&
+               secondary() > 3;
+    };
+
+    // The callback thread's share of the machine decides how much races in a round: a loaded
+    // machine gets further rounds of the same random walk rather than a weaker check.
+    const int kStepsPerRound = 40000;
+    const int kMaxRounds = 5;
+    int steps = 0;
+    for (int round = 0; round < kMaxRounds && (round == 0 || !raced_enough()); ++round) {
+        for (int step = 0; step < kStepsPerRound; ++step, ++steps) {
+            Manager* m = manager.get();
+            switch (pick(20)) {
+                case 0:
+                    if (m) m->LoadInterstitialAd();
+                    break;
+                case 1:
+                    if (m) m->ShowInterstitialAd();
+                    break;
+                case 2:
+                    if (m) m->LoadRewardedVideo();
+                    break;
+                case 3:
+                    if (m) m->ShowRewardedVideo(reward());
+                    break;
+                case 4:
+                    if (m) m->ShowRewardedInterstitialAd(reward());
+                    break;
+                case 5:
+                    if (m) m->ShowRewardedAdsBoth(reward());
+                    break;
+                case 6:
+                    if (!m) break;
+                    switch (pick(6)) {
+                        case 0:
+                            m->Load_SmallBanner1();
+                            break;
+                        case 1:
+                            m->Show_SmallBanner1();
+                            break;
+                        case 2:
+                            m->Hide_SmallBanner1Event();
+                            break;
+                        case 3:
+                            m->Load_SmallBanner2();
+                            break;
+                        case 4:
+                            m->Show_SmallBanner2();
+                            break;
+                        case 5:
+                            m->LoadMediumBanner();
+                            break;
+                    }
+                    break;
+                case 7:
+                    if (m) m->ShowMediumBanner(positions[pick(3)]);
+                    break;
+                case 8:
+                    if (m) m->HideMediumBannerEvent();
+                    break;
+                case 9:
+                    if (auto overlay = ads::AdNetworks::overlay())
+                        pick(2) ? overlay->close() : overlay->click();
+                    for (const ads::BannerInfo& b : ads::AdNetworks::banners())
+                        if (pick(8) == 0) b.click();
+                    break;
+                case 10:
+                    if (pick(10) == 0) use(profiles[pick(3)]);
+                    break;
+                case 11:
+                    engine::Platform::set_reachability(
+                        pick(4) == 0 ? engine::NetworkReachability::NotReachable
+                                     : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+                    break;
+                case 12:
+                case 13:
                     engine_->tick(kFrame);
-                    manager = engine::Ref<Manager>(new_manager());
-                }
-                break;
-            case 16:
-                Manager::Logs = pick(2) == 0;
-                break;
-            default:
-                std::this_thread::sleep_for(std::chrono::microseconds(pick(400)));
-                break;
+                    break;
+                case 14:
+                    app_open->showAppOpen();
+                    break;
+                case 15:
+                    // A manager may go while its ads' callbacks are in flight; a new one takes over.
+                    if (pick(200) == 0) {
+                        if (m) engine_->destroy(&m->object());
+                        engine_->tick(kFrame);
+                        manager = engine::Ref<Manager>(new_manager());
+                    }
+                    break;
+                case 16:
+                    Manager::Logs = pick(2) == 0;
+                    break;
+                default:
+                    std::this_thread::sleep_for(std::chrono::microseconds(pick(400)));
+                    break;
+            }
         }
     }
     ads::AdNetworks::reset();
     engine_->tick(kFrame);
 
     for (const auto& [id, runs] : runs_by_request) EXPECT_LE(runs, 1) << "request " << id;
-    // The run must really have raced: ads shown and rewards granted on both networks' paths.
-    int granted = 0;
-    for (const auto& [id, runs] : runs_by_request) granted += runs;
-    EXPECT_GT(granted, 10);
-    const int primary_shown = counts_->count("Admob_iAd_Displayed_H_Ecpm") +
-                              counts_->count("Admob_rAd_Displayed_H_Ecpm") +
-                              counts_->count("Admob_riAd_Closed_H_Ecpm");
-    EXPECT_GT(primary_shown, 30);
+    // The run must really have raced.
+    EXPECT_GT(granted(), 10);
+    EXPECT_GT(primary_shown(), 30);
     EXPECT_GT(counts_->count("Admob_iAd_NoInventery_H_Ecpm"), 3);
-    // The secondary network answered too (its callbacks run on the main thread).
-    const int secondary = count_lines("Enter1") + count_lines("Ad_completed") +
-                          static_cast<int>(lines_starting("Error loading Ad Unit: ").size() +
-                                           lines_starting("Error showing Ad Unit ").size());
-    EXPECT_GT(secondary, 3);
+    EXPECT_GT(secondary(), 3);
     std::printf(
         "stress: %d steps, %d primary ads shown, %d secondary answers, %d rewards granted over %d requests\n",
-        kSteps, primary_shown, secondary, granted, next_request);
+        steps, primary_shown(), secondary(), granted(), next_request);
 }
 
 }  // namespace
