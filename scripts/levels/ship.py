@@ -227,6 +227,7 @@ TRUCK_TRIPS = {
     6: dict(title="Drive the cows and goats to the next truck",
             road=[(60, 318), (60, 300), (60, 200), (60, 150)],
             second=[(60, 138), (60, 120), (2, 62), (2, -22), (-150, -20), (-230, -22), (-226, 80), (-268, 80)],
+            then="Drive the second truck to the buffalo farm",
             weather=[(0.5, "rain"), (1.4, "day")]),
     7: dict(title="Drive the buffalo and the giraffe to the animal hospital",
             road=[(-282, 80), (-268, 80), (-226, 80), (-225, 130), (-150, 190), (-40, 200), (60, 200), (60, 120),
@@ -290,7 +291,10 @@ def truck_level(index):
     handover = "second" in trip
     final_road = trip["second"] if handover else road
     fx, fz = final_road[-1]
-    objs = [kit.marker("Final", (fx, 0, fz), id="final", tag="Final", size=10, active=False)]
+    # At a hand-over the second truck's target appears with its own task.
+    then = [kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", trip["then"])])])] \
+        if handover else None
+    objs = [kit.marker("Final", (fx, 0, fz), id="final", tag="Final", size=10, active=False, components=then)]
     for i, (f, kind) in enumerate(trip["weather"]):
         # Fractions above 1 lie along the second truck's road.
         (wx, wz), h = along(road, f) if f <= 1 else along(trip["second"], f - 1)
