@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "progress/SaveData.h"
+#include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "selection/Level_Selections.h"
 
@@ -101,13 +102,18 @@ void Mode5Controll::on_trigger_enter(engine::SceneObject& other) {
     if (tag == "PickAnimal") {
         set_drag(kSlowDrag);
         other.set_active(false);
-        if (Level1* level = Level1::instance.get()) engine::set_active(level->trigger2, true);
+        if (Level1* level = Level1::instance.get()) {
+            engine::set_active(level->trigger2, true);
+            // The route leads on to the drop, so the driver is never left without a way.
+            MapLine::point_at(level->trigger2.get());
+        }
         startWalking();
         start_sequence(DelayPickAnimal());
     }
     if (tag == "Hospital") {
         set_drag(kSlowDrag);
         other.set_active(false);
+        MapLine::point_at(nullptr);
         start_sequence(DelayDropAnimal());
     }
     if (tag == "SkyBox") engine::RenderSettings::set_skybox(Day1);
