@@ -526,6 +526,8 @@ def set_component(text, obj_id, comp, merge=False):
             cs, ce = value_span(text, i)
             if c["type"] == comp["type"]:
                 if merge:
+                    if dict(c, **comp) == c:
+                        return text  # already as wanted: keep its layout
                     flat = kit.dumps(dict(c, **comp), ind + 2)
                 return text[:cs] + flat + text[ce:]
             i = ce
