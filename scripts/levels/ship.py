@@ -257,8 +257,10 @@ CROSSINGS = {
 
 def opening(title, later=()):
     """When the level's objects come on: its task in the objective panel, and the countdown shown;
-    `later` objects are shown 0.2 s after."""
-    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title)])]
+    the walking character goes (ship mode starts at the wheel, and nobody walks); `later` objects
+    are shown 0.2 s after."""
+    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title),
+                        kit.show("@character", False)])]
     if later:
         cues.append(kit.cue(0.2, [kit.show(o) for o in later]))
     return kit.timeline(cues)
