@@ -814,6 +814,10 @@ void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
     engine_hooks()[std::move(name)] = std::move(hook);
 }
 
+void run_script_engine_hooks(engine::Engine& engine) {
+    for (const auto& [name, hook] : engine_hooks()) hook(engine);
+}
+
 void add_script_finish_hook(std::string name, ScriptEngineHook hook) {
     finish_hooks()[std::move(name)] = std::move(hook);
 }

@@ -15,6 +15,7 @@
 #include "missions/SeaGrid.h"
 #include "missions/Sheep.h"
 #include "missions/ShipControl.h"
+#include "missions/ShipRoute.h"
 #include "missions/Typingtext.h"
 #include "missions/Waves.h"
 #include "missions/animalSound.h"
@@ -165,6 +166,7 @@ void register_mission_steps(engine::Registry& reg) {
         .field("Day1", &Mode5Controll::Day1)
         .field("Rain", &Mode5Controll::Rain)
         .field("Dad", &Mode5Controll::Dad)
+        .field("oneTime", &Mode5Controll::oneTime)
         .method("startWalking", &Mode5Controll::startWalking)
         .method("ElephantShow", &Mode5Controll::ElephantShow)
         .method("CowGoatShow", &Mode5Controll::CowGoatShow)
@@ -190,7 +192,12 @@ void register_mission_steps(engine::Registry& reg) {
         .field("TruckWithCowAndGoat", &ShipControl::TruckWithCowAndGoat)
         .field("OtherAnimal", &ShipControl::OtherAnimal)
         .field("Day1", &ShipControl::Day1)
-        .field("Rain", &ShipControl::Rain);
+        .field("Rain", &ShipControl::Rain)
+        .field("oneTime", &ShipControl::oneTime);
+    reg.component<ShipRoute>("ShipRoute")
+        .field("checkpoints", &ShipRoute::checkpoints)
+        .field("arrival", &ShipRoute::arrival)
+        .field("next", &ShipRoute::next);
     reg.component<waterSplash>("waterSplash");
 }
 

@@ -240,7 +240,8 @@ private:
     void list_ticking(Component& c);
     void unlist(Component& c);
     void compact_lists();
-    // Destroyed roots stay in roots_ as empty, inactive shells until this drops them.
+    // A destroyed object stays listed (in roots_ or its parent's children) as an empty, inactive
+    // shell until this drops the shells, once per list, keeping the order of the others.
     void drop_dead_roots();
     // Ends the pending delayed calls of `owner` that call `method` (all of them for nullptr).
     void end_invokes(Component& owner, const MethodInfo* method);
@@ -254,9 +255,11 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<Component*> ticking_;  // components with a per-frame moment, in attach order; null: removed
     std::size_t ticking_holes_ = 0;
-    std::vector<Component*> unstarted_;  // created but not yet started; null: removed
-    std::vector<std::unique_ptr<SceneObject>> dead_roots_;
-    std::vector<Component*> start_batch_, start_waiting_;  // start_components' reused buffers
+    std::vector<Component*> unstarted_;                     // created but not yet started; null: removed
+    std::vector<std::unique_ptr<SceneObject>> dead_roots_;  // the shells, roots and children
+    std::vector<SlotId> shell_parents_;                     // objects whose children hold shells
+    bool shell_roots_ = false;                              // roots_ holds shells
+    std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
