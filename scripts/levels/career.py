@@ -74,7 +74,7 @@ LEVELS = [
          destination=((-100, 195), 90, (0, 15))),
     dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow", "cow"],
          destination=((200, 226), 90, (0, 15))),
-    dict(meeting=((-228, 40), (14, 0)), farm="buffalo", animals=["buffalo"],
+    dict(meeting=((-190, -21), (0, 14)), farm="buffalo", animals=["buffalo"],
          destination=((-150, -20), 90, (0, 14))),
     dict(meeting=((120, 211), (0, -14)), farm="elephant", animals=["elephant"],
          destination=((158, 14), 90, (-14, 12))),
@@ -399,7 +399,7 @@ def overlay():
     def fade(name, id, clip, extra=()):
         return kit.node(name, id=id, active=False, components=[
             {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
-            {"type": "Image", "color": [0, 0, 0, 0]},
+            {"type": "Image", "color": [0, 0, 0, 0], "raycast_target": False},
             kit.timeline([kit.cue(0, [kit.call("@task/Animator", "play", clip)]), *extra]),
         ])
     return kit.node("LevelOverlay", id="overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
