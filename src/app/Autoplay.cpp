@@ -338,6 +338,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     bool between_levels = false;
     int expected_level = -1;  // the level Next should lead to
     int last_tried = -1;      // the last level started (or expected after Next)
+    bool menu_tried = false;  // went back to the menu for the expected level
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -379,6 +380,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             menu_time = 0;
         }
         if (!driver.in_level()) {
+            if (autoplay.trace && engine.frame_count() % 60 == 0)
+                std::printf("  %s  menus: %s, last tap %s, time scale %g\n", mode_text.c_str(),
+                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale());
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
@@ -394,12 +398,23 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (!why.empty()) {
                 std::printf("%s: cannot reach a level: %s\n", mode_text.c_str(), why.c_str());
                 for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
-                counts.add(mode, driver.level(), false);
+                // Going back by the menu: the level it was going for is the one not reached.
+                const int wanted = menu_tried ? expected_level : driver.level();
+                counts.add(mode, wanted, false);
+                if (menu_tried) last_tried = wanted;
                 break;
             }
             continue;
         }
         if (!level_running) {
+            if (expected_level >= 0 && driver.level() != expected_level && !menu_tried) {
+                // Once every level is open Next may pick another; a player goes by the menu.
+                std::printf("  %s: Next led to level %d; to level %d by the menu\n", mode_text.c_str(),
+                            driver.level() + 1, expected_level + 1);
+                menu_tried = true;
+                driver.go_to_level_by_menu(expected_level);
+                continue;
+            }
             if (expected_level >= 0 && driver.level() != expected_level) {
                 std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
                             expected_level + 1, driver.level() + 1);
@@ -408,6 +423,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
                 break;
             }
             level_running = true;
+            menu_tried = false;
             last_tried = driver.level();
             menu_time = 0;
             level_t0 = engine.time();
@@ -599,7 +615,9 @@ int judge_expected(const std::string& file, const Counts& total, bool whole_sele
     for (const auto& [mode, level] : expected) {
         const Counts::Result* found = nullptr;
         for (int i = 0; i < total.result_count; ++i)
-            if (total.results[i].mode == mode && total.results[i].level == level) found = &total.results[i];
+            if (total.results[i].mode == mode && total.results[i].level == level &&
+                (!found || !found->passed))
+                found = &total.results[i];
         if (found && found->passed) continue;
         // A run of one mode or level answers only for what it played.
         if (!found && !whole_selection) continue;

@@ -233,6 +233,13 @@ engine::Button* ScreenButtons::find_under(const engine::SceneObject& parent, con
 
 Driver::Driver(DriverGoal goal) : goal_(goal) {}
 
+void Driver::go_to_level_by_menu(int level) {
+    goal_.level = level;
+    by_menu_ = true;
+    in_level_ = false;
+    left_level_ = GameController::instance;
+}
+
 void Driver::set_step(const std::string& name) {
     if (name == step_name_) return;
     step_name_ = name;
@@ -312,6 +319,7 @@ void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen
         engine::Button* b = buttons[static_cast<std::size_t>(i)].get();
         if (b && screen.tappable(*b)) {
             level_ = i;
+            by_menu_ = false;
             tap(b);
             return;
         }
@@ -325,6 +333,11 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     GameController* game = GameController::instance.get();
     if (!game) return;
     if (!in_level_) {
+        // Back to the main menu for a level Next does not lead to: pause, then Menu.
+        if (by_menu_) {
+            if (settle_ <= 0 && !tap(screen.find({"Menu"}))) tap(screen.find({"PauseButton"}));
+            return;
+        }
         // After Next the finished level stays on screen until the loading screen has loaded the
         // gameplay scene again.
         if (left_level_.get() == game) return;

@@ -94,6 +94,9 @@ public:
     LevelOutcome outcome() const { return outcome_; }
     // After an outcome: go on to the next level through the completion panel.
     void continue_to_next() { want_next_ = true; }
+    // Leaves the level through the pause menu and picks `level` on the selection screen (a level
+    // Next does not lead to once every level is open).
+    void go_to_level_by_menu(int level);
     // Changes whenever the player is shown a new step (a new objective, a panel).
     const std::string& step_name() const { return step_name_; }
     std::uint64_t step_count() const { return step_count_; }
@@ -134,6 +137,7 @@ private:
     bool in_level_ = false;
     LevelOutcome outcome_ = LevelOutcome::Playing;
     bool want_next_ = false;
+    bool by_menu_ = false;
     std::string step_name_;
     std::uint64_t step_count_ = 0;
     int offered_levels_ = 0;
