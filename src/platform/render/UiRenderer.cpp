@@ -127,6 +127,7 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     nodes_.clear();
     covering_ = false;
     wheel_controls_ = {};
+    view_camera_ = {};
     const PixelRect screen{0, 0, width_, height_};
     for (const engine::SceneObject* root : engine.roots())
         if (root->active_self()) walk(*root, screen, -1, false);
@@ -139,6 +140,10 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
 void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handler, bool in_canvas) {
     if (auto* controls = o.get_component<vehicle_kit::OnScreenControls>(); controls && controls->enabled())
         wheel_controls_ = engine::Ref<vehicle_kit::OnScreenControls>(controls);
+    // A camera under an image (the mini map) shows its picture in that image.
+    if (auto* camera = o.get_component<engine::Camera>();
+        camera && camera->enabled() && o.parent() && o.parent()->get_component<engine::Image>())
+        view_camera_ = engine::Ref<engine::Camera>(camera);
     PixelRect r = parent;
     const auto* layout = o.get_component<engine::RectLayout>();
     if (layout && !in_canvas) {
@@ -196,6 +201,12 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
         radius_ =
             draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? radius_ : -1);
         angle_ = 0;
+        if (view_texture_ && view_panel_ == &o) {
+            // The camera's picture (drawn bottom row first) inside the panel's frame.
+            const float inset = 4 * scale_;
+            rect({r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, {1, 1, 1, 1},
+                 std::max(radius_ - inset, 0.f), view_texture_, -1, 1, 0, 1, 1, 0);
+        }
     } else {
         radius_ = 0;
     }
@@ -420,6 +431,11 @@ bool UiRenderer::grab_wheel(float x, float y) {
     dragging_wheel_ = true;
     c->grab_wheel(std::atan2(dy, dx) * 57.29578f);  // degrees, clockwise on screen
     return true;
+}
+
+const engine::SceneObject* UiRenderer::view_panel() const {
+    const engine::Camera* camera = view_camera_.get();
+    return camera ? camera->object().parent() : nullptr;
 }
 
 PixelRect UiRenderer::consent_button_rect(bool agree) const {

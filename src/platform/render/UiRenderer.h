@@ -14,6 +14,7 @@
 
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
@@ -47,6 +48,14 @@ public:
     float scale() const { return scale_; }
     // Where an object's rectangle was drawn last, in window pixels.
     std::optional<PixelRect> rect_of(const engine::SceneObject& object) const;
+    // The camera whose picture a panel of the last drawn screen shows (a camera object under an
+    // image), its panel, and the texture holding that picture for the next draw.
+    const engine::Camera* view_camera() const { return view_camera_.get(); }
+    const engine::SceneObject* view_panel() const;
+    void set_view_picture(const engine::SceneObject* panel, GLuint texture) {
+        view_panel_ = panel;
+        view_texture_ = texture;
+    }
     // Where the consent dialogue's "Consent" (agree) or "Do not consent" button is drawn.
     PixelRect consent_button_rect(bool agree) const;
 
@@ -114,6 +123,9 @@ private:
     // The on-screen steering wheel of the driving controls last drawn, and a finger turning it.
     engine::Ref<vehicle_kit::OnScreenControls> wheel_controls_;
     bool dragging_wheel_ = false;
+    engine::Ref<engine::Camera> view_camera_;
+    const engine::SceneObject* view_panel_ = nullptr;
+    GLuint view_texture_ = 0;
     float wheel_centre_x_ = 0, wheel_centre_y_ = 0;  // 1 + the consent answer pressed, 0 none
     char countdown_[64] = {};
     // What the ad networks show, refilled each frame into the same storage.

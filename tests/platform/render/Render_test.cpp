@@ -555,3 +555,45 @@ TEST_F(RenderTest, TheOnScreenWheelTurnsWithTheFingerAndSpringsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera object under an image shows its picture in that image (the mini map), while the
+// main camera still draws the screen.
+TEST_F(RenderTest, APanelWithACameraShowsWhatThatCameraSees) {
+    camera_looking_along_z();  // the main view: sky ahead
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, -50, 0});  // below the main view, under the map camera
+    box->set_local_scale({20, 1, 20});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    auto red = std::make_shared<engine::Material>();
+    red->color = {1, 0, 0, 1};
+    red->unlit = true;
+    box->add_component<engine::MeshRenderer>()->shared_material = red;
+    SceneObject* c = canvas();
+    SceneObject* map = element(c, "MiniMap", {-400, -200}, {200, 200});
+    map->add_component<engine::Image>()->color = {0, 0, 0, 1};
+    SceneObject* map_camera = engine->create_object("MapCamera", map);
+    map_camera->set_local_position({0, -40, 0});
+    map_camera->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));  // looking down
+    auto* cam = map_camera->add_component<engine::Camera>();
+    cam->depth = -1;
+    draw();  // lays the panel out
+    draw();  // draws the picture into it
+    const auto r = renderer->ui().rect_of(*map);
+    ASSERT_TRUE(r);
+    const Pixel inside = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
+    EXPECT_GT(inside.r, 200);
+    EXPECT_LT(inside.g + inside.b, 40);
+    // Outside the panel the main camera's sky.
+    EXPECT_GT(at(kW / 2, kH / 2).b, 200);
+
+    // Without its camera the panel is its own colour again.
+    cam->set_enabled(false);
+    draw();
+    draw();
+    const Pixel plain = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
+    EXPECT_LT(plain.r + plain.g + plain.b, 30);
+}
+
+}  // namespace
