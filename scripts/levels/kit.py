@@ -27,7 +27,7 @@ Buildings and props
 
 Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
-                                                         "elephant", "tiger")
+                                                         "elephant", "tiger", "dog", "camel")
   animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
   person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
                                                         shirt: "mat_shirt_dad", "mat_shirt_son",
@@ -259,6 +259,8 @@ _ANIMALS = {
     "buffalo": ((2.0, 1.1, 1.0), 1.25, 0.75, 0.55, "mat_buffalo", "mat_buffalo"),
     "elephant": ((3.0, 2.0, 1.8), 2.4, 1.5, 1.0, "mat_elephant", "mat_elephant"),
     "tiger": ((1.7, 0.6, 0.5), 0.8, 0.5, 0.42, "mat_tiger", "mat_tiger"),
+    "dog": ((0.8, 0.4, 0.3), 0.55, 0.38, 0.28, "mat_wood", "mat_wood"),
+    "camel": ((1.8, 0.9, 0.7), 1.75, 1.35, 0.42, "mat_sand", "mat_sand"),
 }
 ANIMAL_KINDS = tuple(_ANIMALS)
 
@@ -313,6 +315,13 @@ def _animal_parts(kind):
         for i, z in enumerate((-0.14, 0.14)):
             kids.append(part("Ear%d" % i, "Cone", "mat_tiger", (hx - 0.05, hy + 0.25, z), (0.1, 0.14, 0.1)))
         kids.append(part("Tail", "Cylinder", "mat_tiger", (-L / 2 - 0.3, by + 0.1, 0), (0.08, 0.7, 0.08), (0, 0, 60)))
+    elif kind == "dog":
+        for i, z in enumerate((-0.09, 0.09)):
+            kids.append(part("Ear%d" % i, "Cone", "mat_patch", (hx - 0.02, hy + 0.17, z), (0.08, 0.12, 0.06)))
+        kids.append(part("Tail", "Cylinder", "mat_wood", (-L / 2 - 0.12, by + 0.15, 0), (0.06, 0.35, 0.06), (0, 0, 50)))
+    elif kind == "camel":
+        kids.append(part("Hump", "Sphere", "mat_sand", (0, by + H * 0.5, 0), (0.9, 0.7, 0.6)))
+        kids.append(part("Neck", "Cylinder", "mat_sand", (L / 2 + 0.05, by + 0.3, 0), (0.3, 0.9, 0.3), (0, 0, -35)))
     return kids
 
 

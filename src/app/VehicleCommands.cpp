@@ -48,12 +48,14 @@ std::string fmt(float v) {
 }
 
 std::string drive(const Args& a) {
-    if (a.size() != 2 && a.size() != 3) return "usage: drive THROTTLE STEER [BRAKE]";
+    if (a.size() < 2 || a.size() > 4) return "usage: drive THROTTLE STEER [BRAKE [LIFT]]";
     vehicle_kit::VehicleInput in = vehicle_kit::driver_input().vehicle();
     std::string err = in_range("THROTTLE", a[0], 0, in.throttle);
     if (err.empty()) err = in_range("STEER", a[1], -1, in.steer);
     in.brake = 0;
-    if (err.empty() && a.size() == 3) err = in_range("BRAKE", a[2], 0, in.brake);
+    if (err.empty() && a.size() >= 3) err = in_range("BRAKE", a[2], 0, in.brake);
+    in.lift = 0;  // a helicopter's collective
+    if (err.empty() && a.size() == 4) err = in_range("LIFT", a[3], -1, in.lift);
     if (err.empty()) vehicle_kit::driver_input().set_vehicle(in);
     return err;
 }

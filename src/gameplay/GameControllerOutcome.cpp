@@ -1,4 +1,5 @@
 // Level outcome: rewards, unlock counters, the completion and failure panels and their buttons.
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsHandler.h"
@@ -136,7 +137,10 @@ void GameController::NextBtn() {
     const ModeProgress p = progress_of(save.ModeID());
     if (!p.index) return;
     SoundManager::playClick();
-    *p.index = next_level_index(*p.index, (save.*p.get)(), playableLevels);
+    // Story mode has fewer levels than the other modes: the next level stays within its table.
+    int playable = playableLevels;
+    if (save.ModeID() == 6) playable = std::min(playable, static_cast<int>(levelsHeleped.size()));
+    *p.index = next_level_index(*p.index, (save.*p.get)(), playable);
     set_element_active(Game_Elements.LoadingScreen, true);
 }
 

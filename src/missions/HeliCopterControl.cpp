@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progress/SaveData.h"
+#include "scene/MapLine.h"
 
 namespace {
 constexpr double kEffectTime = 3;    // seconds the pick-up effect plays
@@ -30,9 +31,11 @@ void HeliCopterControl::pick_up() {
     set_active_required(&HeliCopterControl::HaliPartical, true);
     const int level = SaveData::Instance().CurrentLevel;
     if (level >= 0 && level < static_cast<int>(FinnalTriggers.size())) {
-        if (engine::SceneObject* destination = FinnalTriggers[level].get())
+        if (engine::SceneObject* destination = FinnalTriggers[level].get()) {
             destination->set_active(true);
-        else
+            // The route line leads the pilot on from the load to where it goes.
+            MapLine::point_at(destination);
+        } else
             engine::log_error(type_name() + ".FinnalTriggers[" + std::to_string(level) + "] is not set (\"" +
                               object().path() + "\")");
     }
@@ -64,6 +67,7 @@ engine::Sequence HeliCopterControl::rejoin(engine::Ref<physics::Joint> joint) {
 }
 
 void HeliCopterControl::arrive() {
+    MapLine::point_at(nullptr);
     set_active_required(&HeliCopterControl::LevelCompletetxt, true);
     start_sequence(delay());
 }

@@ -7,12 +7,14 @@
 #include "gameplay/KitLink.h"
 #include "gameplay/Level1.h"
 #include "gameplay/levelManager.h"
+#include "missions/WaterFailure.h"
 #include "missions/cars.h"
 #include "missions/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "progress/SaveData.h"
+#include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "selection/Level_Selections.h"
 
@@ -30,6 +32,12 @@ void fading_screen(bool shown) {
 
 void celebrate() {
     if (Paricals* p = Paricals::instance.get()) p->ParticalOn();
+}
+
+// The level has already been won or lost (its outcome text or panel is up).
+bool level_over() {
+    const GameController* gc = GameController::instance.get();
+    return gc && water_failure::level_over(*gc);
 }
 
 void complete_level() {
@@ -94,13 +102,18 @@ void Mode5Controll::on_trigger_enter(engine::SceneObject& other) {
     if (tag == "PickAnimal") {
         set_drag(kSlowDrag);
         other.set_active(false);
-        if (Level1* level = Level1::instance.get()) engine::set_active(level->trigger2, true);
+        if (Level1* level = Level1::instance.get()) {
+            engine::set_active(level->trigger2, true);
+            // The route leads on to the drop, so the driver is never left without a way.
+            MapLine::point_at(level->trigger2.get());
+        }
         startWalking();
         start_sequence(DelayPickAnimal());
     }
     if (tag == "Hospital") {
         set_drag(kSlowDrag);
         other.set_active(false);
+        MapLine::point_at(nullptr);
         start_sequence(DelayDropAnimal());
     }
     if (tag == "SkyBox") engine::RenderSettings::set_skybox(Day1);
@@ -114,7 +127,8 @@ void Mode5Controll::on_trigger_enter(engine::SceneObject& other) {
         start_sequence(DelayChangePlayer());
         kit::set_driving(&object(), false);
     }
-    if (tag == "Final") {
+    if (tag == "Final" && !oneTime && !level_over()) {
+        oneTime = true;
         set_drag(kSlowDrag);
         start_sequence(DelayLevelCopmlete());
     }

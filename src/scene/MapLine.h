@@ -22,6 +22,8 @@ public:
 
     // Points the line of the live route line at `target` (none clears it); nothing without one.
     static void point_at(engine::SceneObject* target);
+    // The same for scene calls (a mission's start, a button): this line leads to `next`.
+    void SetTarget(engine::SceneObject* next) { target = next; }
 
     void on_create() override;
     void on_start() override;

@@ -35,5 +35,6 @@ void register_scene_types(engine::Registry& reg) {
         .field("point", &MapLine::point)
         .field("target", &MapLine::target)
         .field("oneTime", &MapLine::oneTime)
-        .method("paths", &MapLine::paths);
+        .method("paths", &MapLine::paths)
+        .method("SetTarget", &MapLine::SetTarget);
 }

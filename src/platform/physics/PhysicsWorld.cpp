@@ -309,8 +309,13 @@ void PhysicsWorld::build_collider(ColliderState& s) {
     s.object->setRestitution(c.bounciness);
     s.object->setUserPointer(&c);
     int flags = s.object->getCollisionFlags();
-    int group = btBroadphaseProxy::StaticFilter;
-    int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    // Static colliders have a group of their own (kinematic bodies keep Bullet's StaticFilter),
+    // so that a trigger of no body can leave them out: pairing it with the static world (a sea
+    // volume over the terrain) would cost a deep-penetration test per triangle every step and
+    // could never report anything.
+    constexpr int kStaticWorld = 64;
+    int group = kStaticWorld;
+    int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ kStaticWorld;
     if (c.is_trigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // A trigger follows its object each step, so it is moved like a kinematic object.
@@ -318,6 +323,7 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         s.object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::SensorTrigger;
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+        if (!body) mask ^= kStaticWorld;
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     }

@@ -23,6 +23,7 @@
 #include "platform/vehicle_kit/ControlScheme.h"
 #include "platform/vehicle_kit/OnScreenControls.h"
 #include "platform/vehicle_kit/VehicleInput.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -152,7 +153,9 @@ TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     EXPECT_GT(at(kW / 2, kH / 2).b, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto& info) {
+    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
+});
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();
@@ -395,7 +398,9 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
+    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
+});
 
 TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
     std::string error;
