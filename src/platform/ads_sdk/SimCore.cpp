@@ -133,6 +133,9 @@ void Sim::clock_advanced(const Clock& clock, double now) {
     std::unique_lock lock(mutex_);
     if (clock_.get() != &clock || on_callback_thread()) return;
     horizon_ = std::max(horizon_, now);
+    // Nothing due and nothing running: the callback thread has nothing to do for this step, so it
+    // is not woken (a frame would otherwise pay a round trip to another thread).
+    if (!busy_ && !due_locked(now)) return;
     ++advancing_;
     wake_.notify_all();
     idle_.wait(lock, [&] { return !busy_ && !due_locked(now); });
