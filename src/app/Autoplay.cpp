@@ -39,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrame = kPlayerFrame;
 constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 

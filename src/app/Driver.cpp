@@ -24,8 +24,8 @@ using engine::Vec3;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRefWidth = 1280, kRefHeight = 720;
-constexpr double kFrame = 1.0 / 60;
-constexpr int kLookEvery = 4;  // frames between two looks at the screen
+constexpr double kFrame = kPlayerFrame;
+constexpr int kLookEvery = 2;  // frames between two looks at the screen
 constexpr double kLook = kLookEvery * kFrame;
 constexpr float kBelowTheWorld = -60;  // metres: no ground or sea bed lies this low
 constexpr double kFreeModeIdle = 20;   // seconds with no route in free mode after its missions

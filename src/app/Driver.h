@@ -68,6 +68,10 @@ engine::Vec3 route_look_ahead(const std::vector<engine::Vec3>& route, const engi
                               float& remaining);
 
 // What the driver wants to play in this run: one mode, from the level the selection offers.
+// The built-in player's frame: a phone game at 30 frames a second (physics keeps its own fixed
+// step). The driver looks at the screen every other frame.
+constexpr double kPlayerFrame = 1.0 / 30;
+
 struct DriverGoal {
     int mode = 1;
     int level = 0;  // 0-based; reached through the earlier levels when it is still locked
