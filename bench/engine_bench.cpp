@@ -123,6 +123,29 @@ void BM_DestroyObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyObjects)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Destroying 1,000 children of one parent that holds N children in all: the cost per destroyed
+// child should not grow with its siblings.
+void BM_DestroyChildren(benchmark::State& state) {
+    engine::Engine e;
+    const int siblings = static_cast<int>(state.range(0));
+    constexpr int kDestroyed = 1000;
+    engine::SceneObject* parent = e.create_object("parent");
+    for (int i = 0; i < siblings - kDestroyed; ++i) e.create_object("sibling", parent);
+    std::vector<engine::SceneObject*> doomed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doomed.clear();
+        for (int i = 0; i < kDestroyed; ++i) doomed.push_back(e.create_object("doomed", parent));
+        e.tick(kDt);
+        state.ResumeTiming();
+        for (engine::SceneObject* o : doomed) e.destroy(o);
+        e.tick(kDt);
+    }
+    state.counters["ns_per_object"] = benchmark::Counter(
+        kDestroyed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyChildren)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // One-shot delayed calls: scheduled by name and run in the next frame, per call.
 void BM_DelayedCalls(benchmark::State& state) {
     register_types();

@@ -14,7 +14,11 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/BannerView.h"
+#include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/Renderer.h"
@@ -103,6 +107,42 @@ void BM_LevelSelection(benchmark::State& state) {
 BENCHMARK(BM_MainMenu)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LevelSelection)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The main menu under a banner and a full-screen ad with its countdown (unit names longer than
+// a string keeps in place, so copying them would allocate).
+void BM_MainMenuWithAds(benchmark::State& state) {
+    namespace ads = platform::ads;
+    app::register_all_types();
+    engine::QualitySettings::set_level(1);
+    auto clock = std::make_shared<ads::ManualClock>();
+    ads::AdNetworks::use_clock(clock);
+    ads::AdNetworks::set_overlay_auto_close(false);
+    auto settle = [&] {
+        clock->advance(1.0);
+        engine::MainThreadQueue::instance().drain();
+    };
+    ads::MobileAds::Initialize([](const ads::InitializationStatus&) {});
+    settle();
+    ads::BannerView banner("sim-banner-unit-for-the-main-menu", ads::AdSize::Banner, ads::AdPosition::Bottom);
+    banner.LoadAd({});
+    settle();
+    banner.Show();
+    std::shared_ptr<ads::InterstitialAd> ad;
+    ads::InterstitialAd::Load("sim-interstitial-unit-for-the-main-menu", {},
+                              [&](std::shared_ptr<ads::InterstitialAd> a, auto) { ad = std::move(a); });
+    settle();
+    if (!ad) return state.SkipWithError("the interstitial did not load");
+    ad->Show();
+    settle();
+    if (!ads::AdNetworks::overlay() || ads::AdNetworks::banners().empty())
+        return state.SkipWithError("no overlay or banner on screen");
+    engine::Engine engine(HH_ASSETS_DIR);
+    engine.load_scene("MainMenu");
+    for (int i = 0; i < 3; ++i) engine.tick(1.0 / 60);
+    frames(state, engine);
+    ads::AdNetworks::reset();
+}
+BENCHMARK(BM_MainMenuWithAds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // 2,000 boxes on a field, a sun with shadows, the camera above one corner; argument: quality.
 void BM_Boxes2000WithShadows(benchmark::State& state) {
     engine::QualitySettings::set_level(static_cast<int>(state.range(0)));
@@ -139,6 +179,57 @@ void BM_Boxes2000WithShadows(benchmark::State& state) {
     frames(state, engine);
 }
 BENCHMARK(BM_Boxes2000WithShadows)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The landscape from the road, driving: the camera and a truck-sized box in front of it move a
+// third of a metre each frame (20 m/s), so the shadow map and the merged meshes are made again
+// every frame; argument: quality.
+void BM_WorldDriving(benchmark::State& state) {
+    app::register_all_types();
+    engine::QualitySettings::set_level(static_cast<int>(state.range(0)));
+    engine::Engine engine(HH_ASSETS_DIR);
+    if (!engine.load_scene_file(std::string(HH_ASSETS_DIR) + "/../tests/scenarios/scenes/WorldOverview.json"))
+        return state.SkipWithError("cannot load the world scene");
+    engine.tick(1.0 / 60);
+    engine::SceneObject* cam = engine.find_path("CamRoad");
+    if (!cam) return state.SkipWithError("no CamRoad in the world scene");
+    for (const char* name : {"CamOverview", "ClearAir"})
+        if (engine::SceneObject* o = engine.find_path(name)) o->set_active(false);
+    cam->set_active(true);
+    auto* truck = engine.create_object("Truck");
+    truck->set_local_scale({2.5f, 3, 7});
+    truck->add_component<engine::MeshFilter>()->shared_mesh =
+        engine::builtin_assets().find_as<engine::Mesh>("Box");
+    auto paint = std::make_shared<engine::Material>();
+    paint->color = {0.7f, 0.23f, 0.2f, 1};
+    truck->add_component<engine::MeshRenderer>()->shared_material = paint;
+    const engine::Vec3 start = cam->local_position();
+    int frame = 0;
+    auto place = [&] {
+        const engine::Vec3 p = start + engine::Vec3{0, 0, (frame++ % 300) / 3.0f};
+        cam->set_local_position(p);
+        truck->set_local_position(p + engine::Vec3{0, -1.2f, 9});
+    };
+    place();
+    engine.tick(1.0 / 60);
+    Screen& s = screen();
+    if (!s.renderer) return state.SkipWithError("no OpenGL context");
+    for (int i = 0; i < 5; ++i) s.renderer->draw(engine);
+    s.window->finish(true);
+    int shadow_draws = 0;
+    for (auto _ : state) {
+        place();
+        s.renderer->draw(engine);
+        shadow_draws += s.renderer->world().stats().shadow_draws;
+        s.window->finish(true);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["shadow_draws/frame"] =
+        static_cast<double>(shadow_draws) / static_cast<double>(state.iterations());
+    state.counters["drawn"] = s.renderer->world().stats().drawn;
+    state.counters["batches"] = s.renderer->world().stats().batches;
+}
+BENCHMARK(BM_WorldDriving)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game binary from exec to its first drawn frame (its own figure) and to its exit.
 void BM_ColdStartToFirstFrame(benchmark::State& state) {

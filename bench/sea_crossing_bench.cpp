@@ -1,22 +1,32 @@
 // One headless frame of a sea crossing: the ship under way on the boat controller, the moving sea
 // (64 x 64 grid) it floats on, two weather volumes and six checkpoints along the route, stepped by
 // physics at 1/60 s. Counter: microseconds per frame.
+// BM_SeaCrossingLevel: the same in the gameplay scene itself, ship level 3 (index 2) as the level
+// selection starts it, the whole scene around it, the ship under full throttle towards the first
+// checkpoint.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
+#include "gameplay/GameController.h"
 #include "missions/GenerateWaves.h"
 #include "missions/SeaGrid.h"
 #include "missions/ShipControl.h"
 #include "missions/Waves.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Rendering.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/VehicleInput.h"
+#include "progress/SaveData.h"
+#include "selection/Level_Selections.h"
 
 namespace {
 
@@ -61,5 +71,39 @@ void BM_SeaCrossingFrame(benchmark::State& state) {
     state.counters["ship_z"] = ship->position().z;
 }
 BENCHMARK(BM_SeaCrossingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SeaCrossingLevel(benchmark::State& state) {
+    app::register_all_types();
+    engine::Console::instance().set_echo(false);
+    engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+    engine::Prefs::set_int("Mode", 5);
+    SaveData::Instance().ModeID(5);
+    SaveData::Instance().CurrentLevelShip = 2;
+    Level_Selections::ModeID = 5;
+    engine::Engine e(app::default_assets_dir());
+    e.load_scene("Gameplay");
+    e.tick(1.0 / 60);
+    engine::SceneObject* ship =
+        GameController::instance ? GameController::instance->Shipplayer.get() : nullptr;
+    if (!ship || !ship->active_in_hierarchy()) {
+        state.SkipWithError("the ship level did not start");
+        return;
+    }
+    vehicle_kit::VehicleInput in;
+    in.throttle = 1;
+    vehicle_kit::driver_input().set_vehicle(in);
+    for (int i = 0; i < 60; ++i) e.tick(1.0 / 60);
+    const float start_z = ship->position().z;
+    for (auto _ : state) e.tick(1.0 / 60);
+    vehicle_kit::driver_input().set_vehicle({});
+    state.counters["metres_sailed"] = start_z - ship->position().z;
+}
+// Ten seconds of sailing per run; five runs, as other work on the machine moves single runs a lot.
+BENCHMARK(BM_SeaCrossingLevel)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

@@ -1,105 +1,464 @@
 #!/usr/bin/env python3
-"""Writes the career levels: assets/prefabs/levels/career_N.json, one prefab per level.
+"""Writes the career levels: assets/prefabs/levels/career_N.json, one prefab per level, and prints
+each level's route length, animals, countdown and reward.
 
 Run from anywhere: scripts/levels/career.py (all levels) or scripts/levels/career.py 3 (one).
 
-A career level is a transport job: the phone call, the walk to the truck, a drive to the meeting
-point where the owner's family waits, a drive to the farm where the animals walk up into the
-cargo bay, and a drive to the destination where they walk out. The level's ids are fixed, since
-the gameplay scene's controllers reach into each level through them (with the instance id the
-scene gives the prefab, e.g. @level1.task):
-  spawn, after_load            where the truck starts and where the loading set piece leaves it
-  objects                      everything shown once the call has been answered
+A career level is a transport job on the world (assets/prefabs/world/README.md): the phone call,
+the walk to the truck, a drive to the meeting point where the owner's family waits, a drive to
+the farm where the animals walk up the ramp into the truck's cargo bay, and a drive to the
+destination where they walk out. The level's ids are fixed, since the gameplay scene reaches
+into each level through them (with the instance id the scene gives the prefab, e.g. @level1.task):
+  spawn, after_load            where the truck starts and where it stands after the loading
+  objects                      what the phone call shows: the conversation (hidden when it ends)
+  task                         the levelTask and everything of the trip, shown once the player
+                               is in the truck
   point, farm, destination     the three trigger volumes with their markers, in driving order
   point1_props, point2_props   the family at the meeting point; the delivered animals
-  dad, son                     the family (their Animators)
-  load_set, unload_set         the loading and unloading set pieces
-  overlay, fading, fade_loaded, fade_unloaded
-                               the fades that frame the set pieces; their ends call the steps
-  task                         the levelTask that runs the job
+  dad, son                     the family (their Animators walk on "walk")
+  load_set, unload_set         the set pieces: the truck is put at the set piece, the animals walk
+                               on "walk" (AnimalEnterManager), their clips are in the assets
+  fading, fade_loaded, fade_unloaded
+                               the fades; their ends call loadAnimal, animalLoaded, levelCompleted2
+Set-piece coordinates are the truck's own: +z is its front, its bed floor is 1 m up between
+z -2.6 and 0.4, its ramp runs down from the tail (z -2.7) to the ground at z -5.5.
 """
+import heapq
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 
-# index 0 = career level 1
+# The world's roads (x, z polylines) and yards, for the route lengths printed here; the same
+# points as scripts/gen_world.py.
+ROADS = [
+    [(-330, -22), (-230, -22), (-150, -20), (2, -22), (150, -20), (300, -26)],
+    [(2, -22), (2, 62), (60, 120), (60, 200), (60, 300)],
+    [(60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22)],
+    [(60, 200), (180, 222), (255, 240)],
+    [(150, -20), (150, 8)],
+    [(2, 62), (-70, 62)],
+    [(60, 120), (140, 112)],
+    [(60, 300), (60, 318)],
+    [(-226, 80), (-268, 80)],
+    [(12, -22), (12, -36)],
+]
+
+# Farms of the world: yard centre and the truck's heading there (degrees about y, 0 = north),
+# its tail towards the pasture gate.
+FARMS = {
+    "sheep": ((-84, 62), 180),
+    "cow": ((152, 112), 0),
+    "goat": ((60, 330), 90),
+    "buffalo": ((-282, 80), 180),
+    "elephant": ((268, 240), 180),
+}
+DEPOT = (5, 2)
+# Cargo model of the truck (TruckCargo) that shows each load: one animal or two.
+CARGO = {("sheep", 1): 1, ("goat", 1): 2, ("cow", 1): 3, ("buffalo", 1): 4, ("elephant", 1): 5,
+         ("sheep", 2): 6, ("goat", 2): 7, ("cow", 2): 8}
+
+# One entry per level (index 0 = career level 1). meeting: a point on a road and the side the
+# family's house stands on (+1 east/north of the road, -1 the other side); destination: a point
+# on a road or yard, the truck's heading while unloading, the house's offset from the point.
 LEVELS = [
-    {
-        "spawn": (5, 0.2, 2), "spawn_yaw": 0,
-        "meeting": (0, 0, 60), "owner_house": ((8, 0, 68), -90, "mat_roof_blue"),
-        "farm": (60, 0, 120), "farm_yard": (70, 0, 128), "barn_yaw": -30,
-        "after_load": (52, 0.2, 112), "after_load_yaw": -35,
-        "load_at": (54, 0, 116),
-        "destination": (-40, 0, 200), "dest_house": ((-48, 0, 210), 120, "mat_roof_green"),
-        "dest_props": (-44, 0, 204), "unload_at": (-36, 0, 196),
-        "animals": ["sheep"],
-        "objective": "Drive to the meeting point",
-    },
+    dict(meeting=((2, 34), (12, 6)), farm="sheep", animals=["sheep"],
+         destination=((60, 140), 0, (14, 0))),
+    dict(meeting=((31, 91), (10, -10)), farm="cow", animals=["cow"],
+         destination=((60, 180), 180, (-14, 0))),
+    dict(meeting=((-40, 62), (0, -12)), farm="sheep", animals=["sheep", "sheep"],
+         destination=((-40, 212), 90, (0, 14))),
+    dict(meeting=((60, 250), (14, 0)), farm="goat", animals=["goat"],
+         destination=((-100, 195), 90, (0, 15))),
+    dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow", "cow"],
+         destination=((200, 226), 90, (0, 15))),
+    dict(meeting=((-228, 40), (14, 0)), farm="buffalo", animals=["buffalo"],
+         destination=((-150, -20), 90, (0, 14))),
+    dict(meeting=((120, 211), (0, -14)), farm="elephant", animals=["elephant"],
+         destination=((158, 14), 90, (-14, 12))),
+    dict(meeting=((-150, 190), (0, -14)), farm="goat", animals=["goat", "goat"],
+         destination=((250, -23), 90, (0, 14))),
+    dict(meeting=((-100, -20), (0, 14)), farm="buffalo", animals=["buffalo"],
+         destination=((-110, 196), 90, (0, 14))),
+    dict(meeting=((-40, 200), (0, 14)), farm="elephant", animals=["elephant"],
+         destination=((-300, -24), 90, (0, 14))),
+]
+
+NAMES = {"sheep": "Sheep", "goat": "Goat", "cow": "Cow", "buffalo": "Buffalo", "elephant": "Elephant"}
+
+CALL_LINES = [
+    "Dorran: Hello! My son and I need your truck today.",
+    "Dorran: Meet us on the road, then fetch our %s at the farm.",
+    "Dorran: Bring them to our house. Walk to your truck and get in!",
 ]
 
 
+# ---- route lengths over the world's roads ---------------------------------------------------
+
+
+def _graph():
+    nodes, edges = [], {}
+
+    def node(p):
+        for i, q in enumerate(nodes):
+            if math.dist(p, q) < 0.5:
+                return i
+        nodes.append(p)
+        return len(nodes) - 1
+
+    def link(a, b):
+        d = math.dist(nodes[a], nodes[b])
+        edges.setdefault(a, []).append((b, d))
+        edges.setdefault(b, []).append((a, d))
+
+    for road in ROADS:
+        for i in range(len(road) - 1):
+            link(node(road[i]), node(road[i + 1]))
+    # A track that starts on the middle of a road joins it there.
+    for road in ROADS:
+        for end in (road[0], road[-1]):
+            n = node(end)
+            if len(edges[n]) == 1:
+                _on_road(nodes, edges, end, join=n)
+    return nodes, edges
+
+
+def _on_road(nodes, edges, p, join=None):
+    """Joins point p to the graph where its nearest road segment (not one of `join`'s own) passes
+    closest: the segment is split there. Returns p's node (`join` when given; None when the
+    nearest segment is further than 1 m from it)."""
+    best = None
+    for a, outs in edges.items():
+        for b, _ in outs:
+            if join is not None and join in (a, b):
+                continue
+            ax, az = nodes[a]
+            bx, bz = nodes[b]
+            dx, dz = bx - ax, bz - az
+            if dx == 0 and dz == 0:
+                continue
+            t = max(0.0, min(1.0, ((p[0] - ax) * dx + (p[1] - az) * dz) / (dx * dx + dz * dz)))
+            q = (ax + t * dx, az + t * dz)
+            d = math.dist(p, q)
+            if best is None or d < best[0]:
+                best = (d, a, b, q)
+    d, a, b, q = best
+    if join is not None and d > 1:
+        return None
+
+    def unlink(u, v):
+        edges[u] = [(w, l) for w, l in edges[u] if w != v]
+
+    def link(u, v):
+        length = math.dist(nodes[u], nodes[v])
+        edges.setdefault(u, []).append((v, length))
+        edges.setdefault(v, []).append((u, length))
+
+    unlink(a, b)
+    unlink(b, a)
+    nodes.append(q)
+    m = len(nodes) - 1
+    link(a, m)
+    link(m, b)
+    if join is not None:
+        link(join, m)
+        return join
+    nodes.append(p)
+    link(m, len(nodes) - 1)
+    return len(nodes) - 1
+
+
+def road_distance(a, b):
+    nodes, edges = _graph()
+    na, nb = _on_road(nodes, edges, a), _on_road(nodes, edges, b)
+    dist = {na: 0.0}
+    todo = [(0.0, na)]
+    while todo:
+        d, n = heapq.heappop(todo)
+        if n == nb:
+            return d
+        if d > dist.get(n, math.inf):
+            continue
+        for m, w in edges.get(n, []):
+            if d + w < dist.get(m, math.inf):
+                dist[m] = d + w
+                heapq.heappush(todo, (d + w, m))
+    raise ValueError("no road from %s to %s" % (a, b))
+
+
+def route_length(spec):
+    farm = FARMS[spec["farm"]][0]
+    meet = spec["meeting"][0]
+    dest = spec["destination"][0]
+    return road_distance(DEPOT, meet) + road_distance(meet, farm) + road_distance(farm, dest)
+
+
+# Levels come in order of their route length; rewards rise with it, and the countdown (on some
+# levels) gives a truck at about 22 km/h on average, set pieces included, time to spare.
+LEVELS.sort(key=lambda spec: route_length(spec))
+REWARDS = [250, 300, 400, 450, 550, 650, 800, 900, 1100, 1400]
+COUNTDOWN_LEVELS = {3, 5, 7, 9, 10}
+
+
+def countdown_of(index):
+    if index + 1 not in COUNTDOWN_LEVELS:
+        return None
+    return int(math.ceil((route_length(LEVELS[index]) / 6 + 90) / 10) * 10)
+
+
+
+# ---- set pieces -----------------------------------------------------------------------------
+
+WALK_TIME = 5.0  # seconds an animal walks in a set piece (AnimalEnterManager)
+BED_Y = 1.0
+TAIL_Z = -2.7
+RAMP_FOOT_Z = -5.6
+
+
+def _legs(kind):
+    return ["Leg%d" % i for i in range(4)]
+
+
+def _walk_clip(points, kind, length=WALK_TIME):
+    """A clip that walks an animal (its root) along points in `length` seconds, legs swinging;
+    points are (x, y, z) in the set piece."""
+    dist = kit.path_length(points)
+    pos, rot, end = kit.walk_keys(points, dist / length)
+    tracks = [kit.track("", "position", pos), kit.track("", "rotation", rot)]
+    step = 0.5
+    for i, leg in enumerate(_legs(kind)):
+        s = 25 if i in (0, 3) else -25
+        keys = [[t * step, 0, 0, s if t % 2 == 0 else -s] for t in range(int(length / step) + 1)]
+        keys.append([length, 0, 0, 0])
+        tracks.append(kit.track(leg, "rotation", keys))
+    return kit.clip(length, tracks)
+
+
+def _yaw_of(a, b):
+    return math.degrees(math.atan2(-(b[2] - a[2]), b[0] - a[0]))
+
+
+def loading_paths(n):
+    """Where the animals walk in the loading set piece: from the pasture behind the truck up the
+    ramp to their place in the bed (front first)."""
+    out = []
+    for i in range(n):
+        side = (-2.5, 2.5)[i]
+        bed_z = (-0.9, -2.1)[i] if n == 2 else -1.2
+        out.append([(side, 0, -12.5), (0, 0, -8), (0, 0, RAMP_FOOT_Z), (0, BED_Y, TAIL_Z), (0, BED_Y, bed_z)])
+    return out
+
+
+def unloading_paths(n, house):
+    """From the bed down the ramp towards the house (`house`, in set-piece coordinates) to where
+    the delivered animals stand, off the road between the truck's tail and the house."""
+    foot = (0, 0, -8)
+    hx, _, hz = house
+    dx, dz = hx - foot[0], hz - foot[2]
+    d = math.hypot(dx, dz)
+    ux, uz = dx / d, dz / d
+    stand = min(d * 0.6, d - 6)
+    out = []
+    for i in range(n):
+        bed_z = (-0.9, -2.1)[i] if n == 2 else -1.2
+        side = (0, 0) if n == 1 else ((-1.5, 1.5)[i], 0)
+        end = (foot[0] + ux * stand - uz * side[0], 0, foot[2] + uz * stand + ux * side[0])
+        out.append([(0, BED_Y, bed_z), (0, BED_Y, TAIL_Z), (0, 0, RAMP_FOOT_Z), foot, end])
+    return out
+
+
+def house_in_set_piece(spec, pose):
+    """The destination house's position in the unloading set piece's coordinates."""
+    (dx, dz), _, (hx, hz) = spec["destination"]
+    (x, z), heading = pose
+    a = math.radians(heading)
+    wx, wz = dx + hx - x, dz + hz - z
+    # The inverse of _world's turn.
+    return (wx * math.cos(a) - wz * math.sin(a), 0, wx * math.sin(a) + wz * math.cos(a))
+
+
+def ramp():
+    length = TAIL_Z - RAMP_FOOT_Z
+    return kit.part("Ramp", "Wedge", "mat_wood", (0, BED_Y / 2, (TAIL_Z + RAMP_FOOT_Z) / 2), (1.8, BED_Y, length))
+
+
+def sparkles(name, id):
+    return kit.node(name, (0, 1.5, -5), id=id, active=False, components=[
+        {"type": "ParticleSystem", "rate": 40, "lifetime": 1.2, "speed": 3, "spread": 60, "size": 0.25,
+         "end_size": 0.05, "color": [1.0, 0.89, 0.416, 1.0], "end_color": [1.0, 1.0, 1.0, 0.0], "gravity": [0, -2, 0]}])
+
+
+def set_piece(name, id, pose, kinds, paths, unload, clips, level):
+    """A loading or unloading set piece at `pose` ((x, z), yaw): the live truck is put there; the
+    animals walk `paths` on their "walk" parameter."""
+    (x, z), heading = pose
+    animals = []
+    for i, (kind, path) in enumerate(zip(kinds, paths)):
+        clip_name = "career%d_%s_%d" % (level, id, i + 1)
+        clips[clip_name] = _walk_clip(path, kind)
+        anim = kit.animator(states=[kit.state("Walk", clip_name, parameter="walk", value=True)])
+        animals.append(kit.animal(kind, "%s%d" % (NAMES[kind], i + 1), path[0], _yaw_of(path[0], path[1]),
+                                  id="%s_a%d" % (id, i + 1), animator=anim))
+    manager = {
+        "type": "AnimalEnterManager",
+        "Animal": "@%s_a1/Animator" % id,
+        "fadingWhenAnimalLoaded": "@fade_loaded",
+        "taskCompleteParticles": "@%s_sparkles" % id,
+        "fadedWhenAnimalUnloaded": "@fade_unloaded",
+        "allTrucks": [],
+        "unload": unload,
+    }
+    if len(animals) > 1:
+        manager["Animal2"] = "@%s_a2/Animator" % id
+    components = [{"type": "truckAtSetPiece"}, manager]
+    if unload:
+        # The cargo model in the bed gives way to the animals that walk out of it.
+        components.append(kit.timeline([kit.cue(1.25, [kit.call("@career_manager/levelManager", "deleteObjects")])]))
+    return kit.node(name, (x, 0, z), kit.yaw(heading), id=id, active=False, components=components,
+                    children=[ramp(), sparkles("Sparkles", id + "_sparkles")] + animals)
+
+
+def _world(pose, local):
+    """A set-piece point (x, y, z) in world coordinates (heading about y; +z is the truck's front)."""
+    (x, z), heading = pose
+    a = math.radians(heading)
+    lx, ly, lz = local
+    return (x + lx * math.cos(a) + lz * math.sin(a), ly, z - lx * math.sin(a) + lz * math.cos(a))
+
+
+# ---- the level ------------------------------------------------------------------------------
+
+
+def conversation(spec):
+    kind = spec["animals"][0]
+    what = NAMES[kind].lower() + ("s" if len(spec["animals"]) > 1 and kind != "sheep" else "")
+    lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
+    return kit.node("LevelObjects", id="objects", active=False, children=[
+        kit.node("PhoneTalk", components=[
+            {"type": "RectLayout", "anchored_position": [0, -250], "size": [900, 90]},
+            {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85]},
+        ], children=[
+            kit.node("Line", id="call_line", components=[
+                {"type": "RectLayout", "anchored_position": [0, 0], "size": [860, 80]},
+                {"type": "TextLabel", "text": "", "font_size": 28},
+                {"type": "conversationManager", "conversation": "@call_line/TextLabel", "allConversation": lines},
+            ]),
+        ]),
+    ])
+
+
 def family(spec):
-    pos, house_yaw, roof = spec["owner_house"]
-    return kit.node("OwnerHouse", pos, id="point1_props", children=[
-        kit.house("House", (0, 0, 0), house_yaw, roof),
-        kit.person("Dad", "mat_shirt_dad", (-5, 0, -4), 180, id="dad"),
-        kit.person("Son", "mat_shirt_son", (-6, 0, -3), 180, id="son"),
-        kit.part("Luggage", "Box", "mat_wood", (-4, 0.4, -5), (0.8, 0.8, 0.8)),
+    (mx, mz), (ox, oz) = spec["meeting"]
+    house_at = (mx + ox, 0, mz + oz)
+    # The family stand between their house and the road, then walk to the meeting point.
+    dad_at = (ox * 0.55 - 1, 0, oz * 0.55)
+    son_at = (ox * 0.55 + 1, 0, oz * 0.55 + 1)
+    clips = {}
+    people = []
+    for who, at, shirt in (("Dad", dad_at, "mat_shirt_dad"), ("Son", son_at, "mat_shirt_son")):
+        to = (at[0] * 0.25, 0, at[2] * 0.25)
+        pos, rot, _ = kit.walk_keys([at, to], kit.path_length([at, to]) / 2.5)
+        # People face +z: their yaw is the walk's heading plus 90 degrees.
+        rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
+        name = "career_%s_walk_%s" % (spec["id"], who.lower())
+        clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
+        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(),
+                                 animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
+    house_yaw = math.degrees(math.atan2(-ox, -oz))  # door (+z) towards the road
+    props = kit.node("OwnerHouse", (mx, 0, mz), id="point1_props", children=[
+        kit.house("House", (ox, 0, oz), house_yaw, "mat_roof_blue"),
+        *people,
+        kit.part("Luggage", "Box", "mat_wood", (dad_at[0] - 1, 0.4, dad_at[2]), (0.8, 0.8, 0.8)),
     ])
+    return props, clips
 
 
-def farm_yard(spec):
-    kind = spec["animals"][0]
-    return kit.node("FarmYard", spec["farm_yard"], children=[
-        kit.barn("Barn", (0, 0, 0), spec["barn_yaw"]),
-        kit.fence_ring("Pen", (-8, 0, -10), 6),
-        kit.animal(kind, "Pen%s1" % kind.capitalize(), (-8, 0, -10), 40, id="pen_%s1" % kind),
-        kit.animal(kind, "Pen%s2" % kind.capitalize(), (-6, 0, -12), 200, id="pen_%s2" % kind),
-        kit.hay_bale("Hay1", (4, -6)),
-        kit.hay_bale("Hay2", (5.6, -6)),
-        kit.trough("Trough", (-2, -4)),
-    ])
-
-
-def destination(spec):
-    pos, house_yaw, roof = spec["dest_house"]
-    kind = spec["animals"][0]
-    house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", roof, pos, house_yaw)
-    props = kit.node("DestinationProps", spec["dest_props"], id="point2_props", active=False, children=[
-        kit.animal(kind, "Delivered%s" % kind.capitalize(), (0, 0, 0), 60, id="delivered_%s" % kind),
-        kit.fence_ring("Yard", (0, 0, 0), 4, posts=10),
-    ])
+def destination_props(spec, pose, kinds):
+    """The house at the destination and, shown at the end, the delivered animals in their yard."""
+    (dx, dz), _, (hx, hz) = spec["destination"]
+    house_yaw = math.degrees(math.atan2(-hx, -hz))
+    house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, 0, dz + hz), house_yaw)
+    ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(spec, pose))]
+    centre = tuple(sum(e[i] for e in ends) / len(ends) for i in range(3))
+    cx, _, cz = _world(pose, centre)
+    (_, heading) = pose
+    animals = []
+    for i, (kind, end) in enumerate(zip(kinds, ends)):
+        wx, _, wz = _world(pose, end)
+        animals.append(kit.animal(kind, "Delivered%s%d" % (NAMES[kind], i + 1), (wx - cx, 0, wz - cz),
+                                  60 + 70 * i, id="delivered_%d" % (i + 1)))
+    props = kit.node("DestinationProps", (cx, 0, cz), id="point2_props", active=False,
+                     children=animals + [kit.fence_ring("Yard", (0, 0, 0), 5.5, posts=12)])
     return [house, props]
 
 
-def set_pieces(spec):
-    kind = spec["animals"][0]
-    name = kind.capitalize()
-    load = kit.node("LoadAnimalInTruck", spec["load_at"], id="load_set", active=False,
-                    components=[kit.timeline([kit.cue(6.3, [kit.show("@fade_loaded")])])],
-                    children=[kit.animal(kind, name, (-4, 0, 0), 90, id="load_%s" % kind)])
-    unload = kit.node("UnloadScene", spec["unload_at"], id="unload_set", active=False,
-                      components=[kit.timeline([kit.cue(6.3, [kit.show("@fade_unloaded")])])],
-                      children=[kit.animal(kind, name, (2, 0, 0), 90, id="unload_%s" % kind)])
-    return [load, unload]
-
-
 def overlay():
-    task = "@task/levelTask"
+    """The three fades. Showing one plays its clip on the task object (see fade_clips)."""
+    def fade(name, id, clip, extra=()):
+        return kit.node(name, id=id, active=False, components=[
+            {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+            {"type": "Image", "color": [0, 0, 0, 0]},
+            kit.timeline([kit.cue(0, [kit.call("@task/Animator", "play", clip)]), *extra]),
+        ])
     return kit.node("LevelOverlay", id="overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
-        kit.fade_overlay("FadingScreen", "fading", [kit.call(task, "loadAnimal"), kit.show("@fading", False)]),
-        kit.fade_overlay("FadeWhenLoaded", "fade_loaded", [
-            kit.show("@load_set", False), kit.call(task, "animalLoaded"), kit.show("@fade_loaded", False)]),
-        kit.fade_overlay("FadeWhenUnloaded", "fade_unloaded", [
-            kit.show("@unload_set", False), kit.show("@point2_props"), kit.call(task, "levelCompleted2"),
-            kit.show("@fade_unloaded", False)]),
+        fade("FadingScreen", "fading", "Fade"),
+        fade("FadeWhenLoaded", "fade_loaded", "Loaded"),
+        fade("FadeWhenUnloaded", "fade_unloaded", "Unloaded"),
     ])
 
 
-def level_task(spec):
-    return kit.node("LevelTask", id="task", active=False, components=[
+def fade_clips(level):
+    """The set-piece clips of the fades, played on the task object: the screen darkens, and at
+    1 s the step is handed on in the order the mission needs: the fade after the farm starts the
+    loading (loadAnimal), the loading's closing fade gives the truck back (animalLoaded), the
+    unloading's closing fade completes the level (levelCompleted2)."""
+    dark = [[0, 0, 0, 0, 0], [0.4, 0, 0, 0, 0.85], [1, 0, 0, 0, 0.85]]
+
+    def fade(path, hide, show, step):
+        tracks = [kit.track("LevelOverlay/" + path, "color", dark, component="Image", field="color"),
+                  kit.track("LevelOverlay/" + path, "active", [[0, 1], [1, 0]])]
+        tracks += [kit.track(h, "active", [[0, 1], [1, 0]]) for h in hide]
+        tracks += [kit.track(o, "active", [[0, 0], [1, 1]]) for o in show]
+        return kit.clip(1, tracks, [kit.event(1, step, "levelTask")])
+
+    return {
+        "career%d_fade" % level: fade("FadingScreen", [], [], "loadAnimal"),
+        "career%d_loaded" % level: fade("FadeWhenLoaded", ["LoadAnimalInTruck"], [], "animalLoaded"),
+        "career%d_unloaded" % level: fade("FadeWhenUnloaded", ["UnloadScene"], ["DestinationProps"],
+                                          "levelCompleted2"),
+    }
+
+
+def objective(text):
+    return kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", text)])])
+
+
+def load_name(kinds):
+    name = NAMES[kinds[0]].lower()
+    if len(kinds) == 1:
+        return name
+    return "two " + (name if name == "sheep" else name + "s")
+
+
+def build(index):
+    spec = dict(LEVELS[index], id=str(index + 1))
+    level = index + 1
+    kinds = spec["animals"]
+    farm_at, farm_yaw = FARMS[spec["farm"]]
+    load_pose = (farm_at, farm_yaw)
+    (dx, dz), dest_yaw, _ = spec["destination"]
+    unload_pose = ((dx, dz), dest_yaw)
+    clips = {}
+    props, family_clips = family(spec)
+    clips.update(family_clips)
+    load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level)
+    unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
+                       unloading_paths(len(kinds), house_in_set_piece(spec, unload_pose)), True, clips,
+                       level)
+    countdown = countdown_of(index)
+    task = kit.node("LevelTask", id="task", active=False, components=[
         {
             "type": "levelTask",
             "mapPoint1": "@point",
@@ -115,32 +474,44 @@ def level_task(spec):
             "fadingScreen": "@fading",
             "unloadScene": "@unload_set",
             "level3": False,
-            "animalNo": len(spec["animals"]),
+            "animalNo": CARGO[(kinds[0], len(kinds))],
         },
-        kit.timeline([kit.cue(0, [kit.show("@timer_display"),
-                                  kit.call("@objective_text/TextLabel", "set_text", spec["objective"])])]),
-    ])
-
-
-def build(index):
-    spec = LEVELS[index]
-    objects = kit.node("LevelObjects", id="objects", active=False, children=[
-        kit.marker("MeetingPoint", spec["meeting"], id="point", tag="point"),
-        family(spec),
-        kit.marker("Farm", spec["farm"], id="farm", tag="farmTrigger", active=False),
-        farm_yard(spec),
-        kit.marker("Destination", spec["destination"], id="destination", tag="Destination", active=False),
-        *destination(spec),
-        *set_pieces(spec),
+        {"type": "levelTimeLimit", "seconds": countdown or 3600, "shown": countdown is not None},
+        kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", "Drive to the meeting point")])]),
+        kit.animator(states=[kit.state("Fade", "career%d_fade" % level), kit.state("Loaded", "career%d_loaded" % level),
+                             kit.state("Unloaded", "career%d_unloaded" % level)]),
+    ], children=[
+        kit.marker("MeetingPoint", (spec["meeting"][0][0], 0, spec["meeting"][0][1]), id="point", tag="point"),
+        props,
+        # A marker is switched on when it becomes the target: it names the next objective.
+        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False,
+                   components=[objective("Drive to the %s farm" % spec["farm"])]),
+        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False,
+                   components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
+        *destination_props(spec, unload_pose, kinds),
+        load,
+        unload,
         overlay(),
     ])
-    root = kit.node("CareerLevel%d" % (index + 1), active=False, children=[
-        kit.node("SpawnPoint", spec["spawn"], kit.yaw(spec["spawn_yaw"]), id="spawn"),
-        kit.node("AfterLoadSpot", spec["after_load"], kit.yaw(spec["after_load_yaw"]), id="after_load"),
-        objects,
-        level_task(spec),
+    root = kit.node("CareerLevel%d" % level, active=False, children=[
+        kit.node("SpawnPoint", (DEPOT[0], 0.2, DEPOT[1]), kit.yaw(0), id="spawn"),
+        kit.node("AfterLoadSpot", (farm_at[0], 0, farm_at[1]), kit.yaw(farm_yaw), id="after_load"),
+        conversation(spec),
+        task,
     ])
-    return root, kit.materials()
+    assets = kit.materials()
+    assets.update(clips)
+    assets.update(fade_clips(level))
+    return root, assets
+
+
+def summary(index):
+    spec = LEVELS[index]
+    kinds = spec["animals"]
+    animals = "%d %s" % (len(kinds), NAMES[kinds[0]].lower() + ("s" if len(kinds) > 1 and kinds[0] != "sheep" else ""))
+    countdown = "%d s" % countdown_of(index) if countdown_of(index) else "none"
+    return "career %2d: route %4.0f m, %s from the %s farm, countdown %s, reward %d" % (
+        index + 1, route_length(spec), animals, spec["farm"], countdown, REWARDS[index])
 
 
 def main(argv):
@@ -148,6 +519,8 @@ def main(argv):
     for i in indices:
         root, assets = build(i)
         print("wrote", kit.write_prefab("assets/prefabs/levels/career_%d.json" % (i + 1), root, assets))
+    for i in indices:
+        print(summary(i))
 
 
 if __name__ == "__main__":

@@ -361,6 +361,7 @@ engine::Component* Runner::target(const Words& w, std::string& type, std::string
 engine::ReadContext Runner::value_context() {
     engine::ReadContext ctx;
     ctx.file = file_ + ":" + std::to_string(line_);
+    ctx.assets = engine_ ? engine_->scene_assets() : nullptr;  // values may name the scene's assets
     ctx.find_id = [this](std::string_view id) {
         engine::SceneObject* o = object("@" + std::string(id));
         return o ? o : object(std::string(id));
@@ -811,6 +812,10 @@ void add_script_check(std::string kind, ScriptCheckFn check) {
 
 void add_script_engine_hook(std::string name, ScriptEngineHook hook) {
     engine_hooks()[std::move(name)] = std::move(hook);
+}
+
+void run_script_engine_hooks(engine::Engine& engine) {
+    for (const auto& [name, hook] : engine_hooks()) hook(engine);
 }
 
 void add_script_finish_hook(std::string name, ScriptEngineHook hook) {

@@ -42,6 +42,10 @@ void add_script_check(std::string kind, ScriptCheckFn check);
 using ScriptEngineHook = std::function<void(engine::Engine&)>;
 void add_script_engine_hook(std::string name, ScriptEngineHook hook);
 
+// Runs the engine hooks on an engine that is not a script's (autoplay, replays), so it is set up
+// as every headless run has it.
+void run_script_engine_hooks(engine::Engine& engine);
+
 // Runs on each script's engine after its last line, before the engine goes (e.g. to draw the
 // final state). Same naming rule as the engine hooks.
 void add_script_finish_hook(std::string name, ScriptEngineHook hook);

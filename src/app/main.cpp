@@ -11,6 +11,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/App.h"
+#include "app/Autoplay.h"
 #include "app/ScriptRunner.h"
 #include "app/VehicleCommands.h"
 #include "app/WindowRun.h"
@@ -32,6 +33,8 @@ With no command, opens the game's window and plays from the splash screen.
 commands:
   shot OUT.png       draw a frame offscreen (no display needed) and write it as a PNG
   script FILE...     run scenario scripts headless; prints failures and "N passed, N failed"
+  autoplay           the built-in player plays levels from the splash screen on, one line per
+                     level and "N passed, N failed"; options below (default: career level 1)
   check FILE...      validate scene and prefab files; exits non-zero on any problem
   list types         the component types scene files may use
   list fields TYPE   the fields and methods of a component type
@@ -55,6 +58,19 @@ options:
   --frames N         shot: draw N frames at 1/60 s before taking the picture (default 1)
   --fps              shot: print how many frames a second were drawn
   --quality N        start at quality level N (0..5; the settings screen may change it)
+
+autoplay options:
+  --mode M           play mode M (1 career, 2 free, 3, 4, 5 ship, 6 story): every level it offers
+  --level L          play level L of the mode (1-based; earlier levels first while it is locked)
+  --all              every level of every mode the selection screen offers
+  --seed S           random numbers from seed S (default 1)
+  --shots DIR        write a PNG at each step of a level (needs an offscreen GL context)
+  --window           watch it play in a window
+  --progress         print a line at each step of a level
+  --trace            also a line every game second: where the player is and where it heads
+  --time-limit S     game seconds before a level counts as timed out (default 900)
+  --record FILE      write every frame's input and taps, and the state it ends in
+  --replay FILE      play a recording back; fails unless it ends in the recorded state
 )";
 
 int usage_error(const std::string& message) {
@@ -162,6 +178,7 @@ int run_list(const app::Options& options, const std::vector<std::string>& what) 
 int main(int argc, char** argv) {
     app::WindowRunOptions window;
     app::Options options;
+    app::AutoplayOptions autoplay;
     options.assets_dir = app::default_assets_dir();
     options.data_dir = app::default_data_dir();
     std::vector<std::string> args;
@@ -199,7 +216,10 @@ int main(int argc, char** argv) {
                 (std::sscanf(v, "%d", &window.quality) != 1 || window.quality < 0 || window.quality > 5))
                 return usage_error("--quality needs a level from 0 to 5");
         } else if (a.rfind("--", 0) == 0) {
-            return usage_error("unknown option " + a);
+            bool matched = false;
+            const std::string error = app::parse_autoplay_option(argc, argv, i, autoplay, matched);
+            if (!error.empty()) return usage_error(error);
+            if (!matched) return usage_error("unknown option " + a);
         } else {
             args.push_back(a);
         }
@@ -223,13 +243,19 @@ int main(int argc, char** argv) {
     }
     if (command == "shot") {
         if (rest.size() != 1) return usage_error("shot needs one OUT.png");
+        app::add_vehicle_script_commands();  // a shot's script may drive and walk
         return app::run_shot(options, window, rest[0]);
     }
     if (command == "list") return run_list(options, rest);
+    if (command == "autoplay") {
+        if (!rest.empty()) return usage_error("autoplay takes options only, got \"" + rest[0] + "\"");
+        return app::run_autoplay(options, window, autoplay);
+    }
     if (command == "check") {
         if (rest.empty()) return usage_error("check needs at least one FILE");
         return run_check(options, rest);
     }
-    return usage_error("unknown command \"" + command + "\"" +
-                       engine::did_you_mean(command, {"shot", "script", "check", "list", "help"}));
+    return usage_error(
+        "unknown command \"" + command + "\"" +
+        engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
 }

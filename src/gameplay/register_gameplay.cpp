@@ -8,6 +8,7 @@
 #include "gameplay/LevelTriggers.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
+#include "gameplay/levelTimeLimit.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -102,6 +103,9 @@ void register_level_scripts(engine::Registry& reg) {
         .method("startLevel", &levelManager::startLevel)
         .method("addObjects", &levelManager::addObjects)
         .method("deleteObjects", &levelManager::deleteObjects);
+    reg.component<levelTimeLimit>("levelTimeLimit")
+        .field("seconds", &levelTimeLimit::seconds)
+        .field("shown", &levelTimeLimit::shown);
     reg.component<levelTask>("levelTask")
         .field("mapPoint1", &levelTask::mapPoint1)
         .field("point1_Objects", &levelTask::point1_Objects)

@@ -44,9 +44,10 @@ void GenerateWaves::moveSea() {
     const sea_kernel::FrameSetup frame =
         sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, engine::game_time());
     sea_kernel::displace(frame, rest_, moved_);
+    std::vector<engine::Vec3>& drawn = waterMesh->vertices;
+    drawn.resize(newVertices.size());
     for (std::size_t i = 0; i < newVertices.size(); ++i)
-        newVertices[i] = {moved_.x[i], moved_.y[i], moved_.z[i]};
-    waterMesh->vertices = newVertices;
+        drawn[i] = newVertices[i] = {moved_.x[i], moved_.y[i], moved_.z[i]};
     waterMesh->mark_changed();
     if (grid_.valid())
         grid_normals_.compute(grid_, moved_, waterMesh->normals);

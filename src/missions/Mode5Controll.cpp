@@ -7,6 +7,7 @@
 #include "gameplay/KitLink.h"
 #include "gameplay/Level1.h"
 #include "gameplay/levelManager.h"
+#include "missions/WaterFailure.h"
 #include "missions/cars.h"
 #include "missions/truckObjects.h"
 #include "platform/engine/Engine.h"
@@ -31,6 +32,12 @@ void fading_screen(bool shown) {
 
 void celebrate() {
     if (Paricals* p = Paricals::instance.get()) p->ParticalOn();
+}
+
+// The level has already been won or lost (its outcome text or panel is up).
+bool level_over() {
+    const GameController* gc = GameController::instance.get();
+    return gc && water_failure::level_over(*gc);
 }
 
 void complete_level() {
@@ -120,7 +127,8 @@ void Mode5Controll::on_trigger_enter(engine::SceneObject& other) {
         start_sequence(DelayChangePlayer());
         kit::set_driving(&object(), false);
     }
-    if (tag == "Final") {
+    if (tag == "Final" && !oneTime && !level_over()) {
+        oneTime = true;
         set_drag(kSlowDrag);
         start_sequence(DelayLevelCopmlete());
     }

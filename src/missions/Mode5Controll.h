@@ -6,7 +6,8 @@
 //   "Hospital"    2.5 s later the animal is off and the level complete
 //   "SkyBox", "SkyBoxRain"  the day sky; the rain sky with the rain effect
 //   "Final1"      control taken away; 3 s later the second truck takes over
-//   "Final"       1 s the fading screen, 2 s the level's show, 7 s the level complete
+//   "Final"       1 s the fading screen, 2 s the level's show, 7 s the level complete (once: a
+//                 second contact, or one after the level was lost, does nothing)
 //   "Final2"      6 s later the free-mode vehicle and missions come back and this truck goes
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     std::shared_ptr<engine::Material> Day1;
     std::shared_ptr<engine::Material> Rain;
     std::vector<engine::Ref<engine::Animator>> Dad;  // per story level: bool "walk"
+    bool oneTime = false;                            // the level's end has begun
 
     void on_start() override;
     void on_destroy() override;

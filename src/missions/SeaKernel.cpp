@@ -202,8 +202,11 @@ SEA_KERNEL_CLONES void GridNormals::compute(const Grid& grid, const Points& v,
     // row's end into room that is cleared again or overwritten by the next row.
     const int stride = cols + 1;
     const std::size_t cells = static_cast<std::size_t>(stride) * (rows + 1) + 2 * kLanes;
-    for (auto* a : {&f1x_, &f1y_, &f1z_, &f2x_, &f2y_, &f2z_}) a->assign(cells, 0.0f);
-    for (auto* a : {&nx_, &ny_, &nz_}) a->assign(static_cast<std::size_t>(cols) * rows + 2 * kLanes, 0.0f);
+    // The frame is cleared once per grid size: every frame writes the same cells and clears its
+    // overrun again.
+    if (f1x_.size() != cells) {
+        for (auto* a : {&f1x_, &f1y_, &f1z_, &f2x_, &f2y_, &f2z_}) a->assign(cells, 0.0f);
+    }
     float *f1x = f1x_.data(), *f1y = f1y_.data(), *f1z = f1z_.data();
     float *f2x = f2x_.data(), *f2y = f2y_.data(), *f2z = f2z_.data();
     const int last = cols - 1;
@@ -235,6 +238,9 @@ SEA_KERNEL_CLONES void GridNormals::compute(const Grid& grid, const Points& v,
             for (float* a : {f1x, f1y, f1z, f2x, f2y, f2z}) a[cell + c] = 0;
     }
     const f8 tiny = splat(1e-8f), one = splat(1), zero = splat(0);
+    const std::size_t count = static_cast<std::size_t>(cols) * rows;
+    normals.resize(count);
+    engine::Vec3* dst = normals.data();
     for (int r = 0; r < rows; ++r) {
         // A vertex is corner a of its own cell's first face, b of both faces to its left, c of
         // both faces below and d of the second face of the cell below-left.
@@ -252,14 +258,13 @@ SEA_KERNEL_CLONES void GridNormals::compute(const Grid& grid, const Points& v,
             for (int i = 0; i < kLanes; ++i) len[i] = std::sqrt(squared[i]);
             const i8 keep = len > tiny;
             const f8 inv = select(keep, one / select(keep, len, one), zero);
-            store(nx_.data() + out + c, sx * inv);
-            store(ny_.data() + out + c, sy * inv);
-            store(nz_.data() + out + c, sz * inv);
+            const f8 ox = sx * inv, oy = sy * inv, oz = sz * inv;
+            // Straight into the mesh's normals; lanes past the row's end belong to the next row
+            // (written again there) or lie past the last vertex (dropped).
+            const int lanes = std::min(kLanes, cols - c);
+            for (int i = 0; i < lanes; ++i) dst[out + c + i] = {ox[i], oy[i], oz[i]};
         }
     }
-    const std::size_t count = static_cast<std::size_t>(cols) * rows;
-    normals.resize(count);
-    for (std::size_t i = 0; i < count; ++i) normals[i] = {nx_[i], ny_[i], nz_[i]};
 }
 
 }  // namespace sea_kernel

@@ -57,7 +57,7 @@ public:
     void compute(const Grid& grid, const Points& v, std::vector<engine::Vec3>& normals);
 
 private:
-    std::vector<float> f1x_, f1y_, f1z_, f2x_, f2y_, f2z_, nx_, ny_, nz_;
+    std::vector<float> f1x_, f1y_, f1z_, f2x_, f2y_, f2z_;
 };
 
 }  // namespace sea_kernel

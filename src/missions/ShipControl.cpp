@@ -3,6 +3,8 @@
 #include "gameplay/FreeMode.h"
 #include "gameplay/GameController.h"
 #include "gameplay/KitLink.h"
+#include "missions/ShipRoute.h"
+#include "missions/WaterFailure.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -44,7 +46,7 @@ void ShipControl::on_trigger_enter(engine::SceneObject& other) {
         if (engine::SceneObject* rig = required(&ShipControl::ShipCameraRig))
             if (engine::SceneObject* rain = rig->child(0)) rain->set_active(true);
     }
-    if (other.compare_tag("CheckPoint")) {
+    if (other.compare_tag("CheckPoint") && counts(other)) {
         engine::SceneObject* a = other.child(0);
         engine::SceneObject* b = other.child(1);
         if (a) a->set_active(true);
@@ -52,17 +54,28 @@ void ShipControl::on_trigger_enter(engine::SceneObject& other) {
         if (!a || !b)
             engine::log_error("ShipControl: checkpoint \"" + other.path() + "\" needs two children");
     }
-    if (other.compare_tag("ShipfreeMode")) {
+    if (other.compare_tag("ShipfreeMode") && !oneTime) {
         arrive(other);
         start_sequence(DelayLevelFree(engine::Ref<engine::SceneObject>(&other)));
     }
-    if (other.compare_tag("Final")) {
+    if (other.compare_tag("Final") && !oneTime && !level_ended()) {
         arrive(other);
         start_sequence(DelayLevelCopmlete(engine::Ref<engine::SceneObject>(&other)));
     }
 }
 
+bool ShipControl::counts(const engine::SceneObject& checkpoint) {
+    ShipRoute* route = ShipRoute::instance.get();
+    return !route || !route->holds(checkpoint) || route->pass(checkpoint);
+}
+
+bool ShipControl::level_ended() {
+    const GameController* gc = GameController::instance.get();
+    return gc && water_failure::level_over(*gc);
+}
+
 void ShipControl::arrive(engine::SceneObject& volume) {
+    oneTime = true;
     kit::set_drag(&object(), kArrivalDrag);
     set_active_required(&ShipControl::VehicleCameraRig, false);
     show_first_child(volume, true);
@@ -90,5 +103,6 @@ engine::Sequence ShipControl::DelayLevelFree(engine::Ref<engine::SceneObject> vo
         engine::set_active(free->MainPlayer, true);
         engine::set_active(free->MissionObjMain, true);
     }
+    oneTime = false;
     object().set_active(false);
 }

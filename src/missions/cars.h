@@ -1,6 +1,6 @@
 #pragma once
 // The two-truck hand-over: the second truck waits without player control until SetPlayer moves
-// the control from the first truck to it.
+// the control from the first truck to it and points the route line at the second truck's target.
 
 #include "platform/engine/Component.h"
 

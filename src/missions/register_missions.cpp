@@ -15,6 +15,7 @@
 #include "missions/SeaGrid.h"
 #include "missions/Sheep.h"
 #include "missions/ShipControl.h"
+#include "missions/ShipRoute.h"
 #include "missions/Typingtext.h"
 #include "missions/Waves.h"
 #include "missions/animalSound.h"
@@ -25,6 +26,7 @@
 #include "missions/playerDetection.h"
 #include "missions/thirdPersonDetection.h"
 #include "missions/tiger.h"
+#include "missions/truckAtSetPiece.h"
 #include "missions/truckDetection.h"
 #include "missions/truckID.h"
 #include "missions/truckObjects.h"
@@ -135,6 +137,7 @@ void register_mission_steps(engine::Registry& reg) {
         .field("oneTime2", &truckDetection::oneTime2)
         .field("omeTime3", &truckDetection::omeTime3)
         .method("StartGoatLoadMission", &truckDetection::StartGoatLoadMission);
+    reg.component<truckAtSetPiece>("truckAtSetPiece");
     reg.component<AnimalEnterManager>("AnimalEnterManager")
         .field("Animal", &AnimalEnterManager::Animal)
         .field("Animal2", &AnimalEnterManager::Animal2)
@@ -163,6 +166,7 @@ void register_mission_steps(engine::Registry& reg) {
         .field("Day1", &Mode5Controll::Day1)
         .field("Rain", &Mode5Controll::Rain)
         .field("Dad", &Mode5Controll::Dad)
+        .field("oneTime", &Mode5Controll::oneTime)
         .method("startWalking", &Mode5Controll::startWalking)
         .method("ElephantShow", &Mode5Controll::ElephantShow)
         .method("CowGoatShow", &Mode5Controll::CowGoatShow)
@@ -188,7 +192,12 @@ void register_mission_steps(engine::Registry& reg) {
         .field("TruckWithCowAndGoat", &ShipControl::TruckWithCowAndGoat)
         .field("OtherAnimal", &ShipControl::OtherAnimal)
         .field("Day1", &ShipControl::Day1)
-        .field("Rain", &ShipControl::Rain);
+        .field("Rain", &ShipControl::Rain)
+        .field("oneTime", &ShipControl::oneTime);
+    reg.component<ShipRoute>("ShipRoute")
+        .field("checkpoints", &ShipRoute::checkpoints)
+        .field("arrival", &ShipRoute::arrival)
+        .field("next", &ShipRoute::next);
     reg.component<waterSplash>("waterSplash");
 }
 

@@ -26,6 +26,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Registry.h"
+#include "support/Advance.h"
 
 namespace adstest {
 
@@ -111,7 +112,7 @@ protected:
         engine_->tick(kFrame);
     }
     void run(double seconds) {
-        for (int i = std::lround(std::ceil(seconds / kFrame - 1e-6)); i > 0; --i) frame();
+        testsupport::advance(seconds, kFrame, [this] { frame(); });
     }
 
     // A manager on a new object, fields set before its first moment. Debug lines are on.

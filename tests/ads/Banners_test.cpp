@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "AdsFixture.h"
+#include "support/AdEventNames.h"
 
 namespace adstest {
 namespace {
 
 using Manager = ZentoAdmobAdsManager;
+using testsupport::ad_event;
 
 // What one slot is made of, for the tables below.
 struct SlotCase {
@@ -26,12 +28,12 @@ struct SlotCase {
     AdsLoadingStatus failed_status;
     // The lines (or events) of: medium load, medium loaded, medium failed, low load, low loaded,
     // low failed.
-    const char* medium_load;
-    const char* medium_loaded;
-    const char* medium_failed;
-    const char* low_load;
-    const char* low_loaded;
-    const char* low_failed;
+    std::string medium_load;
+    std::string medium_loaded;
+    std::string medium_failed;
+    std::string low_load;
+    std::string low_loaded;
+    std::string low_failed;
     bool lines_are_events;
     std::size_t subscriptions_after_low_load;
 };
@@ -89,12 +91,12 @@ const SlotCase kSlots[] = {
      &Manager::mediumBannerStatus,
      &Manager::MediumbannerLowEcpm,
      AdsLoadingStatus::NotLoaded,
-     "Admob_MB_LoadRequest_M_Ecpm",
-     "Admob_MB_Loaded_M_Ecpm",
-     "Admob_MB_NoInventory_M_Ecpm",
-     "Admob_MB_LoadRequest_L_Ecpm",
-     "Admob_MB_Loaded_L_Ecpm",
-     "Admob_MB_NoInventory_L_Ecpm",
+     ad_event("MB", "LoadRequest", 'M'),
+     ad_event("MB", "Loaded", 'M'),
+     ad_event("MB", "NoInventory", 'M'),
+     ad_event("MB", "LoadRequest", 'L'),
+     ad_event("MB", "Loaded", 'L'),
+     ad_event("MB", "NoInventory", 'L'),
      true,
      1},
 };
@@ -106,7 +108,7 @@ constexpr const char* kMediumTiersFail = R"({"extends": "fill", "primary": {"uni
 
 class Banners : public AdsTest {
 protected:
-    bool reported(const SlotCase& slot, const char* text) const {
+    bool reported(const SlotCase& slot, const std::string& text) const {
         return slot.lines_are_events ? has_event(text) : logged(text);
     }
     static std::optional<ads::BannerInfo> banner(const std::string& unit) {
@@ -255,7 +257,7 @@ TEST_F(Banners, ShowSmallBanner1BeforeInitializationOnlyHides) {
 TEST_F(Banners, ShowMediumBannerMovesTheMediumRectangleWithoutHidingFirst) {
     Manager* manager = started_manager();
     manager->ShowMediumBanner(ads::AdPosition::Center);
-    EXPECT_TRUE(has_event("Admob_MB_ShowCall_M_Ecpm"));
+    EXPECT_TRUE(has_event(ad_event("MB", "ShowCall", 'M')));
     const auto shown = visible_banners();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].size, ads::AdSize::MediumRectangle);
@@ -282,7 +284,7 @@ TEST_F(Banners, ShowingSmallBanner2TwiceKeepsOneViewOnScreen) {
 
 struct LandingCase {
     bool low_tier;
-    const char* displayed;
+    std::string displayed;
 };
 
 class MediumBannerLanding : public Banners, public ::testing::WithParamInterface<LandingCase> {};
@@ -306,8 +308,9 @@ TEST_P(MediumBannerLanding, ClickOpensAndClosesTheLandingPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, MediumBannerLanding,
-                         ::testing::Values(LandingCase{false, "Admob_MB_Displayed_M_Ecpm"},
-                                           LandingCase{true, "Admob_MB_Displayed_L_Ecpm"}));
+                         ::testing::Values(LandingCase{false, ad_event("MB", "Displayed", 'M')},
+                                           LandingCase{true, ad_event("MB", "Displayed", 'L')}),
+                         [](const auto& info) { return info.param.low_tier ? "low_tier" : "medium_tier"; });
 
 TEST_F(Banners, OfflineAtStartNoBannerIsEverShown) {
     engine::Platform::set_reachability(engine::NetworkReachability::NotReachable);

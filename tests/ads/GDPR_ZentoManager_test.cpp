@@ -63,7 +63,8 @@ TEST_P(ConsentNotRequired, TheFormIsLoadedButNotShown) {
     EXPECT_EQ(show_error(*consent->_consentForm), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ConsentNotRequired, ::testing::Values("not_required", "obtained"));
+INSTANTIATE_TEST_SUITE_P(Statuses, ConsentNotRequired, ::testing::Values("not_required", "obtained"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(Consent, NoFormAvailableLoadsNothing) {
     GDPR_ZentoManager* consent = add_consent();

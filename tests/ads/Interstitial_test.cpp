@@ -2,6 +2,7 @@
 // and the counted fallback subscriptions.
 
 #include "AdsFixture.h"
+#include "support/CaseNames.h"
 
 namespace adstest {
 namespace {
@@ -84,7 +85,8 @@ TEST_P(InterstitialNothingShown, EvenWithASecondaryAdLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterstitialNothingShown,
                          ::testing::Values(NothingShownCase{"not-ready", true},  // before initialization
-                                           NothingShownCase{"fill", false}));  // primary tier, nothing ready
+                                           NothingShownCase{"fill", false}),  // primary tier, nothing ready
+                         [](const auto& info) { return testsupport::case_name(info.param.profile); });
 
 TEST_F(Interstitial, LoadErrorKeepsThePrimaryTierAndTheNextRequestTriesItAgain) {
     use("no-fill");

@@ -194,7 +194,12 @@ TEST_P(RewardPaths, EachShownAdGrantsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RewardPaths,
                          ::testing::Values(RewardPath{"fill", false, false}, RewardPath{"fill", true, false},
-                                           RewardPath{"secondary-fill", false, true}));
+                                           RewardPath{"secondary-fill", false, true}),
+                         [](const auto& info) {
+                             return info.param.interstitial ? "rewarded_interstitial"
+                                    : info.param.secondary  ? "secondary_video"
+                                                            : "video";
+                         });
 
 TEST_F(Rewarded, TwoOpenFailuresOfPrimaryVideosLeaveTwoSubscriptions) {
     use_profile("rewarded-nowhere", R"({"extends": "primary-show-fails",

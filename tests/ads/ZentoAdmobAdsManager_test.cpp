@@ -82,6 +82,7 @@ TEST_F(ManagerCore, SecondaryInitializationFailureIsOneConsoleLineThatLogsDoNotS
 
 // Which adapter names start the ad manager, and how often the start loads run.
 struct AdapterCase {
+    const char* name;
     const char* adapters;  // the profile's adapter list
     bool initialized;
     int start_loads;  // medium banner load requests at start
@@ -112,14 +113,16 @@ TEST_P(AdapterRule, MatchingReadyAdaptersStartTheLoads) {
 INSTANTIATE_TEST_SUITE_P(
     Names, AdapterRule,
     ::testing::Values(
-        AdapterCase{R"([{"class": "Sim.MobileAds", "state": "ready"}])", true, 1, 1},
-        AdapterCase{R"([{"class": "Sim.ExampleClass", "state": "ready"}])", true, 1, 1},
-        AdapterCase{R"([{"class": "ExampleClass.MobileAds", "state": "ready"}])", true, 2, 1},
-        AdapterCase{R"([{"class": "Sim.Mediation", "state": "ready"}])", false, 0, 1},
-        AdapterCase{R"([{"class": "Sim.MobileAds", "state": "not_ready"}])", false, 0, 0},
+        AdapterCase{"mobile_ads", R"([{"class": "Sim.MobileAds", "state": "ready"}])", true, 1, 1},
+        AdapterCase{"example_class", R"([{"class": "Sim.ExampleClass", "state": "ready"}])", true, 1, 1},
+        AdapterCase{"both_names", R"([{"class": "ExampleClass.MobileAds", "state": "ready"}])", true, 2, 1},
+        AdapterCase{"other_adapter", R"([{"class": "Sim.Mediation", "state": "ready"}])", false, 0, 1},
+        AdapterCase{"not_ready", R"([{"class": "Sim.MobileAds", "state": "not_ready"}])", false, 0, 0},
         AdapterCase{
+            "two_ready_adapters",
             R"([{"class": "Sim.Aux", "state": "ready"}, {"class": "Sim.MobileAds", "state": "ready"}])", true,
-            1, 2}));
+            1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerCore, InitializationWaitsForTheMainThread) {
     Manager* manager = add_manager();

@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "AdsFixture.h"
+#include "support/CaseNames.h"
 
 namespace adstest {
 namespace {
@@ -77,7 +80,12 @@ TEST_P(AppOpenAge, AnAdFourHoursOldIsNeverShown) {
 
 INSTANTIATE_TEST_SUITE_P(Hours, AppOpenAge,
                          ::testing::Values(AgeCase{0.0, true}, AgeCase{3.99, true}, AgeCase{4.0, false},
-                                           AgeCase{30.0, false}));
+                                           AgeCase{30.0, false}),
+                         [](const auto& info) {
+                             char hours[16];
+                             std::snprintf(hours, sizeof hours, "%g", info.param.hours);
+                             return testsupport::case_name(std::string("hours_") + hours);
+                         });
 
 TEST_F(AppOpen, ClosingStartsTheNextLoadAtOnceAndRefusesShowsUntilItCompletes) {
     appOpenManager* component = loaded_app_open();

@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include "RecordingAds.h"
 #include "frontend/LoadScene.h"
 #include "frontend/SoundManager.h"
 #include "frontend/register_frontend.h"
@@ -21,6 +20,10 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "progress/register_progress.h"
+#include "support/Advance.h"
+#include "support/RecordingAds.h"
+
+using testsupport::RecordingAds;
 
 inline constexpr double kDt = 1.0 / 60.0;
 
@@ -60,9 +63,7 @@ protected:
         if (!engine_) engine_ = std::make_unique<engine::Engine>(assets.empty() ? assets_.string() : assets);
         return *engine_;
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) engine().tick(kDt);
-    }
+    void run(int frames) { testsupport::advance(engine(), frames * kDt); }
     // Frames run until `done` holds, at most `limit`; the count, or -1.
     template <class Pred>
     int run_until(Pred done, int limit) {

@@ -37,28 +37,31 @@ protected:
     engine::Image* bar = nullptr;
 };
 
-TEST_F(LoadSceneTest, ShowsContinueWhenReadyAndSwitchesOnlyWhenItIsPressed) {
-    for (bool with_bar : {true, false}) {
-        SetUp();
-        engine_.reset();
-        LoadScene::SceneName = "Next";
-        LoadScene* l = screen(with_bar);
-        EXPECT_FALSE(button->active_self());
-        ASSERT_GT(frames_until_ready(), 0) << with_bar;
-        EXPECT_FALSE(text->active_self());
-        if (with_bar) {
-            EXPECT_EQ(bar->fill_amount(), 1);
-        }
-        run(300);
-        EXPECT_EQ(engine().scene_name(), "") << with_bar;  // never before the button
-        EXPECT_NE(engine().find_path("LoadScene"), nullptr);
-        l->ContinueLoadScene();
-        run(1);
-        EXPECT_EQ(engine().scene_name(), "Next") << with_bar;
-        EXPECT_EQ(engine().find_path("LoadScene"), nullptr);
-        EXPECT_NE(engine().find_path("NextRoot"), nullptr);
+// With and without a progress bar.
+class LoadSceneBar : public LoadSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadSceneBar, ShowsContinueWhenReadyAndSwitchesOnlyWhenItIsPressed) {
+    const bool with_bar = GetParam();
+    LoadScene::SceneName = "Next";
+    LoadScene* l = screen(with_bar);
+    EXPECT_FALSE(button->active_self());
+    ASSERT_GT(frames_until_ready(), 0);
+    EXPECT_FALSE(text->active_self());
+    if (with_bar) {
+        EXPECT_EQ(bar->fill_amount(), 1);
     }
+    run(300);
+    EXPECT_EQ(engine().scene_name(), "");  // never before the button
+    EXPECT_NE(engine().find_path("LoadScene"), nullptr);
+    l->ContinueLoadScene();
+    run(1);
+    EXPECT_EQ(engine().scene_name(), "Next");
+    EXPECT_EQ(engine().find_path("LoadScene"), nullptr);
+    EXPECT_NE(engine().find_path("NextRoot"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LoadSceneBar, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "with_bar" : "without_bar"; });
 
 TEST_F(LoadSceneTest, AnUnknownSceneIsReportedAndTheScreenStays) {
     LoadScene::SceneName = "Nowhere";

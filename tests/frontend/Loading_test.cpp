@@ -81,24 +81,29 @@ protected:
     }
 };
 
-TEST_F(LoadingSplashTest, StartsAtZeroAndGrowsByFifteenHundredthsASecondWithinTheSliderRange) {
-    struct Case {
-        float max, after_two_seconds, after_twenty;
-    };
-    const Case cases[] = {{1, 0.3f, 1}, {2, 0.3f, 2}, {0.2f, 0.2f, 0.2f}};
-    for (const Case& c : cases) {
-        SetUp();
-        engine_.reset();
-        engine::Slider* slider = splash(0, c.max, 0.7f);
-        run(1);
-        EXPECT_NEAR(slider->value(), std::min(c.max, float(kDt * 0.15)), 1e-6) << c.max;  // from 0, not 0.7
-        run(119);
-        EXPECT_NEAR(slider->value(), c.after_two_seconds, 1e-3) << c.max;
-        run(1080);
-        EXPECT_FLOAT_EQ(slider->value(), c.after_twenty) << c.max;
-        EXPECT_EQ(engine().scene_name(), "") << c.max;  // it never triggers anything
-    }
+struct SplashCase {
+    const char* name;
+    float max, after_two_seconds, after_twenty;
+};
+
+class LoadingSplashRange : public LoadingSplashTest, public ::testing::WithParamInterface<SplashCase> {};
+
+TEST_P(LoadingSplashRange, StartsAtZeroAndGrowsByFifteenHundredthsASecondWithinTheSliderRange) {
+    const SplashCase& c = GetParam();
+    engine::Slider* slider = splash(0, c.max, 0.7f);
+    run(1);
+    EXPECT_NEAR(slider->value(), std::min(c.max, float(kDt * 0.15)), 1e-6);  // from 0, not 0.7
+    run(119);
+    EXPECT_NEAR(slider->value(), c.after_two_seconds, 1e-3);
+    run(1080);
+    EXPECT_FLOAT_EQ(slider->value(), c.after_twenty);
+    EXPECT_EQ(engine().scene_name(), "");  // it never triggers anything
 }
+
+INSTANTIATE_TEST_SUITE_P(SliderMaxima, LoadingSplashRange,
+                         ::testing::Values(SplashCase{"max_1", 1, 0.3f, 1}, SplashCase{"max_2", 2, 0.3f, 2},
+                                           SplashCase{"max_0_2", 0.2f, 0.2f, 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadingSplashTest, AtTimeScaleZeroTheSliderHolds) {
     engine::Slider* slider = splash(0, 1, 0);

@@ -169,33 +169,43 @@ TEST_F(GameControllerTest, BadTablesAndIndicesNameTheFieldAndTheRestOfTheSetUpRu
     EXPECT_EQ(SaveData::Instance().Coins(), 0);
 }
 
-TEST_F(GameControllerTest, CompletionRaisesTheCounterOnlyFromTheHighestOpenLevel) {
-    const struct {
-        int mode, index, counter, after;
-    } cases[] = {{1, 2, 3, 4}, {1, 2, 4, 4}, {1, 9, 10, 11}, {1, 9, 11, 11}, {5, 4, 5, 6}, {6, 0, 1, 2}};
-    for (const auto& c : cases) {
-        SetUp();
-        play(c.mode);
-        SaveData& save = SaveData::Instance();
-        (c.mode == 1   ? save.CurrentLevel
-         : c.mode == 5 ? save.CurrentLevelShip
-                       : save.CurrentLevelHeleped) = c.index;
-        const char* key = c.mode == 1 ? "Level" : c.mode == 5 ? "LevelShip" : "LevelStory";
-        engine::Prefs::set_int(key, c.counter);
-        build(1, 10);
-        frames(2);
-        gc->levelCompleted();
-        const int counter = engine::Prefs::get_int(key, 1);
-        EXPECT_EQ(counter, c.after) << "mode " << c.mode << " index " << c.index << " counter " << c.counter;
-        EXPECT_EQ(save.Coins(), 100);
-        EXPECT_TRUE(active(gc->Game_Elements.levelCompleteText));
-        seconds(1.05);
-        EXPECT_TRUE(active(gc->Game_Elements.LevelComplete));
-        EXPECT_FALSE(active(gc->Game_Elements.levelCompleteText));
-    }
+struct CompletionCase {
+    int mode, index, counter, after;
+};
+
+class Completion : public GameControllerTest, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(Completion, RaisesTheCounterOnlyFromTheHighestOpenLevel) {
+    const CompletionCase& c = GetParam();
+    play(c.mode);
+    SaveData& save = SaveData::Instance();
+    (c.mode == 1   ? save.CurrentLevel
+     : c.mode == 5 ? save.CurrentLevelShip
+                   : save.CurrentLevelHeleped) = c.index;
+    const char* key = c.mode == 1 ? "Level" : c.mode == 5 ? "LevelShip" : "LevelStory";
+    engine::Prefs::set_int(key, c.counter);
+    build(1, 10);
+    frames(2);
+    gc->levelCompleted();
+    EXPECT_EQ(engine::Prefs::get_int(key, 1), c.after);
+    EXPECT_EQ(save.Coins(), 100);
+    EXPECT_TRUE(active(gc->Game_Elements.levelCompleteText));
+    seconds(1.05);
+    EXPECT_TRUE(active(gc->Game_Elements.LevelComplete));
+    EXPECT_FALSE(active(gc->Game_Elements.levelCompleteText));
 }
 
-TEST_F(GameControllerTest, RewardCasesAndDoubling) {
+INSTANTIATE_TEST_SUITE_P(ModesAndCounters, Completion,
+                         ::testing::Values(CompletionCase{1, 2, 3, 4}, CompletionCase{1, 2, 4, 4},
+                                           CompletionCase{1, 9, 10, 11}, CompletionCase{1, 9, 11, 11},
+                                           CompletionCase{5, 4, 5, 6}, CompletionCase{6, 0, 1, 2}),
+                         [](const auto& info) {
+                             const CompletionCase& c = info.param;
+                             return "mode" + std::to_string(c.mode) + "_level" + std::to_string(c.index) +
+                                    "_counter" + std::to_string(c.counter);
+                         });
+
+TEST_F(GameControllerTest, ARewardBaseLevelPaysItsRewardAndDoublingPaysItAgain) {
     play(1);
     build();
     frames(2);
@@ -207,8 +217,9 @@ TEST_F(GameControllerTest, RewardCasesAndDoubling) {
     EXPECT_EQ(gc->Game_Elements.levelCompleteReward->text, "200");
     EXPECT_EQ(SaveData::Instance().Coins(), 200);
     EXPECT_FALSE(active(gc->Game_Elements.doubleRewardBtn));
+}
 
-    SetUp();
+TEST_F(GameControllerTest, ALevelThatIsNoRewardBasePaysNothingAndOffersNoDoubling) {
     play(1);
     build();
     frames(2);
@@ -231,7 +242,7 @@ TEST_F(GameControllerTest, FreeModeCompletionPaysCareerEntryZeroAndShowsNothing)
     EXPECT_FALSE(active(gc->Game_Elements.LevelComplete));
 }
 
-TEST_F(GameControllerTest, CountdownTurnsRedFailsOnceAtZeroAndNeverForFractionalTimes) {
+TEST_F(GameControllerTest, CountdownTurnsRedAndFailsOnceAtZero) {
     play(1);
     build();
     gc->isTimerEnabled = true;
@@ -251,8 +262,9 @@ TEST_F(GameControllerTest, CountdownTurnsRedFailsOnceAtZeroAndNeverForFractional
     seconds(3);
     EXPECT_EQ(gc->time, "00:-01");
     EXPECT_FALSE(active(gc->Game_Elements.levelFailedText));
+}
 
-    SetUp();
+TEST_F(GameControllerTest, CountdownNeverFailsForAFractionalTime) {
     play(1);
     build();
     gc->isTimerEnabled = true;
@@ -260,8 +272,9 @@ TEST_F(GameControllerTest, CountdownTurnsRedFailsOnceAtZeroAndNeverForFractional
     seconds(5);
     EXPECT_FLOAT_EQ(gc->LevelTime, -0.5f);
     EXPECT_FALSE(active(gc->Game_Elements.levelFailedText));
+}
 
-    SetUp();
+TEST_F(GameControllerTest, APausedCountdownHolds) {
     play(1);
     build();
     gc->isTimerEnabled = true;

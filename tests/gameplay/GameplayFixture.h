@@ -29,6 +29,7 @@
 #include "scene/MapLine.h"
 #include "scene/register_scene.h"
 #include "selection/Level_Selections.h"
+#include "support/Advance.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 
@@ -80,10 +81,8 @@ protected:
         o->set_active(active);
         return o;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->tick(kDt);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    void frames(int n) { testsupport::advance(*engine_, n * kDt); }
+    void seconds(double s) { testsupport::advance(*engine_, s); }
     static bool logged(const std::string& text) { return engine::Console::instance().contains(text); }
     static void play(int mode) {
         engine::Prefs::set_int("Mode", mode);

@@ -246,31 +246,33 @@ TEST_F(LevelScriptsTest, CheckpointsNeedTheirTagsAndReportShortLists) {
 
 namespace {
 
-class FollowerTest : public GameplayTest {};
+// Game modes 1 (career) and 2 (free mode).
+class FollowerTest : public GameplayTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(FollowerTest, TakesTheTruckAfterTwoAndAHalfSecondsAndItsControlInCareerMode) {
-    for (int mode : {1, 2}) {
-        SetUp();
-        play(mode);
-        engine::SceneObject* truck = make("Truck");
-        auto* driving = truck->add_component<DrivingController>();
-        truck->set_position({10, 0, 20});
-        GameController* gc = make("GameController")->add_component<GameController>();
-        gc->players.push_back(truck);
-        Level_Data level;
-        level.SpawnPoint = make("Spawn");
-        gc->levels.push_back(level);
-        engine::SceneObject* camera = make("MiniMapCamera");
-        camera->set_position({0, 5, 0});
-        camera->add_component<targetCamera>()->offset = {0, 60, 0};
-        frames(2);
-        EXPECT_TRUE(driving->enabled());
-        seconds(2.3);
-        EXPECT_FLOAT_EQ(camera->position().y, 5);  // not following yet
-        seconds(0.3);
-        EXPECT_FLOAT_EQ(camera->position().y, 60);
-        EXPECT_EQ(driving->enabled(), mode != 1) << mode;
-    }
+TEST_P(FollowerTest, TakesTheTruckAfterTwoAndAHalfSecondsAndItsControlInCareerMode) {
+    const int mode = GetParam();
+    play(mode);
+    engine::SceneObject* truck = make("Truck");
+    auto* driving = truck->add_component<DrivingController>();
+    truck->set_position({10, 0, 20});
+    GameController* gc = make("GameController")->add_component<GameController>();
+    gc->players.push_back(truck);
+    Level_Data level;
+    level.SpawnPoint = make("Spawn");
+    gc->levels.push_back(level);
+    engine::SceneObject* camera = make("MiniMapCamera");
+    camera->set_position({0, 5, 0});
+    camera->add_component<targetCamera>()->offset = {0, 60, 0};
+    frames(2);
+    EXPECT_TRUE(driving->enabled());
+    seconds(2.3);
+    EXPECT_FLOAT_EQ(camera->position().y, 5);  // not following yet
+    seconds(0.3);
+    EXPECT_FLOAT_EQ(camera->position().y, 60);
+    EXPECT_EQ(driving->enabled(), mode != 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FollowerTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "career" : "free_mode"; });
 
 }  // namespace

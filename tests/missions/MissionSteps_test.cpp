@@ -11,6 +11,7 @@
 #include "missions/AnimalEnterManager.h"
 #include "missions/Mode5Controll.h"
 #include "missions/ShipControl.h"
+#include "missions/ShipRoute.h"
 #include "missions/cars.h"
 #include "missions/conversationManager.h"
 #include "missions/thirdPersonDetection.h"
@@ -24,6 +25,7 @@
 #include "platform/vehicle_kit/DrivingController.h"
 #include "platform/vehicle_kit/FollowCamera.h"
 #include "progress/SaveData.h"
+#include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "selection/Level_Selections.h"
 
@@ -309,6 +311,37 @@ TEST_F(Mode5Test, ShipLevelSevenShowsItsGroupsAndEndsSevenSecondsAfterFinalWitho
     EXPECT_TRUE(gc->Game_Elements.levelCompleteText.get()->active_self());
 }
 
+TEST_F(Mode5Test, FinalEndsTheLevelOnceAndNotAfterItIsLost) {
+    Level_Selections::ModeID = 5;
+    SaveData::Instance().CurrentLevelShip = 9;
+    GameController* gc = controller();
+    Mode5Controll* m = truck_with_controller();
+    run(1);
+    SceneObject* final = tagged("Final");
+    m->on_trigger_enter(*final);
+    run_for(3);
+    m->on_trigger_enter(*final);  // the truck rolls out of the volume and back in
+    run_for(4.1);
+    EXPECT_TRUE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    gc->Game_Elements.levelCompleteText.get()->set_active(false);
+    run_for(7.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    EXPECT_EQ(log_count("levelComplete"), 1u);
+
+    // A truck that reaches the volume after its level failed is not slowed and completes nothing.
+    engine().destroy(&gc->object());
+    engine().destroy(truck_);
+    run(1);
+    gc = controller();
+    m = truck_with_controller();
+    run(1);
+    gc->levelFail();
+    m->on_trigger_enter(*tagged("Final"));
+    EXPECT_NE(drag(truck_), 15.0f);
+    run_for(7.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
+}
+
 TEST_F(Mode5Test, OutsideShipModeNoGroupShowsAtTheStart) {
     SaveData::Instance().CurrentLevelShip = 7;
     Mode5Controll* m = truck_with_controller();
@@ -548,6 +581,69 @@ TEST_F(ShipMissionTest, VolumeWithoutItsChildIsReported) {
     s->on_trigger_enter(*volume("Final", 0));
     EXPECT_EQ(log_count("ShipControl: the volume \"FinalVolume\" has no child to show"), 1u);
     run_for(6.1);
+}
+
+TEST_F(ShipMissionTest, CourseLightsOnlyTheNextCheckpointAndOpensTheArrivalAfterTheLast) {
+    controller();
+    ShipControl* s = ship(2);
+    auto* line = make("RouteLine")->add_component<MapLine>();
+    SceneObject* a = volume("CheckPoint", 2);
+    SceneObject* b = volume("CheckPoint", 2);
+    SceneObject* final = hidden("Final");
+    final->set_tag("Final");
+    hidden("ArrivalCamera", final);
+    auto* course = make("Course")->add_component<ShipRoute>();
+    // An unset last entry is reported and skipped: the arrival still opens after b.
+    course->checkpoints = {a, b, nullptr};
+    course->arrival = final;
+    run(1);
+    EXPECT_EQ(log_count("ShipRoute.checkpoints[2] is not set (\"Course\")"), 1u);
+    EXPECT_EQ(line->target.get(), a);
+    s->on_trigger_enter(*b);  // ahead of its turn
+    EXPECT_FALSE(b->child(0)->active_self());
+    EXPECT_EQ(course->next, 0);
+    s->on_trigger_enter(*a);
+    EXPECT_TRUE(a->child(0)->active_self() && a->child(1)->active_self());
+    EXPECT_EQ(line->target.get(), b);
+    a->child(0)->set_active(false);
+    s->on_trigger_enter(*a);  // again: already behind the ship
+    EXPECT_FALSE(a->child(0)->active_self());
+    EXPECT_FALSE(final->active_self());
+    s->on_trigger_enter(*b);
+    EXPECT_TRUE(b->child(1)->active_self());
+    EXPECT_TRUE(final->active_self());
+    EXPECT_EQ(line->target.get(), final);
+}
+
+TEST_F(ShipMissionTest, ArrivalRunsOnceAndNotAfterTheLevelIsLost) {
+    GameController* gc = controller();
+    ShipControl* s = ship(2);
+    run(1);
+    SceneObject* final = volume("Final", 1);
+    s->on_trigger_enter(*final);
+    run_for(3);
+    final->child(0)->set_active(false);
+    s->on_trigger_enter(*final);  // a second contact while the ship glides in
+    EXPECT_FALSE(final->child(0)->active_self());
+    run_for(3.1);
+    EXPECT_TRUE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    gc->Game_Elements.levelCompleteText.get()->set_active(false);
+    run_for(6.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
+    engine().destroy(&gc->object());
+    engine().destroy(ship_);
+    run(1);
+
+    // Sunk first: reaching the arrival volume afterwards neither completes nor hides the controls.
+    gc = controller();
+    s = ship(2);
+    run(1);
+    gc->levelFail();
+    SceneObject* late = volume("Final", 1);
+    s->on_trigger_enter(*late);
+    EXPECT_TRUE(s->DrivingControlsCanvas.get()->active_self());
+    run_for(6.1);
+    EXPECT_FALSE(gc->Game_Elements.levelCompleteText.get()->active_self());
 }
 
 TEST_F(MissionStepsTest, WaterFailsForAVehicleWithASplashAndForADroppedObjectWithout) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/physics/Physics.h"
 #include "progress/register_progress.h"
+#include "support/Advance.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 
@@ -43,9 +44,7 @@ protected:
     engine::SceneObject* make(const std::string& name, engine::SceneObject* parent = nullptr) {
         return engine_->create_object(name, parent);
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) engine_->tick(kDt);
-    }
+    void run(int frames) { testsupport::advance(*engine_, frames * kDt); }
     // Runs whole frames until `seconds` of game time have passed since now.
     void run_for(double seconds) {
         const double end = engine_->time() + seconds - 1e-6;

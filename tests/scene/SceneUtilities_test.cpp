@@ -12,6 +12,7 @@
 #include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
 #include "scene/register_scene.h"
+#include "support/Advance.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ protected:
     }
     void TearDown() override { engine_.reset(); }
     engine::SceneObject* make(const char* name) { return engine_->create_object(name); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->tick(kDt);
-    }
+    void frames(int n) { testsupport::advance(*engine_, n * kDt); }
     std::unique_ptr<engine::Engine> engine_;
 };
 

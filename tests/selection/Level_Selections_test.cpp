@@ -92,35 +92,39 @@ TEST_F(Level_SelectionsTest, EqualNumbersKeepFoundOrderAndUnnumberedButtonsGoLas
     EXPECT_EQ(SaveData::Instance().CurrentLevelShip, 3);
 }
 
-TEST_F(Level_SelectionsTest, LockedButtonsFollowEachModesCounterUpToPlayableLevels) {
-    struct Case {
-        int level, ship, story;  // stored counters; -1 leaves the key missing
-        std::size_t open_career, open_ship, open_story;
-    };
-    const Case cases[] = {
-        {-1, -1, -1, 1, 1, 1},  // first run: only the first level of each mode
-        {4, 1, 2, 4, 1, 2},
-        {9, 6, 7, 6, 6, 6},  // PlayableLevels 6 caps every list
-        {0, -5, 100, 0, 0, 6},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        const std::pair<const char*, int> counters[] = {
-            {"Level", c.level}, {"LevelShip", c.ship}, {"LevelStory", c.story}};
-        for (const auto& [key, value] : counters)
-            if (value != -1) Prefs::set_int(key, value);
-        Level_Selections* screen = start_main(build_objects(8));
-        const std::pair<const LevelSelectionScreen::ButtonList*, std::size_t> lists[] = {
-            {&screen->LevelButtons, c.open_career},
-            {&screen->LevelButtonsShip, c.open_ship},
-            {&screen->LevelButtonsStory, c.open_story}};
-        for (const auto& [list, open] : lists) {
-            ASSERT_EQ(list->size(), 8u);
-            EXPECT_EQ(usable(*list), first_n(open, 8)) << "Level " << c.level << ", open " << open;
-            EXPECT_EQ(shown(*list, 1), negate(first_n(open, 8))) << "Level " << c.level << ", open " << open;
-        }
+struct CounterCase {
+    const char* name;
+    int level, ship, story;  // stored counters; -1 leaves the key missing
+    std::size_t open_career, open_ship, open_story;
+};
+
+class LockedButtons : public Level_SelectionsTest, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(LockedButtons, FollowEachModesCounterUpToPlayableLevels) {
+    const CounterCase& c = GetParam();
+    const std::pair<const char*, int> counters[] = {
+        {"Level", c.level}, {"LevelShip", c.ship}, {"LevelStory", c.story}};
+    for (const auto& [key, value] : counters)
+        if (value != -1) Prefs::set_int(key, value);
+    Level_Selections* screen = start_main(build_objects(8));
+    const std::pair<const LevelSelectionScreen::ButtonList*, std::size_t> lists[] = {
+        {&screen->LevelButtons, c.open_career},
+        {&screen->LevelButtonsShip, c.open_ship},
+        {&screen->LevelButtonsStory, c.open_story}};
+    for (const auto& [list, open] : lists) {
+        ASSERT_EQ(list->size(), 8u);
+        EXPECT_EQ(usable(*list), first_n(open, 8)) << "open " << open;
+        EXPECT_EQ(shown(*list, 1), negate(first_n(open, 8))) << "open " << open;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counters, LockedButtons,
+                         ::testing::Values(CounterCase{"first_run", -1, -1, -1, 1, 1,
+                                                       1},  // only the first level of each mode
+                                           CounterCase{"within_the_lists", 4, 1, 2, 4, 1, 2},
+                                           CounterCase{"capped_by_playable_levels", 9, 6, 7, 6, 6, 6},
+                                           CounterCase{"zero_negative_and_large", 0, -5, 100, 0, 0, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level_SelectionsTest, ALockedButtonDoesNothingWhenTapped) {
     Prefs::set_int("Level", 2);
@@ -173,18 +177,23 @@ TEST_F(Level_SelectionsTest, StartingShowsTheModePanelPlaysMenuMusicAndLogsTheSc
     EXPECT_EQ(engine().time_scale(), 1);
 }
 
-TEST_F(Level_SelectionsTest, AModeLockOpensOnlyWhenItsKeyHoldsTwo) {
-    const std::pair<int, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, true}};
-    for (const auto& [value, locked] : cases) {
-        SetUp();
-        Prefs::set_int("UnlockMode3", value);
-        Prefs::set_int("UnlockMode4", 2);
-        ScreenObjects s = build_objects(1);
-        start_main(s);
-        EXPECT_EQ(s.mode3_lock->active_self(), locked) << value;
-        EXPECT_FALSE(s.mode4_lock->active_self());
-    }
+// The stored "UnlockMode3" and whether mode 3 stays locked.
+class ModeLock : public Level_SelectionsTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(ModeLock, OpensOnlyWhenItsKeyHoldsTwo) {
+    const auto [value, locked] = GetParam();
+    Prefs::set_int("UnlockMode3", value);
+    Prefs::set_int("UnlockMode4", 2);
+    ScreenObjects s = build_objects(1);
+    start_main(s);
+    EXPECT_EQ(s.mode3_lock->active_self(), locked);
+    EXPECT_FALSE(s.mode4_lock->active_self());
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredValues, ModeLock,
+                         ::testing::Values(std::pair{0, true}, std::pair{1, true}, std::pair{2, false},
+                                           std::pair{3, true}),
+                         [](const auto& info) { return "stored" + std::to_string(info.param.first); });
 
 struct ModeCase {
     int mode;
@@ -194,48 +203,56 @@ struct ModeCase {
     std::vector<std::string> ads;    // right after the tap
 };
 
-TEST_F(Level_SelectionsTest, EachModeTapRecordsTheModeThenOpensItsPanelOrStartsItsLevel) {
-    const std::vector<std::string> interstitial{"ShowInterstitialAd"};
-    const ModeCase cases[] = {
+class ModeTap : public Level_SelectionsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+const std::vector<std::string> kInterstitial{"ShowInterstitialAd"};
+
+TEST_P(ModeTap, RecordsTheModeThenOpensItsPanelOrStartsItsLevel) {
+    const ModeCase& c = GetParam();
+    RecordingAds* ads = add_ads();
+    SoundManager* sound = add_sound();
+    ScreenObjects s = build_objects(3);
+    Level_Selections* screen = start_main(s);
+    if (c.unlock3) screen->unlockMode(3);
+    if (c.unlock4) screen->unlockMode(4);
+    SaveData::Instance().CurrentLevel = 2;
+    const std::size_t clicks_before = clicks(*sound);
+    screen->playMode(c.mode);
+    const std::string label = "mode " + std::to_string(c.mode);
+    EXPECT_EQ(Prefs::get_int("playMode", -1), c.mode) << label;
+    EXPECT_EQ(Level_Selections::ModeID, c.mode) << label;
+    EXPECT_EQ(s.mode_panel->active_self(), c.mode_panel) << label;
+    EXPECT_EQ(s.career->active_self(), c.career) << label;
+    EXPECT_EQ(s.ship->active_self(), c.ship) << label;
+    EXPECT_EQ(s.story->active_self(), c.story) << label;
+    EXPECT_EQ(s.loading->active_self(), c.loading) << label;
+    EXPECT_EQ(Prefs::has_key("Mode") ? std::optional<int>(Prefs::get_int("Mode", 0)) : std::nullopt,
+              c.stored_mode)
+        << label;
+    EXPECT_EQ(SaveData::Instance().CurrentLevel, c.loading ? 0 : 2) << label;
+    EXPECT_EQ(ads->calls, c.ads) << label;
+    EXPECT_EQ(clicks(*sound), clicks_before + 1) << label;
+    EXPECT_EQ(events().back(), "Mode " + std::to_string(c.mode)) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTap,
+    ::testing::ValuesIn(std::vector<ModeCase>{
         {1, false, false, false, true, false, false, false, 1, {}},
-        {2, false, false, false, false, false, false, true, 2, interstitial},
+        {2, false, false, false, false, false, false, true, 2, kInterstitial},
         {3, false, false, true, false, false, false, false, std::nullopt, {}},
-        {3, true, false, false, false, false, false, true, 2, interstitial},  // mode 3 plays as free mode
+        {3, true, false, false, false, false, false, true, 2, kInterstitial},  // mode 3 plays as free mode
         {4, false, false, true, false, false, false, false, std::nullopt, {}},
-        {4, false, true, false, false, false, false, true, 4, interstitial},
+        {4, false, true, false, false, false, false, true, 4, kInterstitial},
         {5, false, false, false, false, true, false, false, 5, {}},
         {6, false, false, false, false, false, true, false, 6, {}},
         {7, false, false, true, false, false, false, false, std::nullopt, {}},
         {0, false, false, true, false, false, false, false, std::nullopt, {}},
-    };
-    for (const ModeCase& c : cases) {
-        SetUp();
-        RecordingAds* ads = add_ads();
-        SoundManager* sound = add_sound();
-        ScreenObjects s = build_objects(3);
-        Level_Selections* screen = start_main(s);
-        if (c.unlock3) screen->unlockMode(3);
-        if (c.unlock4) screen->unlockMode(4);
-        SaveData::Instance().CurrentLevel = 2;
-        const std::size_t clicks_before = clicks(*sound);
-        screen->playMode(c.mode);
-        const std::string label = "mode " + std::to_string(c.mode);
-        EXPECT_EQ(Prefs::get_int("playMode", -1), c.mode) << label;
-        EXPECT_EQ(Level_Selections::ModeID, c.mode) << label;
-        EXPECT_EQ(s.mode_panel->active_self(), c.mode_panel) << label;
-        EXPECT_EQ(s.career->active_self(), c.career) << label;
-        EXPECT_EQ(s.ship->active_self(), c.ship) << label;
-        EXPECT_EQ(s.story->active_self(), c.story) << label;
-        EXPECT_EQ(s.loading->active_self(), c.loading) << label;
-        EXPECT_EQ(Prefs::has_key("Mode") ? std::optional<int>(Prefs::get_int("Mode", 0)) : std::nullopt,
-                  c.stored_mode)
-            << label;
-        EXPECT_EQ(SaveData::Instance().CurrentLevel, c.loading ? 0 : 2) << label;
-        EXPECT_EQ(ads->calls, c.ads) << label;
-        EXPECT_EQ(clicks(*sound), clicks_before + 1) << label;
-        EXPECT_EQ(events().back(), "Mode " + std::to_string(c.mode)) << label;
-    }
-}
+    }),
+    [](const auto& info) {
+        const ModeCase& c = info.param;
+        return "mode" + std::to_string(c.mode) + (c.unlock3 || c.unlock4 ? "_unlocked" : "");
+    });
 
 TEST_F(Level_SelectionsTest, ALockedModeTapLeavesThePreviousModeInPlace) {
     Level_Selections* screen = start_main(build_objects(2));
@@ -257,11 +274,11 @@ TEST_F(Level_SelectionsTest, ALevelTapShowsAnInterstitialStoresTheIndexAndLoadsT
     EXPECT_EQ(SaveData::Instance().CurrentLevel, 2);
     EXPECT_TRUE(s.loading->active_self());
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"ShowInterstitialAd"}));
-    for (int i = 0; i < 29; ++i) engine().tick(kDt);
+    advance(engine(), 0.5 - kDt);
     EXPECT_EQ(ads->calls.size(), 1u);
     engine().tick(kDt);  // 0.5 s after the tap
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"ShowInterstitialAd", "LoadInterstitialAd"}));
-    for (int i = 0; i < 60; ++i) engine().tick(kDt);
+    advance(engine(), 1);
     EXPECT_EQ(ads->calls.size(), 2u);
 }
 
@@ -286,7 +303,7 @@ TEST_F(Level_SelectionsTest, WithoutAdOrSoundManagersEverythingElseStillHappens)
     Level_Selections* screen = start_main(build_objects(2));
     screen->playMode(2);
     EXPECT_TRUE(screen->LoadingScreen->active_self());
-    for (int i = 0; i < 60; ++i) engine().tick(kDt);  // the delayed load finds no ad manager either
+    advance(engine(), 1);  // the delayed load finds no ad manager either
     EXPECT_EQ(events().back(), "Mode 2");
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/RecordingAds.h"
 #include "frontend/SoundManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
@@ -22,6 +21,12 @@
 #include "selection/LevelSelections.h"
 #include "selection/Level_Selections.h"
 #include "selection/register_selection.h"
+#include "support/Advance.h"
+#include "support/RecordingAds.h"
+
+using testsupport::RecordingAds;
+
+using testsupport::advance;
 
 inline constexpr double kDt = 1.0 / 60.0;
 

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "SelectionFixture.h"
 
 namespace {
@@ -25,10 +27,8 @@ protected:
         if (which == 0) return start_old(s);
         return start_older(s);
     }
-    // A fresh run with an ad manager and the given stored values, then the variant's screen.
-    LevelSelectionScreen* fresh_variant(int which,
-                                        std::initializer_list<std::pair<const char*, int>> stored) {
-        SetUp();
+    // An ad manager and the given stored values, then the variant's screen.
+    LevelSelectionScreen* variant_with(int which, std::initializer_list<std::pair<const char*, int>> stored) {
         ads = add_ads();
         for (const auto& [key, value] : stored) Prefs::set_int(key, value);
         objects = build_objects(3);
@@ -61,38 +61,65 @@ TEST_F(VariantsTest, InstanceIsSetBeforeTheFirstFrameOrWhenCreated) {
     EXPECT_EQ(LevelSelections::instance.get(), added2);
 }
 
-TEST_F(VariantsTest, LevelButtonsOnlyStoreTheIndexAndTheStoryListStaysEmpty) {
-    for (int which = 0; which < 2; ++which) {
-        LevelSelectionScreen* screen = fresh_variant(which, {{"Level", 3}, {"LevelShip", 3}});
-        EXPECT_TRUE(screen->LevelButtonsStory.empty()) << which;
-        ASSERT_EQ(screen->LevelButtons.size(), 3u);
-        screen->playMode(1);
-        ASSERT_TRUE(screen->LevelButtons[2]->click());
-        screen->playMode(5);
-        ASSERT_TRUE(screen->LevelButtonsShip[1]->click());
-        EXPECT_EQ(SaveData::Instance().CurrentLevel, 2) << which;
-        EXPECT_EQ(SaveData::Instance().CurrentLevelShip, 1) << which;
-        EXPECT_FALSE(objects.loading->active_self()) << which;
-        for (int i = 0; i < 60; ++i) engine().tick(kDt);
-        expect_no_ads_or_events("variant " + std::to_string(which));
-    }
+// Each case runs on one of the two variants: 0 LevelSelection, 1 LevelSelections.
+class EachVariant : public VariantsTest, public ::testing::WithParamInterface<int> {};
+
+std::string variant_name(int which) {
+    return which == 0 ? "LevelSelection" : "LevelSelections";
 }
 
-TEST_F(VariantsTest, SingleLevelModesShowTheOverlayWithoutAnInterstitial) {
-    for (int which = 0; which < 2; ++which) {
-        for (int mode : {2, 3, 4}) {
-            LevelSelectionScreen* screen = fresh_variant(which, {{"UnlockMode3", 2}, {"UnlockMode4", 2}});
-            SaveData::Instance().CurrentLevel = 1;
-            screen->playMode(mode);
-            const std::string label = "variant " + std::to_string(which) + ", mode " + std::to_string(mode);
-            EXPECT_FALSE(objects.mode_panel->active_self()) << label;
-            EXPECT_TRUE(objects.loading->active_self()) << label;
-            EXPECT_EQ(SaveData::Instance().CurrentLevel, 0) << label;
-            EXPECT_EQ(Prefs::get_int("Mode", 0), mode == 4 ? 4 : 2) << label;
-            expect_no_ads_or_events(label);
-        }
-    }
+TEST_P(EachVariant, LevelButtonsOnlyStoreTheIndexAndTheStoryListStaysEmpty) {
+    LevelSelectionScreen* screen = variant_with(GetParam(), {{"Level", 3}, {"LevelShip", 3}});
+    EXPECT_TRUE(screen->LevelButtonsStory.empty());
+    ASSERT_EQ(screen->LevelButtons.size(), 3u);
+    screen->playMode(1);
+    ASSERT_TRUE(screen->LevelButtons[2]->click());
+    screen->playMode(5);
+    ASSERT_TRUE(screen->LevelButtonsShip[1]->click());
+    EXPECT_EQ(SaveData::Instance().CurrentLevel, 2);
+    EXPECT_EQ(SaveData::Instance().CurrentLevelShip, 1);
+    EXPECT_FALSE(objects.loading->active_self());
+    advance(engine(), 1);
+    expect_no_ads_or_events(variant_name(GetParam()));
 }
+
+TEST_P(EachVariant, CareerAndShipModesUseEachVariantsCareerPanel) {
+    ScreenObjects s = build_objects(2);
+    LevelSelectionScreen* screen = start_variant(GetParam(), s);
+    EXPECT_FALSE(s.career->active_self());  // hidden when the screen starts
+    screen->playMode(1);
+    EXPECT_TRUE(s.career->active_self());
+    EXPECT_EQ(Prefs::get_int("Mode", 0), 1);
+    screen->playMode(5);
+    EXPECT_FALSE(s.career->active_self());
+    EXPECT_TRUE(s.ship->active_self());
+    EXPECT_EQ(Prefs::get_int("Mode", 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EachVariant, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return variant_name(info.param); });
+
+// A variant and a single-level mode (2, 3 or 4).
+class SingleLevelMode : public VariantsTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(SingleLevelMode, ShowsTheOverlayWithoutAnInterstitial) {
+    const auto [which, mode] = GetParam();
+    LevelSelectionScreen* screen = variant_with(which, {{"UnlockMode3", 2}, {"UnlockMode4", 2}});
+    SaveData::Instance().CurrentLevel = 1;
+    screen->playMode(mode);
+    EXPECT_FALSE(objects.mode_panel->active_self());
+    EXPECT_TRUE(objects.loading->active_self());
+    EXPECT_EQ(SaveData::Instance().CurrentLevel, 0);
+    EXPECT_EQ(Prefs::get_int("Mode", 0), mode == 4 ? 4 : 2);
+    expect_no_ads_or_events(variant_name(which) + ", mode " + std::to_string(mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SingleLevelMode,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Values(2, 3, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return variant_name(std::get<0>(info.param)) + "_mode" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(VariantsTest, ModeSixOpensNothingOnTheOldScreen) {
     SoundManager* sound = add_sound();
@@ -121,22 +148,6 @@ TEST_F(VariantsTest, ModeSixOpensTheCareerPanelAsShipModeOnTheOlderScreen) {
     EXPECT_FALSE(s.mode_panel->active_self());
     EXPECT_FALSE(s.ship->active_self());
     EXPECT_TRUE(s.career->active_self());
-}
-
-TEST_F(VariantsTest, CareerAndShipModesUseEachVariantsCareerPanel) {
-    for (int which = 0; which < 2; ++which) {
-        SetUp();
-        ScreenObjects s = build_objects(2);
-        LevelSelectionScreen* screen = start_variant(which, s);
-        EXPECT_FALSE(s.career->active_self()) << which;  // hidden when the screen starts
-        screen->playMode(1);
-        EXPECT_TRUE(s.career->active_self()) << which;
-        EXPECT_EQ(Prefs::get_int("Mode", 0), 1) << which;
-        screen->playMode(5);
-        EXPECT_FALSE(s.career->active_self()) << which;
-        EXPECT_TRUE(s.ship->active_self()) << which;
-        EXPECT_EQ(Prefs::get_int("Mode", 0), 5) << which;
-    }
 }
 
 TEST_F(VariantsTest, PlayLevelStoryStoresTheStoryIndex) {

@@ -19,6 +19,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "progress/register_progress.h"
+#include "support/Advance.h"
 #include "vehicles/PlayerCustomization.h"
 #include "vehicles/register_vehicles.h"
 
@@ -58,9 +59,7 @@ protected:
         engine_->tick(kDt);
         ASSERT_FALSE(engine_->scene_name().empty()) << "the scene did not load";
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) engine_->tick(kDt);
-    }
+    void run(int frames) { testsupport::advance(*engine_, frames * kDt); }
     engine::SceneObject* at(const std::string& path) const { return engine_->find_path(path); }
     bool shown(const std::string& path) const {
         engine::SceneObject* o = at(path);

@@ -34,13 +34,33 @@ std::shared_ptr<Clock> AdNetworks::clock() {
     return Sim::get().clock();
 }
 std::optional<AdOverlay> AdNetworks::overlay() {
-    return Sim::get().overlay();
+    AdOverlay o;
+    if (!Sim::get().overlay(o)) return std::nullopt;
+    return o;
+}
+bool AdNetworks::overlay(AdOverlay& out) {
+    return Sim::get().overlay(out);
 }
 std::optional<double> AdNetworks::consent_form() {
     Sim& sim = Sim::get();
     std::lock_guard lock(sim.mutex());
     if (!sim.consent.form_up) return std::nullopt;
     return std::max(0.0, sim.consent.form_until - sim.now_locked());
+}
+bool AdNetworks::answer_consent_form(bool agreed) {
+    Sim& sim = Sim::get();
+    std::lock_guard lock(sim.mutex());
+    if (!sim.consent.form_up || !sim.consent.answer) return false;
+    sim.consent.agreed = agreed;
+    sim.consent.form_until = sim.now_locked();
+    sim.consent.answer();
+    sim.consent.answer = nullptr;
+    return true;
+}
+std::optional<bool> AdNetworks::consent_agreed() {
+    Sim& sim = Sim::get();
+    std::lock_guard lock(sim.mutex());
+    return sim.consent.agreed;
 }
 void AdNetworks::set_overlay_auto_close(bool auto_close) {
     Sim::get().set_auto_close(auto_close);

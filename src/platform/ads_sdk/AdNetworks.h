@@ -69,13 +69,25 @@ public:
 
     // The full-screen ad on screen, if any.
     static std::optional<AdOverlay> overlay();
-    // Headless runs (the default): an overlay closes itself when its time is up. The windowed game
-    // turns this off so an ad stays until its close button is pressed.
+    // The same into `out`, reusing its storage (a frame that draws the overlay allocates
+    // nothing); false, with `out` untouched, when no overlay is up.
+    static bool overlay(AdOverlay& out);
+    // Headless runs (the default): an overlay closes itself when its time is up and a consent form
+    // answers itself. The windowed game turns this off so an ad stays until its close button is
+    // pressed and a form until the player answers it.
     static void set_overlay_auto_close(bool auto_close);
 
     static std::vector<BannerInfo> banners();
-    // Seconds until the consent form on screen answers, or nothing when no form is up.
+    // The same into `out`, reusing its elements and their strings.
+    static void banners(std::vector<BannerInfo>& out);
+    // Seconds until the consent form on screen answers, or nothing when no form is up. With
+    // auto-close off (the windowed game) the form waits for the player: infinity.
     static std::optional<double> consent_form();
+    // The player's answer to the form on screen: dismisses it as answered (its status becomes
+    // the profile's status after the form) and keeps the choice. False when no form waits.
+    static bool answer_consent_form(bool agreed);
+    // The choice made on the last form the player answered, or nothing.
+    static std::optional<bool> consent_agreed();
 
     // True on the thread that delivers the primary network's callbacks.
     static bool is_callback_thread();

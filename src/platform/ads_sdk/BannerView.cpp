@@ -151,15 +151,28 @@ void BannerInfo::click() const {
 }
 
 std::vector<BannerInfo> AdNetworks::banners() {
-    Sim& sim = Sim::get();
     std::vector<BannerInfo> out;
+    banners(out);
+    return out;
+}
+
+void AdNetworks::banners(std::vector<BannerInfo>& out) {
+    Sim& sim = Sim::get();
+    std::size_t n = 0;
     std::lock_guard lock(sim.mutex());
     for (const auto& weak : sim.banners) {
-        std::shared_ptr<BannerState> state = weak.lock();
+        const std::shared_ptr<BannerState> state = weak.lock();
         if (!state || !sim.alive_locked(*state)) continue;
-        out.push_back({state->id, state->unit, state->size, state->position, state->visible, state->loaded});
+        if (n == out.size()) out.emplace_back();
+        BannerInfo& b = out[n++];
+        b.id = state->id;
+        b.unit.assign(state->unit);
+        b.size = state->size;
+        b.position = state->position;
+        b.visible = state->visible;
+        b.loaded = state->loaded;
     }
-    return out;
+    out.resize(n);
 }
 
 namespace detail {

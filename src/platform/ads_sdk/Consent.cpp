@@ -1,5 +1,7 @@
 #include "platform/ads_sdk/Consent.h"
 
+#include <limits>
+
 #include "platform/ads_sdk/SimCore.h"
 
 namespace platform::ads {
@@ -116,14 +118,24 @@ void ConsentForm::Show(std::function<void(std::optional<FormError>)> on_dismisse
     state_->shown = true;
     const ConsentProfile& profile = sim.profile_locked().consent;
     sim.consent.form_up = true;
-    sim.consent.form_until = sim.now_locked() + profile.form_seconds;
-    sim.post_locked(
-        profile.form_seconds, state_, [callback] { callback(std::nullopt); },
-        [&sim, after = profile.status_after_form] {
-            sim.consent.form_up = false;
-            sim.consent.status = after;
-            if (after == ConsentStatus::Obtained) sim.consent.obtained_this_run = true;
-        });
+    auto answered = [&sim, after = profile.status_after_form] {
+        sim.consent.form_up = false;
+        sim.consent.status = after;
+        if (after == ConsentStatus::Obtained) sim.consent.obtained_this_run = true;
+    };
+    if (sim.auto_close_locked()) {
+        // Headless: the simulated user answers after the profile's seconds.
+        sim.consent.form_until = sim.now_locked() + profile.form_seconds;
+        sim.post_locked(
+            profile.form_seconds, state_, [callback] { callback(std::nullopt); }, answered);
+        return;
+    }
+    // On screen: the form waits for the player's click (AdNetworks::answer_consent_form).
+    sim.consent.form_until = std::numeric_limits<double>::infinity();
+    sim.consent.answer = [&sim, state = state_, callback, answered] {
+        sim.post_locked(
+            0.0, state, [callback] { callback(std::nullopt); }, answered);
+    };
 }
 
 }  // namespace platform::ads

@@ -133,6 +133,9 @@ void Sim::clock_advanced(const Clock& clock, double now) {
     std::unique_lock lock(mutex_);
     if (clock_.get() != &clock || on_callback_thread()) return;
     horizon_ = std::max(horizon_, now);
+    // Nothing due and nothing running: the callback thread has nothing to do for this step, so it
+    // is not woken (a frame would otherwise pay a round trip to another thread).
+    if (!busy_ && !due_locked(now)) return;
     ++advancing_;
     wake_.notify_all();
     idle_.wait(lock, [&] { return !busy_ && !due_locked(now); });
@@ -197,14 +200,19 @@ void Sim::click_overlay(std::uint64_t id) {
     if (overlay_ && overlay_->info.id == id && overlay_->on_click_locked) overlay_->on_click_locked();
 }
 
-std::optional<AdOverlay> Sim::overlay() const {
+bool Sim::overlay(AdOverlay& out) const {
     std::lock_guard lock(mutex_);
-    if (!overlay_) return std::nullopt;
-    AdOverlay info = overlay_->info;
-    info.seconds_left = std::max(0.0, overlay_->opened_at + info.duration - now_locked());
-    info.ran_to_end = overlay_->time_up;
-    if (info.ran_to_end) info.seconds_left = 0.0;
-    return info;
+    if (!overlay_) return false;
+    const AdOverlay& info = overlay_->info;
+    out.id = info.id;
+    out.format = info.format;
+    out.network = info.network;
+    out.unit.assign(info.unit);  // keeps the capacity `out` already has
+    out.duration = info.duration;
+    out.ran_to_end = overlay_->time_up;
+    out.seconds_left =
+        out.ran_to_end ? 0.0 : std::max(0.0, overlay_->opened_at + info.duration - now_locked());
+    return true;
 }
 
 void Sim::set_auto_close(bool auto_close) {
@@ -245,6 +253,7 @@ std::shared_ptr<Clock> Sim::clock() const {
 }
 
 void Sim::reset() {
+    std::function<void()> old_answer;  // let go of outside the lock
     std::map<std::pair<double, std::uint64_t>, Item> dropped;
     std::optional<OverlayState> gone;
     std::vector<std::weak_ptr<BannerState>> old_banners;
@@ -254,6 +263,7 @@ void Sim::reset() {
         dropped.swap(queue_);
         gone = take_overlay_locked();
         old_banners.swap(banners);
+        old_answer.swap(consent.answer);
         consent = ConsentState{};
         nimbo = NimboState{};
         if (!on_callback_thread()) idle_.wait(lock, [&] { return !busy_; });

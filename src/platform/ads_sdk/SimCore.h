@@ -109,7 +109,10 @@ public:
         bool form_available = false;
         bool obtained_this_run = false;
         bool form_up = false;   // a consent form is on screen
-        double form_until = 0;  // sim-clock time its answer arrives
+        double form_until = 0;  // sim-clock time its answer arrives (infinity: the player's)
+        // With the lock held: delivers the answer of a form that waits for the player.
+        std::function<void()> answer;
+        std::optional<bool> agreed;  // the player's choice on the last form answered by a click
     };
     struct NimboState {
         bool initialized = false;
@@ -124,7 +127,7 @@ public:
     std::shared_ptr<const AdProfile> profile() const;
     void use_clock(std::shared_ptr<Clock> clock);
     std::shared_ptr<Clock> clock() const;
-    std::optional<AdOverlay> overlay() const;
+    bool overlay(AdOverlay& out) const;
     void close_overlay(std::uint64_t id);
     void click_overlay(std::uint64_t id);
     void set_auto_close(bool auto_close);
@@ -166,6 +169,9 @@ private:
     bool busy_ = false;
     const SimObject* running_ = nullptr;
     bool auto_close_ = true;
+
+public:
+    bool auto_close_locked() const { return auto_close_; }
     bool stopping_ = false;
     std::optional<OverlayState> overlay_;
     std::thread worker_;

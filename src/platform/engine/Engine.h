@@ -32,6 +32,7 @@ namespace engine {
 struct MethodInfo;
 class SceneLoader;
 struct SceneSource;
+class AssetTable;
 
 // A service stepped by the engine (physics, navigation, rendering, ad networks).
 class EngineSystem {
@@ -124,6 +125,9 @@ public:
     bool load_scene_file(std::string path);
     std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
+    // The asset table the current scene was built with (its own and its prefabs' assets), or
+    // nullptr before the first scene.
+    const AssetTable* scene_assets() const { return scene_assets_.get(); }
     const std::string& assets_dir() const { return assets_dir_; }
     // Scene loads that failed so far (an unknown name, a file that does not build), and the
     // error line of the last one.
@@ -236,7 +240,8 @@ private:
     void list_ticking(Component& c);
     void unlist(Component& c);
     void compact_lists();
-    // Destroyed roots stay in roots_ as empty, inactive shells until this drops them.
+    // A destroyed object stays listed (in roots_ or its parent's children) as an empty, inactive
+    // shell until this drops the shells, once per list, keeping the order of the others.
     void drop_dead_roots();
     // Ends the pending delayed calls of `owner` that call `method` (all of them for nullptr).
     void end_invokes(Component& owner, const MethodInfo* method);
@@ -250,9 +255,11 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<Component*> ticking_;  // components with a per-frame moment, in attach order; null: removed
     std::size_t ticking_holes_ = 0;
-    std::vector<Component*> unstarted_;  // created but not yet started; null: removed
-    std::vector<std::unique_ptr<SceneObject>> dead_roots_;
-    std::vector<Component*> start_batch_, start_waiting_;  // start_components' reused buffers
+    std::vector<Component*> unstarted_;                     // created but not yet started; null: removed
+    std::vector<std::unique_ptr<SceneObject>> dead_roots_;  // the shells, roots and children
+    std::vector<SlotId> shell_parents_;                     // objects whose children hold shells
+    bool shell_roots_ = false;                              // roots_ holds shells
+    std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
@@ -262,6 +269,7 @@ private:
     std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
+    std::shared_ptr<AssetTable> scene_assets_;
     std::uint64_t failed_scene_loads_ = 0;
     std::string last_scene_load_failure_;
     std::uint64_t next_sequence_id_ = 1;

@@ -63,7 +63,8 @@ void Engine::destroy_now(SceneObject& object) {
         stack.pop_back();
         o->destroying_ = true;
         order.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            if ((*it)->attached_) stack.push_back(*it);  // not a shell destroyed earlier this frame
     }
     for (SceneObject* o : order) {
         o->active_in_hierarchy_ = false;
@@ -78,17 +79,23 @@ void Engine::destroy_now(SceneObject& object) {
             c->destroying_ = true;
             end_invokes(*c, nullptr);
         }
-    const bool root = !object.parent_;
-    if (!root) std::erase(object.parent_->children_, &object);
+    SceneObject* parent = object.parent_;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
         for (auto& c : o->components_) release_component(*c);
         o->children_.clear();
-        if (o == &object && root) {
-            // Removing it from roots_ one at a time would cost every root per destroyed root: it
-            // stays listed as an empty, inactive shell until drop_dead_roots, in the same frame.
+        if (o == &object) {
+            // Removing it from its list one at a time would cost every sibling per destroyed
+            // object: it stays listed as an empty, inactive shell until drop_dead_roots, in the
+            // same frame.
             o->components_.clear();
             o->attached_ = false;
+            if (!parent) {
+                shell_roots_ = true;
+            } else if (!parent->shell_children_) {
+                parent->shell_children_ = true;
+                shell_parents_.push_back(parent->slot_);
+            }
             dead_roots_.push_back(std::move(objects_[o->slot_.index].object));
         }
         free_object_slot(o->slot_.index);
@@ -97,7 +104,16 @@ void Engine::destroy_now(SceneObject& object) {
 
 void Engine::drop_dead_roots() {
     if (dead_roots_.empty()) return;
-    std::erase_if(roots_, [](const SceneObject* r) { return !r->attached_; });
+    const auto shell = [](const SceneObject* o) { return !o->attached_; };
+    if (shell_roots_) std::erase_if(roots_, shell);
+    shell_roots_ = false;
+    // A parent destroyed since let go of its children already.
+    for (SlotId id : shell_parents_)
+        if (SceneObject* p = object_at(id)) {
+            std::erase_if(p->children_, shell);
+            p->shell_children_ = false;
+        }
+    shell_parents_.clear();
     dead_roots_.clear();
 }
 

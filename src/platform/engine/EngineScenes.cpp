@@ -187,6 +187,7 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     flush_destroyed();
     drop_dead_roots();
     scene_name_ = built.name.empty() ? name : built.name;
+    scene_assets_ = built.assets;
     ids_.clear();
     for (auto& [id, slot] : built.ids) ids_.emplace(std::move(id), slot);
     for (SceneObject* r : built.roots) attach(*r, nullptr);

@@ -110,19 +110,23 @@ void Engine::run_sequences() {
 
 // ---- delayed calls ---------------------------------------------------------------------------
 
+namespace {
+// Kept out of line: the messages' strings would otherwise weigh on every call.
+[[gnu::noinline, gnu::cold]] void report_uncallable(const TypeInfo* t, const MethodInfo* m,
+                                                    std::string_view method) {
+    if (!m)
+        log_error("invoke: " + (t ? t->name : std::string("an unregistered component")) +
+                  " has no method \"" + std::string(method) + "\"");
+    else
+        log_error("invoke: " + t->name + "." + std::string(method) + " takes an argument");
+}
+}  // namespace
+
 void Engine::invoke(Component& owner, std::string_view method, double delay, double interval) {
     const TypeInfo* t = owner.type();
     const MethodInfo* m = t ? t->method(method) : nullptr;
-    if (!m) {
-        log_error("invoke: " + (t ? t->name : std::string("an unregistered component")) +
-                  " has no method \"" + std::string(method) + "\"");
-        return;
-    }
-    if (m->arg != ArgKind::None) {
-        log_error("invoke: " + t->name + "." + std::string(method) + " takes an argument");
-        return;
-    }
-    invokes_.push_back({owner.slot_, m, time_ + std::max(delay, 0.0), interval});
+    if (!m || m->arg != ArgKind::None) return report_uncallable(t, m, method);
+    invokes_.push_back({owner.slot_, m, time_ + (delay > 0 ? delay : 0.0), interval});
     ++owner.invokes_;
 }
 

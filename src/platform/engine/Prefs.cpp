@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <bit>
 
 #include <climits>
@@ -498,6 +499,24 @@ void PrefsStore::set_string(std::string_view key, std::string_view value) {
 
 bool PrefsStore::has_key(std::string_view key) const {
     return values_.find(key) != values_.end();
+}
+
+std::vector<std::pair<std::string, std::string>> PrefsStore::entries() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        std::string text;
+        if (const int* i = std::get_if<int>(&value)) text = "i:" + std::to_string(*i);
+        if (const float* f = std::get_if<float>(&value)) {
+            char b[32];
+            std::snprintf(b, sizeof b, "f:%.9g", *f);
+            text = b;
+        }
+        if (const std::string* s = std::get_if<std::string>(&value)) text = "s:" + *s;
+        out.emplace_back(key, std::move(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // Setting the value a key already holds changes nothing to write.

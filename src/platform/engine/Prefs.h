@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -50,6 +51,8 @@ public:
 
     // True when the key holds a value of any type.
     bool has_key(std::string_view key) const;
+    // Every key with its value as text ("i:3", "f:0.5", "s:text"), sorted by key.
+    std::vector<std::pair<std::string, std::string>> entries() const;
     void delete_key(std::string_view key);
     // Deletes every key.
     void clear();

@@ -1,6 +1,8 @@
 #include "platform/engine/Registry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -116,20 +118,10 @@ bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n
     return true;
 }
 
-namespace {
-// Names are short: compared in place rather than through a library call per candidate.
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-}  // namespace
-
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)
-            if (same_name(f.name, n)) return &f;
+            if (detail::same_name(f.name, n)) return &f;
     return nullptr;
 }
 
@@ -149,7 +141,7 @@ const FieldInfo* TypeInfo::field_at(const Component* owner, const void* address,
 const MethodInfo* TypeInfo::method(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods)
-            if (same_name(m.name, n)) return &m;
+            if (detail::same_name(m.name, n)) return &m;
     return nullptr;
 }
 
@@ -175,7 +167,7 @@ bool TypeInfo::is_a(const TypeInfo& other) const {
 
 const FieldInfo* RecordInfo::field(std::string_view n) const {
     for (const FieldInfo& f : fields)
-        if (same_name(f.name, n)) return &f;
+        if (detail::same_name(f.name, n)) return &f;
     return nullptr;
 }
 
@@ -198,11 +190,13 @@ Registry& Registry::instance() {
 
 TypeInfo& Registry::add_type(std::string name, std::type_index type) {
     auto& slot = types_[name];
+    by_name_.erase(name);  // its key views the name about to be replaced
     if (!slot) slot = std::make_unique<TypeInfo>();
     *slot = TypeInfo{};
     slot->name = std::move(name);
     slot->type = type;
     by_type_[type] = slot.get();
+    by_name_[slot->name] = slot.get();
     return *slot;
 }
 
@@ -213,8 +207,8 @@ void Registry::global(std::string name, std::function<Json()> get,
 }
 
 const TypeInfo* Registry::type(std::string_view name) const {
-    auto it = types_.find(name);
-    return it == types_.end() ? nullptr : it->second.get();
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::type_of(const Component& c) const {

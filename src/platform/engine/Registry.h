@@ -11,6 +11,8 @@
 //
 // Game code registers through these typed builders and never handles the engine's JSON values.
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +66,36 @@ struct MethodArg {
     Json value;
     Ref<SceneObject> object;
 };
+
+namespace detail {
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline std::uint32_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+// Registered names are short and looked up often (a delayed call finds its method by name each
+// time): compared a word at a time, the last word overlapping the one before, no library call.
+inline bool same_name(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load8(x + i) != load8(y + i)) return false;
+        return load8(x + n - 8) == load8(y + n - 8);
+    }
+    if (n >= 4) return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+}  // namespace detail
 
 struct MethodInfo {
     std::string name;
@@ -244,6 +276,8 @@ private:
     TypeInfo& add_type(std::string name, std::type_index type);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
+    // Scene files name a type per component: by hash, the keys viewing each TypeInfo's name.
+    std::unordered_map<std::string_view, TypeInfo*> by_name_;
     std::vector<std::unique_ptr<RecordInfo>> records_;
     std::vector<std::unique_ptr<EnumInfo>> enums_;
     std::map<std::string, GlobalInfo, std::less<>> globals_;

@@ -14,8 +14,9 @@ Environment g_environment;
 int g_quality = 4;
 
 constexpr QualityLevel kQuality[] = {
-    {"Very Low", 0, 0, 0, 0.5f}, {"Low", 512, 30, 0, 0.75f},        {"Medium", 1024, 50, 0, 0.85f},
-    {"High", 1024, 70, 2, 1.0f}, {"Very High", 2048, 100, 4, 1.0f}, {"Ultra", 4096, 150, 4, 1.0f},
+    {"Very Low", 0, 0, 0, 0.5f, false},      {"Low", 512, 30, 0, 0.75f, false},
+    {"Medium", 1024, 50, 0, 0.85f, false},   {"High", 1024, 70, 2, 1.0f, false},
+    {"Very High", 2048, 100, 4, 1.0f, true}, {"Ultra", 4096, 150, 4, 1.0f, true},
 };
 
 // A small generator of its own so particles never disturb the game's seeded random numbers.

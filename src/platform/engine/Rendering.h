@@ -138,6 +138,7 @@ struct QualityLevel {
     float shadow_distance;  // metres from the camera that get shadows
     int msaa;               // samples; 0 = off
     float render_scale;     // of the window's pixels, for the world (the screen UI stays sharp)
+    bool pixel_lighting;    // light worked out per pixel (else per vertex)
 };
 
 // The quality list (indices 0..5, default 4); the settings screen picks 1, 3 or 4.

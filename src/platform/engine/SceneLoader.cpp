@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -59,10 +60,44 @@ bool valid_asset_name(const std::string& name) {
 struct PendingFields {
     Component* component;
     const Json* json;
-    std::string file;
+    const std::string* file;  // the scene's or a prefab's, kept by the builder
     std::string pointer;
     std::string id_prefix;
     std::string object_path;  // for messages
+};
+
+// The keys of one object, found in one pass over it rather than a lookup per key.
+struct ObjectKeys {
+    const Json* id = nullptr;
+    const Json* name = nullptr;
+    const Json* tag = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* prefab = nullptr;
+    std::size_t unknown = 0;  // keys that are none of these
+
+    explicit ObjectKeys(const Json& j) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (const Json** slot = find(it.key()))
+                *slot = &it.value();
+            else
+                ++unknown;
+    }
+    const Json** find(std::string_view key) {
+        const std::pair<std::string_view, const Json**> known[] = {
+            {"name", &name},         {"id", &id},
+            {"position", &position}, {"components", &components},
+            {"children", &children}, {"rotation", &rotation},
+            {"scale", &scale},       {"active", &active},
+            {"tag", &tag},           {"prefab", &prefab}};
+        for (const auto& [k, slot] : known)
+            if (k == key) return slot;
+        return nullptr;
+    }
 };
 
 class Builder {
@@ -80,7 +115,8 @@ private:
                               const std::string& shown_parent);
     void build_components(SceneObject& o, const Json& list, const std::string& file, const std::string& ptr,
                           const std::string& id_prefix);
-    bool apply_object_keys(SceneObject& o, const Json& j, const std::string& file, const std::string& ptr);
+    bool apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
+                           const std::string& ptr);
     void error(const std::string& file, const std::string& ptr, const std::string& msg) {
         errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) +
                           (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
@@ -95,13 +131,24 @@ private:
     std::unordered_map<std::string, SlotId> id_index_;
     std::vector<PendingFields> fields_;
     std::string where_;  // path of the object being built, for messages
+    std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
 
 const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "prefab"};
 
-bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string& file,
+// `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
+const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
+    out.assign(pointer).push_back('/');
+    if (key.find_first_of("~/") == std::string_view::npos)
+        out.append(key);
+    else
+        out = pointer_join(pointer, key);
+    return out;
+}
+
+bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
                                 const std::string& ptr) {
     ReadContext ctx;
     ctx.file = file;
@@ -109,20 +156,20 @@ bool Builder::apply_object_keys(SceneObject& o, const Json& j, const std::string
     ctx.object_path = where_;
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
-    auto read_key = [&](const char* key, auto value, auto apply) {
-        auto it = j.find(key);
-        if (it == j.end()) return;
-        if (Codec<decltype(value)>::read(*it, value, ctx, pointer_join(ptr, key)))
+    std::string key_ptr;
+    auto read_key = [&](const char* key, const Json* at, auto value, auto apply) {
+        if (!at) return;
+        if (Codec<decltype(value)>::read(*at, value, ctx, join_into(key_ptr, ptr, key)))
             apply(value);
         else
             ok = false;
     };
-    read_key("tag", std::string(), [&](const std::string& v) { o.set_tag(v); });
+    read_key("tag", keys.tag, std::string(), [&](const std::string& v) { o.set_tag(v); });
     // Staged objects only take the flag; moments run when the scene switches.
-    read_key("active", true, [&](bool v) { engine_.set_object_active(o, v); });
-    read_key("position", Vec3{}, [&](const Vec3& v) { o.set_local_position(v); });
-    read_key("rotation", Quat{}, [&](const Quat& v) { o.set_local_rotation(v); });
-    read_key("scale", Vec3{}, [&](const Vec3& v) { o.set_local_scale(v); });
+    read_key("active", keys.active, true, [&](bool v) { engine_.set_object_active(o, v); });
+    read_key("position", keys.position, Vec3{}, [&](const Vec3& v) { o.set_local_position(v); });
+    read_key("rotation", keys.rotation, Quat{}, [&](const Quat& v) { o.set_local_rotation(v); });
+    read_key("scale", keys.scale, Vec3{}, [&](const Vec3& v) { o.set_local_scale(v); });
     return ok;
 }
 
@@ -138,48 +185,53 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
         error(file, ptr, "objects nested too deep (prefabs including themselves?)");
         return nullptr;
     }
+    const ObjectKeys keys(j);
     {
         // Named before the keys are checked, so every message shows the object.
-        auto n = j.find("name");
-        std::string shown = n != j.end() && n->is_string() ? n->get<std::string>() : std::string();
-        if (shown.empty())
-            if (auto p = j.find("prefab"); p != j.end() && p->is_string())
-                shown = "<" + p->get<std::string>() + ">";
+        std::string shown =
+            keys.name && keys.name->is_string() ? keys.name->get<std::string>() : std::string();
+        if (shown.empty() && keys.prefab && keys.prefab->is_string())
+            shown = "<" + keys.prefab->get<std::string>() + ">";
         where_ = shown_parent.empty() ? shown : shown_parent + "/" + shown;
     }
-    static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
-    for (const auto& item : j.items())
-        if (!kObjectKeys.count(item.key()))
-            error(file, pointer_join(ptr, item.key()),
-                  "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
+    if (keys.unknown > 0) {
+        static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
+        for (const auto& item : j.items())
+            if (!kObjectKeys.count(item.key()))
+                error(file, pointer_join(ptr, item.key()),
+                      "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
+    }
 
     const Json* prefab = nullptr;
-    std::string prefab_file;
-    if (auto it = j.find("prefab"); it != j.end()) {
+    const std::string* prefab_file_name = nullptr;
+    if (const Json* it = keys.prefab) {
         if (!it->is_string()) {
             error(file, pointer_join(ptr, "prefab"), "expected a prefab name, got " + describe(*it));
             return nullptr;
         }
-        auto p = source_.prefabs.find(it->get<std::string>());
+        auto p = source_.prefabs.find(it->get_ref<const std::string&>());
         if (p == source_.prefabs.end()) {
             error(file, pointer_join(ptr, "prefab"), "unknown prefab " + describe(*it));
             return nullptr;
         }
-        prefab_file = "prefabs/" + p->first + ".json";
-        prefab = &p->second;
-        if (!prefab->is_object() || !prefab->contains("object")) {
-            error(prefab_file, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
+        auto [named, added] = prefab_files_.try_emplace(p->first);
+        if (added) named->second = "prefabs/" + p->first + ".json";
+        prefab_file_name = &named->second;
+        const auto object = p->second.is_object() ? p->second.find("object") : p->second.end();
+        if (object == p->second.end()) {
+            error(*prefab_file_name, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
             return nullptr;
         }
-        prefab = &(*prefab)["object"];
+        prefab = &*object;
     }
+    const std::optional<ObjectKeys> prefab_keys = prefab ? std::optional<ObjectKeys>(*prefab) : std::nullopt;
 
     std::string name;
-    if (auto it = j.find("name"); it != j.end() && it->is_string())
+    if (const Json* it = keys.name; it && it->is_string())
         name = it->get<std::string>();
-    else if (prefab && prefab->contains("name") && (*prefab)["name"].is_string())
-        name = (*prefab)["name"].get<std::string>();
-    else if (it != j.end())
+    else if (prefab_keys && prefab_keys->name && prefab_keys->name->is_string())
+        name = prefab_keys->name->get<std::string>();
+    else if (it)
         error(file, pointer_join(ptr, "name"), "expected a string, got " + describe(*it));
     else
         error(file, ptr, "an object needs a \"name\"");
@@ -189,7 +241,7 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     where_ = shown_path;
     const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
     std::string id = path;
-    if (auto it = j.find("id"); it != j.end()) {
+    if (const Json* it = keys.id) {
         if (it->is_string())
             id = it->get<std::string>();
         else
@@ -204,28 +256,28 @@ SceneObject* Builder::build_object(const Json& j, const std::string& file, const
     if (prefab) {
         // The prefab's own content, with its ids under this instance's id.
         const std::string inner = id + ".";
-        apply_object_keys(*o, *prefab, prefab_file, "/object");
-        if (auto it = prefab->find("components"); it != prefab->end())
-            build_components(*o, *it, prefab_file, "/object/components", inner);
-        if (auto it = prefab->find("children"); it != prefab->end() && it->is_array())
+        apply_object_keys(*o, *prefab_keys, *prefab_file_name, "/object");
+        if (const Json* it = prefab_keys->components)
+            build_components(*o, *it, *prefab_file_name, "/object/components", inner);
+        if (const Json* it = prefab_keys->children; it && it->is_array())
             for (std::size_t i = 0; i < it->size(); ++i)
                 if (SceneObject* c =
-                        build_object((*it)[i], prefab_file, "/object/children/" + std::to_string(i), "",
+                        build_object((*it)[i], *prefab_file_name, "/object/children/" + std::to_string(i), "",
                                      inner, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
         where_ = shown_path;
     }
-    apply_object_keys(*o, j, file, ptr);
-    if (auto it = j.find("components"); it != j.end())
+    apply_object_keys(*o, keys, file, ptr);
+    if (const Json* it = keys.components)
         build_components(*o, *it, file, pointer_join(ptr, "components"), id_prefix);
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const Json* it = keys.children) {
         if (!it->is_array()) {
             error(file, pointer_join(ptr, "children"), "expected a list, got " + describe(*it));
         } else {
+            const std::string children_ptr = pointer_join(ptr, "children");
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c =
-                        build_object((*it)[i], file, pointer_join(pointer_join(ptr, "children"), i), path,
-                                     id_prefix, depth + 1, shown_path))
+                if (SceneObject* c = build_object((*it)[i], file, pointer_join(children_ptr, i), path,
+                                                  id_prefix, depth + 1, shown_path))
                     engine_.set_staged_parent(*c, *o);
         }
     }
@@ -241,12 +293,13 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
-        const std::string cptr = pointer_join(ptr, i);
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        std::string cptr = pointer_join(ptr, i);
+        const auto type_key = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || type_key == c.end() || !type_key->is_string()) {
             error(file, cptr, "a component needs a \"type\"");
             continue;
         }
-        const std::string type = c["type"].get<std::string>();
+        const std::string& type = type_key->get_ref<const std::string&>();
         const TypeInfo* info = Registry::instance().type(type);
         if (!info) {
             error(file, pointer_join(cptr, "type"),
@@ -266,7 +319,7 @@ void Builder::build_components(SceneObject& o, const Json& list, const std::stri
         }
         Component* raw = comp.get();
         engine_.add_staged_component(o, std::move(comp));
-        fields_.push_back({raw, &c, file, cptr, id_prefix, where_});
+        fields_.push_back({raw, &c, &file, std::move(cptr), id_prefix, where_});
     }
 }
 
@@ -329,8 +382,9 @@ bool Builder::build(BuiltScene& out) {
         }
         return find_id(id);
     };
+    std::string field_ptr;
     for (const PendingFields& p : fields_) {
-        ctx.file = p.file;
+        ctx.file = *p.file;
         ctx.object_path = p.object_path;
         prefix = &p.id_prefix;
         const TypeInfo* info = p.component->type();
@@ -343,7 +397,7 @@ bool Builder::build(BuiltScene& out) {
                                                           did_you_mean(k, info->field_names()));
                 continue;
             }
-            f->read(p.component, item.value(), ctx, pointer_join(p.pointer, k));
+            f->read(p.component, item.value(), ctx, join_into(field_ptr, p.pointer, k));
         }
         for (const TypeInfo* t = info; t; t = t->base)
             if (t->check)
@@ -357,7 +411,7 @@ bool Builder::build(BuiltScene& out) {
         return false;
     }
     out.roots = roots_;
-    out.ids = ids_;
+    out.ids = std::move(ids_);
     out.assets = assets_;
     return true;
 }

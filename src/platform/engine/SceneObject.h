@@ -99,6 +99,7 @@ private:
     bool attached_ = false;  // part of the live tree (not a staging copy)
     bool survives_loads_ = false;
     bool destroying_ = false;
+    bool shell_children_ = false;  // children_ lists destroyed shells until the end of the frame
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

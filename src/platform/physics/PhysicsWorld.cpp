@@ -135,6 +135,22 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
     return h;
 }
 
+// The static world (most of a level's colliders) never moves once built, so a step leaves its
+// bounds as they were added; everything else is refreshed as Bullet does it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            const bool static_world = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                                      o->isStaticObject() && !o->isKinematicObject();
+            if (static_world) continue;
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace
 
 btTransform world_pose(const engine::SceneObject& object) {
@@ -157,9 +173,11 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get())) {
     world_->setGravity(btVector3(0, kGravity, 0));
+    // Sleeping bodies keep their bounds until something wakes them.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -266,6 +284,7 @@ void PhysicsWorld::forget_pairs(const Collider& c) {
 
 void PhysicsWorld::unbuild_collider(ColliderState& s) {
     if (s.object) {
+        standalone_triggers_.erase(key_of(s.owner->slot_id()));
         world_->removeCollisionObject(s.object.get());
         // Bodies resting on it would sleep on in the air.
         for (auto& [k, b] : bodies_)
@@ -309,8 +328,13 @@ void PhysicsWorld::build_collider(ColliderState& s) {
     s.object->setRestitution(c.bounciness);
     s.object->setUserPointer(&c);
     int flags = s.object->getCollisionFlags();
-    int group = btBroadphaseProxy::StaticFilter;
-    int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    // Static colliders have a group of their own (kinematic bodies keep Bullet's StaticFilter),
+    // so that a trigger of no body can leave them out: pairing it with the static world (a sea
+    // volume over the terrain) would cost a deep-penetration test per triangle every step and
+    // could never report anything.
+    constexpr int kStaticWorld = 64;
+    int group = kStaticWorld;
+    int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ kStaticWorld;
     if (c.is_trigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // A trigger follows its object each step, so it is moved like a kinematic object.
@@ -318,11 +342,15 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         s.object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::SensorTrigger;
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+        if (!body) mask ^= kStaticWorld;
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     }
     s.object->setCollisionFlags(flags);
     world_->addCollisionObject(s.object.get(), group, mask);
+    if (c.is_trigger) standalone_triggers_[key_of(c.slot_id())] = &s;
+    // The bounds a step would give it (with the contact margin), once: steps skip the static world.
+    world_->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::build_body(BodyState& s) {
@@ -499,10 +527,8 @@ void PhysicsWorld::pre_step(double dt) {
         }
     }
     // Triggers follow their objects.
-    for (auto& [k, c] : colliders_) {
-        if (!c->object || !c->owner->is_trigger) continue;
+    for (auto& [k, c] : standalone_triggers_)
         c->object->setWorldTransform(world_pose(c->owner->object()) * shape_offset(*c->owner));
-    }
 }
 
 void PhysicsWorld::post_step(double dt) {

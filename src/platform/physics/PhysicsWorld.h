@@ -133,6 +133,8 @@ private:
     // Keyed by slot index so every walk runs in a repeatable order.
     std::map<std::uint64_t, std::unique_ptr<BodyState>> bodies_;
     std::map<std::uint64_t, std::unique_ptr<ColliderState>> colliders_;
+    // The built triggers of no body, moved with their objects each step (the static world is not walked).
+    std::map<std::uint64_t, ColliderState*> standalone_triggers_;
     std::map<std::uint64_t, std::unique_ptr<JointState>> joints_;
     std::set<std::uint64_t> pending_colliders_;
     bool pending_ = false;

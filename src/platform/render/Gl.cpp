@@ -7,10 +7,11 @@ namespace render {
 
 namespace {
 
-GLuint compile(GLenum stage, const char* name, const char* source, std::string& error) {
+GLuint compile(GLenum stage, const char* name, const char* source, const std::string& defines,
+               std::string& error) {
     const GLuint s = glCreateShader(stage);
-    const char* parts[] = {shader_header(), source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {shader_header(), defines.c_str(), source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -31,10 +32,11 @@ const char* shader_header() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
 }
 
-GLuint build_program(const char* name, const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex, error);
+GLuint build_program(const char* name, const char* vertex, const char* fragment, std::string& error,
+                     const std::string& defines) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex, defines, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, name, fragment, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, name, fragment, defines, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -64,10 +66,8 @@ StreamBuffer::~StreamBuffer() {
 void StreamBuffer::upload(const void* data, std::size_t bytes) {
     if (!buffer_) glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    if (bytes > capacity_) {
-        capacity_ = bytes + bytes / 2 + 1024;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
+    if (bytes > capacity_) capacity_ = bytes + bytes / 2 + 1024;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 

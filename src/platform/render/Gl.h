@@ -8,12 +8,15 @@
 
 namespace render {
 
-// A linked program, or 0 with `error` holding the stage's compile or link log.
-GLuint build_program(const char* name, const char* vertex, const char* fragment, std::string& error);
+// A linked program, or 0 with `error` holding the stage's compile or link log. `defines`
+// (lines of "#define NAME") go between the #version line and both stages' sources.
+GLuint build_program(const char* name, const char* vertex, const char* fragment, std::string& error,
+                     const std::string& defines = {});
 // The #version line for this context.
 const char* shader_header();
 
-// A growable vertex buffer written once a frame; keeps its storage between frames.
+// A growable vertex buffer written once a frame. Each upload takes fresh storage, so writing it
+// never waits for the driver to finish drawing from the previous contents.
 class StreamBuffer {
 public:
     ~StreamBuffer();

@@ -371,12 +371,27 @@ PixelRect close_rect(float s, float w) {
     return {w - 96 * s, 24 * s, 72 * s, 72 * s};
 }
 
+PixelRect consent_panel(float s, float w, float h) {
+    return {w / 2 - 360 * s, h / 2 - 220 * s, 720 * s, 440 * s};
+}
+
+// The consent dialogue's answers: 0 "Do not consent" on the left, 1 "Consent" on the right.
+PixelRect consent_button(int answer, float s, float w, float h) {
+    const PixelRect p = consent_panel(s, w, h);
+    return {answer ? p.x + p.w - 340 * s : p.x + 40 * s, p.y + p.h - 110 * s, 300 * s, 76 * s};
+}
+
 }  // namespace
+
+PixelRect UiRenderer::consent_button_rect(bool agree) const {
+    return consent_button(agree ? 1 : 0, scale_, width_, height_);
+}
 
 void UiRenderer::draw_ads() {
     namespace ads = platform::ads;
     const float s = scale_;
-    for (const ads::BannerInfo& b : ads::AdNetworks::banners()) {
+    ads::AdNetworks::banners(banners_);
+    for (const ads::BannerInfo& b : banners_) {
         if (!b.visible || !b.loaded) continue;
         const PixelRect r = banner_rect(b, s, width_, height_);
         rect(r, {0.97f, 0.97f, 0.95f, 1}, 6 * s);
@@ -387,7 +402,7 @@ void UiRenderer::draw_ads() {
     }
     if (const auto form = ads::AdNetworks::consent_form()) {
         rect({0, 0, width_, height_}, {0, 0, 0, 0.55f}, 0);
-        const PixelRect panel{width_ / 2 - 360 * s, height_ / 2 - 220 * s, 720 * s, 440 * s};
+        const PixelRect panel = consent_panel(s, width_, height_);
         rect({panel.x - 8 * s, panel.y, panel.w + 16 * s, panel.h + 16 * s}, {0, 0, 0, 0.3f}, 30 * s, 0, -1,
              16 * s);
         rect(panel, {0.96f, 0.95f, 0.92f, 1}, 22 * s);
@@ -400,13 +415,29 @@ void UiRenderer::draw_ads() {
             "You can change your choice later in the settings.",
             24 * s, false, {panel.x + 40 * s, panel.y + 110 * s, panel.w - 80 * s, 180 * s},
             engine::TextAnchor::UpperLeft, {0.15f, 0.17f, 0.2f, 1});
-        std::snprintf(countdown_, sizeof countdown_, "The simulated form answers in %d s",
-                      static_cast<int>(std::ceil(*form)));
-        text(countdown_, 24 * s, true, {panel.x, panel.y + panel.h - 90 * s, panel.w, 60 * s},
-             engine::TextAnchor::MiddleCenter, {0.16f, 0.45f, 0.75f, 1});
+        if (std::isinf(*form)) {
+            // The player answers with a click.
+            for (int answer = 0; answer < 2; ++answer) {
+                const PixelRect b = consent_button(answer, s, width_, height_);
+                const bool down =
+                    pointer_down_ && pressed_consent_ == answer + 1 && b.contains(pointer_x_, pointer_y_);
+                const float k = down ? 0.85f : 1.f;  // pressed: a little darker
+                rect(b,
+                     answer ? engine::Color{0.16f * k, 0.56f * k, 0.85f * k, 1}
+                            : engine::Color{0.82f * k, 0.83f * k, 0.85f * k, 1},
+                     16 * s);
+                text(answer ? "Consent" : "Do not consent", 26 * s, true, b, engine::TextAnchor::MiddleCenter,
+                     answer ? engine::Color{1, 1, 1, 1} : engine::Color{0.15f, 0.17f, 0.2f, 1});
+            }
+        } else {
+            std::snprintf(countdown_, sizeof countdown_, "The simulated form answers in %d s",
+                          static_cast<int>(std::ceil(*form)));
+            text(countdown_, 24 * s, true, {panel.x, panel.y + panel.h - 90 * s, panel.w, 60 * s},
+                 engine::TextAnchor::MiddleCenter, {0.16f, 0.45f, 0.75f, 1});
+        }
     }
-    const auto overlay = ads::AdNetworks::overlay();
-    if (!overlay) return;
+    if (!ads::AdNetworks::overlay(overlay_)) return;
+    const ads::AdOverlay* overlay = &overlay_;
     rect({0, 0, width_, height_}, {0.06f, 0.07f, 0.09f, 0.97f}, 0);
     const PixelRect card{width_ / 2 - 420 * s, height_ / 2 - 200 * s, 840 * s, 400 * s};
     rect(card, {0.16f, 0.56f, 0.85f, 1}, 24 * s);
@@ -476,7 +507,12 @@ void UiRenderer::pointer_pressed(float x, float y) {
         pressed_overlay_ = overlay->id;
         return;
     }
-    if (ads::AdNetworks::consent_form()) return;  // the dialogue takes every press
+    if (ads::AdNetworks::consent_form()) {  // the dialogue takes every press
+        pressed_consent_ = 0;
+        for (int answer = 0; answer < 2; ++answer)
+            if (consent_button(answer, scale_, width_, height_).contains(x, y)) pressed_consent_ = answer + 1;
+        return;
+    }
     const int i = hit(x, y);
     if (i < 0) return;
     const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
@@ -508,6 +544,14 @@ void UiRenderer::pointer_released(float x, float y) {
                 overlay->click();
         }
         pressed_overlay_ = 0;
+        return;
+    }
+    if (pressed_consent_) {
+        // An answer counts when the press and the release are on the same button.
+        const int answer = pressed_consent_ - 1;
+        pressed_consent_ = 0;
+        if (consent_button(answer, scale_, width_, height_).contains(x, y))
+            ads::AdNetworks::answer_consent_form(answer == 1);
         return;
     }
     for (const ads::BannerInfo& b : ads::AdNetworks::banners())

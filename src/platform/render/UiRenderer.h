@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/AdNetworks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Font.h"
@@ -42,6 +43,8 @@ public:
     float scale() const { return scale_; }
     // Where an object's rectangle was drawn last, in window pixels.
     std::optional<PixelRect> rect_of(const engine::SceneObject& object) const;
+    // Where the consent dialogue's "Consent" (agree) or "Do not consent" button is drawn.
+    PixelRect consent_button_rect(bool agree) const;
 
 private:
     struct Vertex {
@@ -101,7 +104,11 @@ private:
     PixelRect dragged_rect_;
     engine::SlotId pressed_object_{};
     std::uint64_t pressed_overlay_ = 0;
+    int pressed_consent_ = 0;  // 1 + the consent answer pressed, 0 none
     char countdown_[64] = {};
+    // What the ad networks show, refilled each frame into the same storage.
+    std::vector<platform::ads::BannerInfo> banners_;
+    platform::ads::AdOverlay overlay_;
 };
 
 }  // namespace render

@@ -15,6 +15,56 @@ using engine::Vec3;
 
 // ---- shaders -----------------------------------------------------------------------------------
 
+// The mesh shaders come in variants (see `MeshVariant`): a software rasterizer runs every branch
+// of a shader for every pixel, so what a batch does not need is left out rather than skipped.
+// Light is worked out per vertex (exact for the flat faces of low-poly models; only the shadow
+// lookup and the texture stay per pixel) unless PIXEL_LIGHTING asks for it per pixel.
+const char* kMeshLighting = R"(
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform vec4 u_fog;
+uniform vec4 u_shadow;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec4 u_point_color[4];
+
+struct Light {
+    vec3 diffuse;   // times the albedo: ambient and point lights
+    vec3 sun;       // times the albedo and the sun's visibility
+    vec3 specular;  // times the sun's visibility
+};
+
+Light light_at(vec3 world, vec3 normal, vec3 albedo, vec2 params) {
+    vec3 n = normalize(normal);
+    float ndl = max(dot(n, u_sun_dir), 0.0);
+    vec3 v = normalize(u_eye - world);
+    vec3 h = normalize(u_sun_dir + v);
+    float rough = clamp(params.y, 0.04, 1.0);
+    float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
+    float dim = 1.0 - 0.5 * params.x;  // metals keep less diffuse light
+    Light l;
+    l.diffuse = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5) * dim;
+    l.sun = u_sun_color * (ndl * dim);
+    l.specular = mix(vec3(1.0), albedo, params.x) * u_sun_color * highlight;
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - world;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        l.diffuse += u_point_color[i].rgb * (max(dot(n, d / max(dist, 0.001)), 0.0) * att * att * dim);
+    }
+#endif
+    return l;
+}
+
+float fog_at(vec3 world) {
+    return u_fog.z * clamp((length(world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+}
+)";
+
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -27,23 +77,57 @@ layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_params;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
+flat out vec4 v_color;
+#ifdef UNLIT
+out float v_fog;
+#elif defined(PIXEL_LIGHTING)
 out vec3 v_world;
 out vec3 v_normal;
+flat out vec2 v_params;
+#else
+out vec3 v_diffuse;
+out vec3 v_sun;
+out vec3 v_specular;
+out float v_fog;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_params;
-out vec4 v_light;
+#endif
+#ifdef SHADOWS
+out vec3 v_light;
+#endif
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
+    v_color = i_color;
+#ifndef UNLIT
     // The inverse transpose of a rotation times a scale, without an inverse per vertex.
     vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
-    v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+    vec3 normal = mat3(model) * (a_normal / max(s2, vec3(1e-8)));
+#endif
+#ifdef UNLIT
+    v_fog = fog_at(world.xyz);
+#elif defined(PIXEL_LIGHTING)
+    v_world = world.xyz;
+    v_normal = normal;
+    v_params = i_params.xy;
+#else
+    Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
+    v_diffuse = l.diffuse;
+    v_sun = l.sun;
+    v_specular = l.specular;
+    v_fog = fog_at(world.xyz);
+#endif
+#ifdef TEXTURED
     v_uv = a_uv;
-    v_color = i_color;
-    v_params = i_params;
-    v_light = u_light_vp * world;
+#endif
+#ifdef SHADOWS
+    // The light's view is orthographic: no divide, and [0, 1] in the map. Faces turned from
+    // the sun take more depth bias.
+    v_light = (u_light_vp * world).xyz * 0.5 + 0.5;
+    float slope = 1.0 - clamp(dot(normalize(normal), u_sun_dir), 0.0, 1.0);
+    v_light.z = min(v_light.z - u_shadow.z * (1.0 + 3.0 * slope), 1.0);
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -53,64 +137,70 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
-uniform vec3 u_eye;
-uniform vec4 u_fog;
 uniform vec3 u_fog_color;
-uniform vec4 u_shadow;
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];
-uniform vec4 u_point_color[4];
+flat in vec4 v_color;
+#ifdef UNLIT
+in float v_fog;
+#elif defined(PIXEL_LIGHTING)
 in vec3 v_world;
 in vec3 v_normal;
+flat in vec2 v_params;
+#else
+in vec3 v_diffuse;
+in vec3 v_sun;
+in vec3 v_specular;
+in float v_fog;
+#endif
+#ifdef TEXTURED
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_params;
-in vec4 v_light;
+#endif
+#ifdef SHADOWS
+in vec3 v_light;
+#endif
 layout(location = 0) out vec4 o_color;
 
-float sun_visibility(vec3 n) {
-    if (u_shadow.x < 0.5) return 1.0;
-    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - clamp(dot(n, u_sun_dir), 0.0, 1.0);
-    float z = p.z - u_shadow.z * (1.0 + 3.0 * slope);
+#ifdef SHADOWS
+float sun_visibility() {
+    vec3 p = v_light;
+#ifdef SOFT_SHADOWS
     float t = u_shadow.y;
-    float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), z));
-    s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), z));
-    return s * 0.25;
+    float s = texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z));
+    s *= 0.25;
+#else
+    float s = texture(u_shadow_map, p);
+#endif
+    // Outside the map is in the sun.
+    vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
+    return mix(1.0, s, inside.x * inside.y);
 }
+#else
+float sun_visibility() {
+    return 1.0;
+}
+#endif
 
 void main() {
     vec4 albedo = v_color;
-    if (v_params.w > 0.5) albedo *= texture(u_texture, v_uv);
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
+#ifdef UNLIT
     vec3 c = albedo.rgb;
-    if (v_params.z < 0.5) {
-        vec3 n = normalize(v_normal);
-        float ndl = max(dot(n, u_sun_dir), 0.0);
-        float lit = ndl > 0.0 ? sun_visibility(n) : 1.0;
-        vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-        vec3 v = normalize(u_eye - v_world);
-        vec3 h = normalize(u_sun_dir + v);
-        float rough = clamp(v_params.y, 0.04, 1.0);
-        float highlight = pow(max(dot(n, h), 0.0), mix(256.0, 4.0, rough)) * (1.0 - rough) * 0.5 * step(0.0001, ndl);
-        vec3 diffuse = albedo.rgb * (1.0 - 0.5 * v_params.x);
-        vec3 spec_color = mix(vec3(1.0), albedo.rgb, v_params.x);
-        c = diffuse * (ambient + u_sun_color * ndl * lit) + spec_color * u_sun_color * highlight * lit;
-        for (int i = 0; i < u_point_count; ++i) {
-            vec3 d = u_point_pos[i].xyz - v_world;
-            float dist = length(d);
-            float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-            c += diffuse * u_point_color[i].rgb * max(dot(n, d / max(dist, 0.001)), 0.0) * att * att;
-        }
-    }
-    float f = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-    o_color = vec4(mix(c, u_fog_color, f), albedo.a);
+    float fog = v_fog;
+#elif defined(PIXEL_LIGHTING)
+    Light l = light_at(v_world, v_normal, albedo.rgb, v_params);
+    float lit = sun_visibility();
+    vec3 c = albedo.rgb * (l.diffuse + l.sun * lit) + l.specular * lit;
+    float fog = fog_at(v_world);
+#else
+    float lit = sun_visibility();
+    vec3 c = albedo.rgb * (v_diffuse + v_sun * lit) + v_specular * lit;
+    float fog = v_fog;
+#endif
+    o_color = vec4(mix(c, u_fog_color, fog), albedo.a);
 }
 )";
 
@@ -329,6 +419,20 @@ Sky current_sky() {
     return s;
 }
 
+// A running hash of what the shadow map was drawn from, eight bytes at a step.
+struct ShadowKey {
+    std::uint64_t value = 1469598103934665603ull;
+    void add(const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b + i, std::min<std::size_t>(8, bytes - i));
+            value = (value ^ w) * 1099511628211ull;
+            value ^= value >> 29;
+        }
+    }
+};
+
 template <class T>
 bool usable(const T* c) {
     return c && c->enabled() && !c->destroying();
@@ -348,10 +452,12 @@ WorldRenderer::~WorldRenderer() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
-    for (GLuint p : {mesh_program_, depth_program_, sky_program_, line_program_, particle_program_})
+    for (const MeshProgram& m : mesh_programs_)
+        if (m.id) glDeleteProgram(m.id);
+    for (GLuint p : {depth_program_, sky_program_, line_program_, particle_program_})
         if (p) glDeleteProgram(p);
-    GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_, merged_vao_};
+    glDeleteVertexArrays(4, vaos);
     if (quad_vbo_) glDeleteBuffers(1, &quad_vbo_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_map_) glDeleteTextures(1, &shadow_map_);
@@ -361,14 +467,25 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::init(std::string& error) {
+    // A software rasterizer shades every sample of a multisampled target in full: at four
+    // samples a frame costs about three times as much. There the edges stay unsmoothed.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string::npos) {
+            multisampling_ = false;
+            engine::log_info("renderer: " + renderer + " rasterizes in software; no multisampling");
+        }
     struct Source {
         GLuint* program;
         const char* name;
         const char* vs;
         const char* fs;
     };
-    const Source sources[] = {{&mesh_program_, "mesh", kMeshVertex, kMeshFragment},
-                              {&depth_program_, "shadow depth", kDepthVertex, kDepthFragment},
+    // The plainest mesh variant now, so a shader that does not compile stops the start; the
+    // others when a batch first needs them.
+    if (!mesh_program(0, error)) return false;
+    const Source sources[] = {{&depth_program_, "shadow depth", kDepthVertex, kDepthFragment},
                               {&sky_program_, "sky", kSkyVertex, kSkyFragment},
                               {&line_program_, "line", kLineVertex, kLineFragment},
                               {&particle_program_, "particle", kParticleVertex, kParticleFragment}};
@@ -382,6 +499,16 @@ bool WorldRenderer::init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(12));
+    glGenVertexArrays(1, &merged_vao_);
+    glBindVertexArray(merged_vao_);
+    merged_vertex_buffer_.upload(nullptr, kMergedFloats * sizeof(float) * 1024);
+    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
+    for (int a = 0; a < 9; ++a) {
+        if (!sizes[a]) continue;
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kMergedFloats * sizeof(float),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
+    }
     glGenVertexArrays(1, &particle_vao_);
     glBindVertexArray(particle_vao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -398,9 +525,6 @@ bool WorldRenderer::init(std::string& error) {
         glVertexAttribDivisor(i, 1);
     }
     glBindVertexArray(0);
-    glUseProgram(mesh_program_);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_texture"), 0);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_shadow_map"), 1);
     items_.reserve(1024);
     order_.reserve(1024);
     instances_.reserve(1024);
@@ -442,6 +566,7 @@ WorldRenderer::GpuMesh* WorldRenderer::mesh_for(const std::shared_ptr<engine::Me
 
 void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
     g.revision = mesh.revision;
+    g.serial = ++uploads_;
     const std::size_t n = mesh.vertices.size();
     scratch_.clear();
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -462,6 +587,13 @@ void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
         index_scratch_.insert(
             index_scratch_.end(),
             {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
+    }
+    if (n <= kMergedMeshVertices) {
+        g.cpu_vertices.assign(scratch_.begin(), scratch_.end());
+        g.cpu_indices.assign(index_scratch_.begin(), index_scratch_.end());
+    } else {
+        g.cpu_vertices = {};
+        g.cpu_indices = {};
     }
     g.center = n ? (lo + hi) * 0.5f : Vec3{};
     g.radius = 0;
@@ -504,7 +636,9 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             const Color col = m ? m->color : Color{0.8f, 0.8f, 0.8f, 1};
             it.texture = m ? textures_.get(m->texture) : 0;
             it.transparent = col.a < 0.999f;
-            it.casts = !(m && m->unlit) && !it.transparent;
+            it.unlit = m && m->unlit;
+            it.merged = !g->cpu_vertices.empty();
+            it.casts = !it.unlit && !it.transparent;
             it.center = transform(world, g->center);
             const float sx = column(world, 0).length(), sy = column(world, 1).length(),
                         sz = column(world, 2).length();
@@ -574,6 +708,7 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
         glGenFramebuffers(1, &shadow_fbo_);
     }
     shadow_resolution_ = resolution;
+    shadow_key_ = 0;
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
@@ -588,17 +723,157 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow) {
-    instances_.clear();
-    for (const Item* it : order_) instances_.push_back(it->instance);
-    if (instances_.empty()) return;
-    buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
+GLuint WorldRenderer::mesh_program(int variant, std::string& error) {
+    MeshProgram& m = mesh_programs_[variant];
+    if (m.id || m.failed) return m.id;
+    std::string defines;
+    for (const auto& [bit, name] :
+         {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadows, "SHADOWS"},
+          std::pair{kSoftShadows, "SOFT_SHADOWS"}, std::pair{kPointLights, "POINT_LIGHTS"},
+          std::pair{kPixelLighting, "PIXEL_LIGHTING"}})
+        if (variant & bit) defines += std::string("#define ") + name + "\n";
+    // Both stages share the lighting functions.
+    const std::string vertex = std::string(kMeshLighting) + kMeshVertex,
+                      fragment = std::string("precision highp float;\n") + kMeshLighting + kMeshFragment;
+    m.id = build_program("mesh", vertex.c_str(), fragment.c_str(), error, defines);
+    if (!m.id) {
+        m.failed = true;
+        return 0;
+    }
+    glUseProgram(m.id);
+    glUniform1i(glGetUniformLocation(m.id, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(m.id, "u_shadow_map"), 1);
+    return m.id;
+}
+
+int WorldRenderer::normalized(int variant) {
+    if (variant & kUnlit) return variant & (kUnlit | kTextured);
+    return variant & kShadows ? variant : variant & ~kSoftShadows;
+}
+
+bool WorldRenderer::build_all_mesh_programs(std::string& error) {
+    for (int v = 0; v < kVariants; ++v)
+        if (normalized(v) == v && !mesh_program(v, error)) return false;
+    return true;
+}
+
+bool WorldRenderer::use_mesh_program(int variant) {
+    MeshProgram& m = mesh_programs_[variant];
+    if (!m.id) {
+        if (m.failed) return false;
+        std::string error;
+        if (!mesh_program(variant, error)) {
+            engine::log_error("renderer: " + error);
+            return false;
+        }
+    }
+    glUseProgram(m.id);
+    if (m.frame == frames_) return true;
+    m.frame = frames_;
+    const GLuint p = m.id;
+    const MeshUniforms& u = uniforms_;
+    glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, u.view_proj.m);
+    glUniformMatrix4fv(glGetUniformLocation(p, "u_light_vp"), 1, GL_FALSE, u.light_vp.m);
+    uniform3(p, "u_sun_dir", u.sun_dir);
+    uniform3(p, "u_sun_color", u.sun_color);
+    uniform3(p, "u_sky_ambient", u.sky_ambient);
+    uniform3(p, "u_ground_ambient", u.ground_ambient);
+    uniform3(p, "u_eye", u.eye);
+    glUniform4fv(glGetUniformLocation(p, "u_fog"), 1, u.fog);
+    uniform3(p, "u_fog_color", u.fog_color);
+    glUniform4fv(glGetUniformLocation(p, "u_shadow"), 1, u.shadow);
+    glUniform1i(glGetUniformLocation(p, "u_point_count"), u.point_count);
+    glUniform4fv(glGetUniformLocation(p, "u_point_pos"), 4, u.point_pos);
+    glUniform4fv(glGetUniformLocation(p, "u_point_color"), 4, u.point_color);
+    return true;
+}
+
+// Small meshes are put together on the CPU, already placed in the world, and drawn in one call:
+// a software rasterizer pays more for each instance of an instanced draw than for the few
+// vertices it has.
+void WorldRenderer::draw_merged(std::size_t from, std::size_t to, bool shadow) {
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    for (std::size_t k = from; k < to; ++k) {
+        const Item& it = *order_[k];
+        const GpuMesh& g = *it.mesh;
+        const float* m = it.instance.model;
+        const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                             m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+        const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
+        const std::size_t n = g.cpu_vertices.size() / 8;
+        for (std::size_t v = 0; v < n; ++v) {
+            const float* src = &g.cpu_vertices[v * 8];
+            const float x = src[0], y = src[1], z = src[2];
+            const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
+                        nz = src[5] / std::max(s2[2], 1e-8f);
+            const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
+                                              m[1] * x + m[5] * y + m[9] * z + m[13],
+                                              m[2] * x + m[6] * y + m[10] * z + m[14],
+                                              m[0] * nx + m[4] * ny + m[8] * nz,
+                                              m[1] * nx + m[5] * ny + m[9] * nz,
+                                              m[2] * nx + m[6] * ny + m[10] * nz,
+                                              src[6],
+                                              src[7],
+                                              it.instance.color[0],
+                                              it.instance.color[1],
+                                              it.instance.color[2],
+                                              it.instance.color[3],
+                                              it.instance.params[0],
+                                              it.instance.params[1],
+                                              it.instance.params[2],
+                                              it.instance.params[3]};
+            merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
+        }
+        for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
+    }
+    if (merged_indices_.empty()) return;
+    glBindVertexArray(merged_vao_);
+    merged_vertex_buffer_.upload(merged_vertices_.data(), merged_vertices_.size() * sizeof(float));
+    merged_index_buffer_.upload(merged_indices_.data(), merged_indices_.size() * sizeof(std::uint32_t));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_index_buffer_.id());
+    // The placement is in the vertices: the model matrix is the identity.
+    for (int k = 0; k < 4; ++k)
+        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
+                         k == 3 ? 1.f : 0.f);
+    if (!shadow) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, order_[from]->texture);
+        ++stats_.batches;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(merged_indices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload) {
+    if (order_.empty()) return;
+    if (upload) {
+        instances_.clear();
+        for (const Item* it : order_) instances_.push_back(it->instance);
+        buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
+    }
     std::size_t i = 0;
     while (i < order_.size()) {
         std::size_t j = i + 1;
-        while (j < order_.size() && order_[j]->mesh == order_[i]->mesh &&
-               (shadow || order_[j]->texture == order_[i]->texture))
+        const bool merged = order_[i]->merged;
+        auto same_look = [&](const Item* b) {
+            return shadow || (b->texture == order_[i]->texture && b->unlit == order_[i]->unlit);
+        };
+        while (j < order_.size() && same_look(order_[j]) &&
+               (merged ? order_[j]->merged : order_[j]->mesh == order_[i]->mesh))
             ++j;
+        if (!shadow) {
+            const int variant = order_[i]->unlit ? kUnlit | (order_[i]->texture ? kTextured : 0)
+                                                 : frame_variant_ | (order_[i]->texture ? kTextured : 0);
+            if (!use_mesh_program(normalized(variant))) {
+                i = j;
+                continue;
+            }
+        }
+        if (merged) {
+            draw_merged(i, j, shadow);
+            i = j;
+            continue;
+        }
         const GpuMesh& g = *order_[i]->mesh;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
@@ -675,52 +950,68 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     Mat4 light_vp;
     if (shadows) {
         ensure_shadow_map(q.shadow_resolution);
-        const float radius = q.shadow_distance * 0.6f;
+        // The map covers the view within the shadow distance. Its centre moves in steps of an
+        // eighth of its size (the map is that much larger), so while the sun and the casters
+        // keep still the map stays valid and is not drawn again.
+        const float step = q.shadow_distance * 0.6f / 8;
+        const float radius = q.shadow_distance * 0.6f + step;
         Vec3 center = eye_ + forward * (q.shadow_distance * 0.5f);
         const Vec3 lup = std::abs(sun_travel.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
         const Vec3 lright = cross(lup, sun_travel).normalized();
         const Vec3 lupv = cross(sun_travel, lright);
-        // Snap to whole texels so the shadows do not crawl as the camera moves.
-        const float texel = 2 * radius / static_cast<float>(q.shadow_resolution);
-        const float cx = std::floor(dot(center, lright) / texel) * texel,
-                    cy = std::floor(dot(center, lupv) / texel) * texel;
-        center = center + lright * (cx - dot(center, lright)) + lupv * (cy - dot(center, lupv));
+        const float cx = std::round(dot(center, lright) / step) * step,
+                    cy = std::round(dot(center, lupv) / step) * step,
+                    cz = std::round(dot(center, sun_travel) / step) * step;
+        center = lright * cx + lupv * cy + sun_travel * cz;
         const float depth = radius + 150;
         light_vp = mul(ortho(radius, 0.1f, 2 * depth),
                        view_from(lright, lupv, sun_travel, center - sun_travel * depth));
         float lp[6][4];
         frustum_planes(light_vp, lp);
         order_.clear();
+        ShadowKey key;
+        key.add(light_vp.m, sizeof light_vp.m);
+        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
         for (const Item& it : items_) {
             if (!it.casts) continue;
             bool in = true;
             for (auto& p : lp)
                 if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
                     in = false;
-            if (in) order_.push_back(&it);
+            if (!in) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
         }
-        std::sort(order_.begin(), order_.end(),
-                  [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
         stats_.shadow_casters = static_cast<int>(order_.size());
-        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(depth_program_);
-        glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
-        draw_batches(shadow_buffer_, true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (key.value != shadow_key_) {
+            shadow_key_ = key.value;
+            ++stats_.shadow_draws;
+            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
+                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
+            });
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(depth_program_);
+            glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
+            draw_batches(shadow_buffer_, true);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
     }
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
+    const int samples = multisampling_ ? q.msaa : 0;
     const int rw = std::max(1, static_cast<int>(std::lround(width * q.render_scale)));
     const int rh = std::max(1, static_cast<int>(std::lround(height * q.render_scale)));
     const bool offscreen =
-        (q.msaa > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, q.msaa);
+        (samples > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, samples);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : 0);
     glViewport(0, 0, offscreen ? rw : width, offscreen ? rh : height);
     glDepthMask(GL_TRUE);
@@ -758,19 +1049,19 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // left-handed world: faces wind clockwise seen from the front
-        glUseProgram(mesh_program_);
-        const GLuint p = mesh_program_;
-        glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m);
-        glUniformMatrix4fv(glGetUniformLocation(p, "u_light_vp"), 1, GL_FALSE, light_vp.m);
-        uniform3(p, "u_sun_dir", to_sun);
-        uniform3(p, "u_sun_color", sun_color);
-        uniform3(p, "u_sky_ambient", ambient * env.ambient_intensity);
-        uniform3(p, "u_ground_ambient", ambient * (env.ambient_intensity * 0.6f));
-        uniform3(p, "u_eye", eye_);
-        glUniform4f(glGetUniformLocation(p, "u_fog"), env.fog_start, env.fog_end, env.fog ? 1.f : 0.f, 0);
-        uniform3(p, "u_fog_color", fog_color);
-        glUniform4f(glGetUniformLocation(p, "u_shadow"), shadows ? 1.f : 0.f,
-                    shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f, 0.0008f, 0);
+        MeshUniforms& u = uniforms_;
+        u.view_proj = view_proj;
+        u.light_vp = light_vp;
+        u.sun_dir = to_sun;
+        u.sun_color = sun_color;
+        u.sky_ambient = ambient * env.ambient_intensity;
+        u.ground_ambient = ambient * (env.ambient_intensity * 0.6f);
+        u.eye = eye_;
+        u.fog[0] = env.fog_start, u.fog[1] = env.fog_end, u.fog[2] = env.fog ? 1.f : 0.f;
+        u.fog_color = fog_color;
+        u.shadow[0] = shadows ? 1.f : 0.f;
+        u.shadow[1] = shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f;
+        u.shadow[2] = 0.0008f;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_ : 0);
         // The four point lights nearest the camera.
@@ -781,18 +1072,21 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                     std::swap(lights_[a], lights_[b]);
                     std::swap(light_positions_[a], light_positions_[b]);
                 }
-        float pos[16] = {}, col[16] = {};
+        std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.f);
+        std::fill(std::begin(u.point_color), std::end(u.point_color), 0.f);
         for (std::size_t k = 0; k < count; ++k) {
             const Vec3 lp = light_positions_[k];
-            pos[k * 4] = lp.x, pos[k * 4 + 1] = lp.y, pos[k * 4 + 2] = lp.z,
-                    pos[k * 4 + 3] = lights_[k]->range;
+            u.point_pos[k * 4] = lp.x, u.point_pos[k * 4 + 1] = lp.y, u.point_pos[k * 4 + 2] = lp.z,
+                            u.point_pos[k * 4 + 3] = lights_[k]->range;
             const Color c = lights_[k]->color;
-            col[k * 4] = c.r * lights_[k]->intensity, col[k * 4 + 1] = c.g * lights_[k]->intensity;
-            col[k * 4 + 2] = c.b * lights_[k]->intensity;
+            u.point_color[k * 4] = c.r * lights_[k]->intensity;
+            u.point_color[k * 4 + 1] = c.g * lights_[k]->intensity;
+            u.point_color[k * 4 + 2] = c.b * lights_[k]->intensity;
         }
-        glUniform1i(glGetUniformLocation(p, "u_point_count"), static_cast<GLint>(count));
-        glUniform4fv(glGetUniformLocation(p, "u_point_pos"), 4, pos);
-        glUniform4fv(glGetUniformLocation(p, "u_point_color"), 4, col);
+        u.point_count = static_cast<int>(count);
+        frame_variant_ = (shadows ? kShadows : 0) |
+                         (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
+                         (count ? kPointLights : 0) | (q.pixel_lighting ? kPixelLighting : 0);
 
         auto visible = [this](const Item& it) {
             for (auto& pl : planes_)
@@ -801,7 +1095,10 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             return true;
         };
         auto by_batch = [](const Item* a, const Item* b) {
-            return a->mesh != b->mesh ? a->mesh < b->mesh : a->texture < b->texture;
+            if (a->unlit != b->unlit) return a->unlit < b->unlit;
+            if (a->texture != b->texture) return a->texture < b->texture;
+            if (a->merged != b->merged) return a->merged < b->merged;
+            return a->mesh < b->mesh;
         };
         for (bool transparent : {false, true}) {
             order_.clear();
@@ -811,7 +1108,6 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             stats_.drawn += static_cast<int>(order_.size());
             if (transparent && !solid) {
                 sky_pass();
-                glUseProgram(mesh_program_);
                 glEnable(GL_CULL_FACE);
                 glDepthMask(GL_TRUE);
             }

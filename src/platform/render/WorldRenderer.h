@@ -27,6 +27,7 @@ struct WorldStats {
     int drawn = 0;    // inside the view
     int batches = 0;  // instanced draw calls of the main pass
     int shadow_casters = 0;
+    int shadow_draws = 0;  // 1 when the shadow map was drawn this frame, 0 when it was still valid
 };
 
 class WorldRenderer {
@@ -39,11 +40,20 @@ public:
     // Draws into the default framebuffer, `width` x `height` pixels.
     void draw(const engine::Engine& engine, int width, int height);
     const WorldStats& stats() const { return stats_; }
+    // Whether the quality level's multisampling is used (off on a software rasterizer).
+    bool multisampling() const { return multisampling_; }
+    void set_multisampling(bool on) { multisampling_ = on; }
+    // Compiles every variant of the mesh shader (they are otherwise made when first needed).
+    bool build_all_mesh_programs(std::string& error);
 
 private:
     struct GpuMesh {
         std::weak_ptr<engine::Mesh> source;
         std::uint64_t revision = ~0ull;
+        std::uint64_t serial = 0;  // which upload the buffers hold
+        // Small meshes keep their vertices (8 floats each) and indices to be merged on the CPU.
+        std::vector<float> cpu_vertices;
+        std::vector<std::uint32_t> cpu_indices;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         std::size_t vertex_capacity = 0, index_capacity = 0;
@@ -59,6 +69,8 @@ private:
         GpuMesh* mesh;
         GLuint texture;
         bool transparent;
+        bool unlit;
+        bool merged;  // drawn merged with other small meshes
         bool casts;
         engine::Vec3 center;  // world bounding sphere
         float radius;
@@ -69,18 +81,56 @@ private:
         int width = 0, height = 0, samples = 0;
     };
 
+    // What a mesh batch's shader does; each combination is its own program.
+    enum MeshVariant {
+        kTextured = 1,
+        kUnlit = 2,
+        kShadows = 4,
+        kSoftShadows = 8,
+        kPointLights = 16,
+        kPixelLighting = 32,
+        kVariants = 64
+    };
+    struct MeshProgram {
+        GLuint id = 0;
+        bool failed = false;
+        std::uint64_t frame = ~0ull;  // the frame its uniforms were last set for
+    };
+    struct MeshUniforms {
+        Mat4 view_proj, light_vp;
+        engine::Vec3 sun_dir, sun_color, sky_ambient, ground_ambient, eye, fog_color;
+        float fog[4] = {}, shadow[4] = {};
+        int point_count = 0;
+        float point_pos[16] = {}, point_color[16] = {};
+    };
+
+    static int normalized(int variant);  // the variant that draws the same
+    GLuint mesh_program(int variant, std::string& error);
+    bool use_mesh_program(int variant);
     void collect(const engine::SceneObject& o, const Mat4& parent);
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
     void upload(GpuMesh& g, const engine::Mesh& mesh);
-    void draw_batches(StreamBuffer& buffer, bool shadow);
+    static constexpr std::size_t kMergedMeshVertices = 256;
+    static constexpr int kMergedFloats = 16;  // position, normal, uv, colour, params
+    void draw_merged(std::size_t from, std::size_t to, bool shadow);
+    void draw_batches(StreamBuffer& buffer, bool shadow, bool upload = true);
     bool ensure_target(Target& t, int w, int h, int samples);
     void ensure_shadow_map(int resolution);
 
     TextureCache& textures_;
-    GLuint mesh_program_ = 0, depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
+    MeshProgram mesh_programs_[kVariants];
+    MeshUniforms uniforms_;
+    int frame_variant_ = 0;
+    bool multisampling_ = true;
+    GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
+    GLuint merged_vao_ = 0;
+    StreamBuffer merged_vertex_buffer_, merged_index_buffer_;
+    std::vector<float> merged_vertices_;
+    std::vector<std::uint32_t> merged_indices_;
     GLuint sky_vao_ = 0, line_vao_ = 0, particle_vao_ = 0, quad_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_resolution_ = 0;
+    std::uint64_t shadow_key_ = 0;  // of what the shadow map holds
     Target target_;
     StreamBuffer instance_buffer_, shadow_buffer_, line_buffer_, particle_buffer_;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
@@ -102,6 +152,7 @@ private:
     float planes_[6][4] = {};
     WorldStats stats_;
     std::uint64_t frames_ = 0;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace render

@@ -77,6 +77,7 @@ public:
     void set_vehicle(const VehicleInput& input) { vehicle_ = input; }
     void set_walk(const WalkInput& input) { walk_ = input; }
     const VehicleInput& vehicle() const { return vehicle_; }
+    const WalkInput& walk() const { return walk_; }
     void clear() { vehicle_ = {}, walk_ = {}; }
 
 private:

@@ -9,7 +9,7 @@
 #include "platform/engine/SceneLoader.h"
 
 using adtest::AdScene;
-using adtest::FakeAdsHandler;
+using testsupport::RecordingAds;
 
 namespace {
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const char* kScene = R"({
   "format": 1, "name": "AdWiring",
   "objects": [
-    { "id": "ads", "name": "AdsManager", "components": [ { "type": "FakeAdsHandler" } ] },
+    { "id": "ads", "name": "AdsManager", "components": [ { "type": "RecordingAds" } ] },
     { "id": "menu", "name": "Menu", "components": [ { "type": "AdCallingFn", "IsGamePlay": true } ] },
     { "id": "panel", "name": "Panel", "active": false, "components": [ { "type": "callingAdsFun" } ] },
     { "id": "pause", "name": "Pause", "active": false, "components": [ { "type": "ShowBigBanner" } ] },
@@ -29,7 +29,7 @@ const char* kScene = R"({
         { "type": "showAD", "reward": "@prize" },
         { "type": "Button", "on_click": [ { "target": "@shop/showAD", "method": "bigBanner" } ] } ] },
     { "id": "loading", "name": "LoadingAd", "active": false, "components": [
-        { "type": "LoadingAds", "handler": "@ads/FakeAdsHandler", "IsTimeScaled": true } ] },
+        { "type": "LoadingAds", "handler": "@ads/RecordingAds", "IsTimeScaled": true } ] },
     { "id": "cp", "name": "CrossPromotion", "components": [
         { "type": "cpManager", "isAdBackendCall": false, "AdsStatusLink": "", "bannerAdLink": "",
           "getAdsStatus": "", "getBannerStatus": "", "AdsVersionID": 0, "versionID": 0,
@@ -71,11 +71,11 @@ TEST_F(Registration, ASceneNamingEveryFieldAndOperationLoadsAndIsWired) {
     ASSERT_TRUE(engine_.load_scene_file(path_.string()));
     frames(1);
 
-    auto* ads = engine::find_first<FakeAdsHandler>();
+    auto* ads = engine::find_first<RecordingAds>();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(ads->take(), (std::vector<std::string>{"LoadInterstitialAd", "Show_SmallBanner2"}));
     engine_.object_by_id("shop")->get_component<engine::Button>()->click();
-    EXPECT_EQ(ads->take(), std::vector<std::string>{"ShowMediumBanner Center"});
+    EXPECT_EQ(ads->take(), std::vector<std::string>{"ShowMediumBanner(Center)"});
     engine_.object_by_id("more")->get_component<engine::Button>()->click();
     EXPECT_EQ(opened, std::vector<std::string>{"https://apps.example/more"});
     ASSERT_TRUE(cpManager::instance);

@@ -7,7 +7,7 @@
 #include "ads/showAD.h"
 
 using adtest::AdScene;
-using adtest::FakeAdsHandler;
+using testsupport::RecordingAds;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -25,7 +25,7 @@ struct BannerCase {
 class AdCallingFnStart : public AdScene, public ::testing::WithParamInterface<BannerCase> {};
 
 TEST_P(AdCallingFnStart, LoadsAnInterstitialThenShowsTheSmallBannersOnce) {
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     auto* site = add_inactive<AdCallingFn>("Menu");
     site->IsGamePlay = GetParam().is_game_play;
     site->object().set_active(true);
@@ -39,12 +39,13 @@ TEST_P(AdCallingFnStart, LoadsAnInterstitialThenShowsTheSmallBannersOnce) {
 INSTANTIATE_TEST_SUITE_P(
     BothScenes, AdCallingFnStart,
     ::testing::Values(BannerCase{false, {"LoadInterstitialAd", "Show_SmallBanner1", "Show_SmallBanner2"}},
-                      BannerCase{true, {"LoadInterstitialAd", "Show_SmallBanner2"}}));
+                      BannerCase{true, {"LoadInterstitialAd", "Show_SmallBanner2"}}),
+    [](const auto& info) { return info.param.is_game_play ? "gameplay" : "menu"; });
 
 TEST_F(CallSites, ShowInterstitialShowsAtOnceAndLoadsTheNextHalfASecondLater) {
     auto* site = add_inactive<AdCallingFn>("Menu");
     site->object().set_active(true);
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     frames(1);
     ads->take();
 
@@ -65,7 +66,7 @@ TEST_F(CallSites, WithoutAnAdManagerShowInterstitialStillAsksForTheDelayedLoad) 
     EXPECT_TRUE(site->is_invoking("LoadInterstitial"));
     // The delayed load looks for the manager again when it runs.
     frames(10);
-    FakeAdsHandler* late = add_ad_manager("LateAdsManager");
+    RecordingAds* late = add_ad_manager("LateAdsManager");
     frames(kHalfSecond - 10);
     EXPECT_EQ(late->take(), Calls{"LoadInterstitialAd"});
 }
@@ -73,27 +74,27 @@ TEST_F(CallSites, WithoutAnAdManagerShowInterstitialStillAsksForTheDelayedLoad) 
 TEST_F(CallSites, EveryCallFindsTheAdManagerAnew) {
     auto* site = add_inactive<AdCallingFn>("Menu");
     site->object().set_active(true);
-    FakeAdsHandler* first = add_ad_manager("First");
+    RecordingAds* first = add_ad_manager("First");
     frames(1);
     first->take();
     site->ShowInterstitial();
     EXPECT_EQ(first->take(), Calls{"ShowInterstitialAd"});
 
     engine_.destroy(&first->object());
-    FakeAdsHandler* second = add_ad_manager("Second");
+    RecordingAds* second = add_ad_manager("Second");
     frames(kHalfSecond);
     EXPECT_EQ(second->take(), Calls{"LoadInterstitialAd"});
 }
 
 TEST_F(CallSites, HomeAdsSwapsSmallBannerOneForTheMediumBannerAtTheBottomLeft) {
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     auto* site = add_inactive<AdCallingFn>("Menu");
     site->HomeAds();
-    EXPECT_EQ(ads->take(), (Calls{"Hide_SmallBanner1Event", "ShowMediumBanner BottomLeft"}));
+    EXPECT_EQ(ads->take(), (Calls{"Hide_SmallBanner1Event", "ShowMediumBanner(BottomLeft)"}));
 }
 
 TEST_F(CallSites, CallingAdsFunShowsWhenEnabledLoadsHalfASecondLaterAndLoadsWhenDisabled) {
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     auto* panel = add_inactive<callingAdsFun>("Panel");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -113,16 +114,16 @@ TEST_F(CallSites, CallingAdsFunWithoutAnAdManagerAsksForNoDelayedLoad) {
     panel->object().set_active(true);
     EXPECT_FALSE(panel->is_invoking("Load_Interstitial"));
     panel->object().set_active(false);
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     frames(kHalfSecond + 1);
     EXPECT_TRUE(ads->take().empty());
 }
 
 TEST_F(CallSites, ShowBigBannerSwapsTheBannersWhileItsPanelIsShown) {
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     auto* panel = add_inactive<ShowBigBanner>("Pause");
     panel->object().set_active(true);
-    EXPECT_EQ(ads->take(), (Calls{"Hide_SmallBanner1Event", "ShowMediumBanner BottomLeft"}));
+    EXPECT_EQ(ads->take(), (Calls{"Hide_SmallBanner1Event", "ShowMediumBanner(BottomLeft)"}));
     panel->object().set_active(false);
     EXPECT_EQ(ads->take(), (Calls{"HideMediumBannerEvent", "Show_SmallBanner1"}));
 }
@@ -136,7 +137,7 @@ class ShowAdButtons : public AdScene, public ::testing::WithParamInterface<Butto
 
 // Through the registry, as a button bound in a scene calls them.
 TEST_P(ShowAdButtons, EachButtonAsksForItsAdvertisement) {
-    FakeAdsHandler* ads = add_ad_manager();
+    RecordingAds* ads = add_ad_manager();
     auto* buttons = engine_.create_object("Buttons")->add_component<showAD>();
     const engine::MethodInfo* method = buttons->type()->method(GetParam().method);
     ASSERT_NE(method, nullptr) << GetParam().method << " is not registered";
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ButtonCase{"showBanner", {"Show_SmallBanner1", "Show_SmallBanner2"}},
                       ButtonCase{"loadInter", {"LoadInterstitialAd"}},
                       ButtonCase{"showInt", {"ShowInterstitialAd"}},
-                      ButtonCase{"bigBanner", {"ShowMediumBanner Center"}}, ButtonCase{"rewardDone", {}}));
+                      ButtonCase{"bigBanner", {"ShowMediumBanner(Center)"}}, ButtonCase{"rewardDone", {}}),
+    [](const auto& info) { return std::string(info.param.method); });
 
 TEST_F(CallSites, CallSitesWithoutAnAdManagerDoNothing) {
     auto* buttons = engine_.create_object("Buttons")->add_component<showAD>();
@@ -167,7 +169,7 @@ TEST_F(CallSites, CallSitesWithoutAnAdManagerDoNothing) {
     big->object().set_active(false);
     frames(2);
     // An inactive manager is not a loaded one.
-    FakeAdsHandler* hidden = add_inactive<FakeAdsHandler>("HiddenAds");
+    RecordingAds* hidden = add_inactive<RecordingAds>("HiddenAds");
     home->HomeAds();
     EXPECT_TRUE(hidden->calls.empty());
 }
@@ -181,7 +183,7 @@ protected:
         screen->reward = engine::Ref<engine::SceneObject>(prize);
         screen->object().set_active(true);
     }
-    FakeAdsHandler* ads;
+    RecordingAds* ads;
     showAD* screen;
     engine::SceneObject* prize;
 };

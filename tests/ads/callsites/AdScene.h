@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "FakeAdsHandler.h"
 #include "ads/LoadingAds.h"
 #include "ads/cpManager.h"
 #include "ads/register_ads.h"
@@ -16,8 +15,12 @@
 #include "platform/engine/Platform.h"
 #include "platform/engine/Registry.h"
 #include "platform/web/UrlOpener.h"
+#include "support/Advance.h"
+#include "support/RecordingAds.h"
 
 namespace adtest {
+
+using testsupport::RecordingAds;
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
@@ -28,8 +31,7 @@ protected:
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
         register_ads_types(reg);
-        reg.component<FakeAdsHandler>("FakeAdsHandler")
-            .field("grant_rewards", &FakeAdsHandler::grant_rewards);
+        reg.component<RecordingAds>("RecordingAds").field("grant_rewards", &RecordingAds::grant_rewards);
         auto sink = std::make_unique<platform::MemoryAnalyticsSink>();
         analytics_ = sink.get();
         platform::Analytics::set_sink(std::move(sink));
@@ -47,8 +49,8 @@ protected:
         platform::set_url_launcher({});
     }
 
-    FakeAdsHandler* add_ad_manager(const std::string& name = "AdsManager") {
-        return engine_.create_object(name)->add_component<FakeAdsHandler>();
+    RecordingAds* add_ad_manager(const std::string& name = "AdsManager") {
+        return engine_.create_object(name)->add_component<RecordingAds>();
     }
 
     // A component on a new object that is switched on only by the test, so fields can be set
@@ -60,9 +62,7 @@ protected:
         return o->add_component<T>();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.tick(kFrame);
-    }
+    void frames(int n) { testsupport::advance(engine_, n * kFrame); }
 
     engine::Engine engine_;
     platform::MemoryAnalyticsSink* analytics_ = nullptr;

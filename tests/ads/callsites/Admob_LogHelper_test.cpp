@@ -8,14 +8,16 @@
 #include "ads/AdmobEvents.h"
 #include "ads/Admob_LogHelper.h"
 #include "ads/ZentoAdmobAdsManager.h"
+#include "support/AdEventNames.h"
+#include "support/CaseNames.h"
 
 using adtest::AdScene;
 using Events = std::vector<std::string>;
 
 namespace {
 
-// The event names by the naming rule "Admob_" + slot + "_" + step + "_" + tier + "_Ecpm", three
-// consecutive values (H, M, L) per row; the values not listed report nothing.
+// The event names by the naming rule, three consecutive values (H, M, L) per row; the values not
+// listed report nothing.
 std::map<int, std::string> events_by_rule() {
     struct Row {
         int first;
@@ -33,11 +35,9 @@ std::map<int, std::string> events_by_rule() {
         {65, "rAd", "NoInventery"},  {68, "rAd", "Closed"},      {71, "rAd", "Loaded"},
         {77, "riAd", "LoadRequest"}, {80, "riAd", "ShowCall"},   {83, "riAd", "NoInventery"},
     };
-    const char* tiers[] = {"H", "M", "L"};
+    const char tiers[] = {'H', 'M', 'L'};
     std::map<int, std::string> out{{0, "AdmobInitializing"}, {1, "AdmobInitialized"}};
-    auto name = [](const std::string& slot, const std::string& step, const std::string& tier) {
-        return "Admob_" + slot + "_" + step + "_" + tier + "_Ecpm";
-    };
+    const auto name = testsupport::ad_event;
     for (const Row& row : rows)
         for (int t = 0; t < 3; ++t) out[row.first + t] = name(row.slot, row.step, tiers[t]);
     // Rewarded interstitial: displayed, closed, reward per tier; the reward reports nothing.
@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Zento >> LevelComplete_Ship_Level_12", "LevelComplete_Ship_Level_12"},
                       LevelCase{&Admob_LogHelper::MissionOrLevelFailEventLog, "Story Mode", -2,
                                 "Zento >> LevelFail_Story Mode_Level_Number_-2",
-                                "LevelFail_Story Mode_Level_-2"}));
+                                "LevelFail_Story Mode_Level_-2"}),
+    [](const auto& info) { return testsupport::case_name(info.param.event); });
 
 }  // namespace

@@ -128,6 +128,7 @@ protected:
 };
 
 struct SwitchCase {
+    const char* name;
     bool backend;
     std::string version;
     Route status;
@@ -158,14 +159,16 @@ TEST_P(RemoteSwitch, KeepsTheDownloadedTextsAndTheirNumbers) {
     EXPECT_EQ(manager->_links[0].Link, app_link(0)) << "the entries download either way";
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RemoteSwitch,
-                         ::testing::Values(SwitchCase{true, "1.0", {200, "2"}, "2", 2, "on", 1},
-                                           SwitchCase{true, "3", {200, " 2.5\n"}, " 2.5\n", 2.5f, "on", 3},
-                                           // Not numbers: the text is kept, the number stays 0.
-                                           SwitchCase{true, "1.2.3", {200, "two"}, "two", 0, "on", 0},
-                                           // Status texts are taken whatever the answer.
-                                           SwitchCase{true, "1.0", {404, "gone"}, "gone", 0, "on", 1},
-                                           SwitchCase{false, "1.0", {200, "2"}, "", 0, "", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RemoteSwitch,
+    ::testing::Values(SwitchCase{"whole_number", true, "1.0", {200, "2"}, "2", 2, "on", 1},
+                      SwitchCase{"padded_fraction", true, "3", {200, " 2.5\n"}, " 2.5\n", 2.5f, "on", 3},
+                      // Not numbers: the text is kept, the number stays 0.
+                      SwitchCase{"not_numbers", true, "1.2.3", {200, "two"}, "two", 0, "on", 0},
+                      // Status texts are taken whatever the answer.
+                      SwitchCase{"http_404", true, "1.0", {404, "gone"}, "gone", 0, "on", 1},
+                      SwitchCase{"backend_off", false, "1.0", {200, "2"}, "", 0, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CrossPromotion, AnUnreachableStatusServerLeavesTheNumberAtZero) {
     engine::Settings::set("ads.status_url", dead_url("/status.txt"));

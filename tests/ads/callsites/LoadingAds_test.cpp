@@ -6,7 +6,7 @@
 #include "ads/LoadingAds.h"
 
 using adtest::AdScene;
-using adtest::FakeAdsHandler;
+using testsupport::RecordingAds;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         return seen;
     }
 
-    FakeAdsHandler* ads_ = nullptr;
+    RecordingAds* ads_ = nullptr;
 };
 
 struct TimingCase {
@@ -72,7 +72,11 @@ TEST_P(LoadingScreenTimings, StepsFollowTheScreenAtFixedDelays) {
 INSTANTIATE_TEST_SUITE_P(Modes, LoadingScreenTimings,
                          ::testing::Values(TimingCase{false, true, {12, 18, 24}},
                                            TimingCase{true, true, {12, 18, 18}},
-                                           TimingCase{false, false, {-1, 18, 24}}));
+                                           TimingCase{false, false, {-1, 18, 24}}),
+                         [](const auto& info) {
+                             return std::string(info.param.is_time_scaled ? "time_scaled" : "real_time") +
+                                    (info.param.with_handler ? "" : "_without_handler");
+                         });
 
 TEST_F(LoadingScreen, NotifyKeepsItsValueAndRunsAgainWhenTheScreenIsShownAgain) {
     LoadingAds* screen = make_screen(true);

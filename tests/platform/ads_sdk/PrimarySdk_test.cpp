@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -602,6 +603,36 @@ TEST_F(PrimarySdk, ConsentFlowFollowsTheProfile) {
         EXPECT_EQ(trace_.take(), (Lines{"show failed 3@main", "updated@main"}));
         EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);  // not asked again
     }
+}
+
+// On screen (auto-close off) the form waits for the player: no answer however long it stays,
+// then a click answers it as the simulated user would have, and the choice is kept.
+TEST_F(PrimarySdk, AConsentFormOnScreenWaitsForThePlayersAnswer) {
+    use("consent-required");
+    AdNetworks::set_overlay_auto_close(false);
+    EXPECT_FALSE(AdNetworks::answer_consent_form(true)) << "no form is up";
+    ConsentRequestParameters game;
+    game.DebugSettings.Geography = DebugGeography::EEA;
+    ConsentInformation::Update(game, [](std::optional<FormError>) {});
+    frame(0.2);
+    std::shared_ptr<ConsentForm> form;
+    ConsentForm::Load([&](std::shared_ptr<ConsentForm> f, std::optional<FormError>) { form = f; });
+    frame(0.2);
+    ASSERT_TRUE(form);
+    form->Show([&](std::optional<FormError> e) { trace_.add(e ? "show failed" : "dismissed"); });
+    frame(60);
+    EXPECT_EQ(trace_.take(), Lines{});
+    ASSERT_TRUE(AdNetworks::consent_form());
+    EXPECT_TRUE(std::isinf(*AdNetworks::consent_form()));
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+
+    EXPECT_TRUE(AdNetworks::answer_consent_form(false));
+    EXPECT_FALSE(AdNetworks::answer_consent_form(true)) << "answered once";
+    frame(0.0);
+    EXPECT_EQ(trace_.take(), Lines{"dismissed@main"});
+    EXPECT_FALSE(AdNetworks::consent_form());
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_EQ(AdNetworks::consent_agreed(), std::optional<bool>(false));
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
+#include "support/Advance.h"
 
 #include <filesystem>
 #include <fstream>
 
 using namespace engine;
 using enginetest::Probe;
+using testsupport::advance;
 
 namespace {
 
@@ -47,9 +49,7 @@ protected:
         anim->states.push_back({"Open", std::move(c), trigger, "", true, 1});
         return anim;
     }
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) engine_.tick(kDt);
-    }
+    void run(double seconds) { advance(engine_, seconds); }
     Engine engine_;
     SceneObject* door_ = nullptr;
     Probe* probe_ = nullptr;
@@ -210,7 +210,7 @@ TEST_F(ClipFileTest, ClipsComeFromTheSceneTableOrTheClipsFolderAndAreChecked) {
             "states": [ { "name": "Turn", "clip": "Spin" } ] } ] } ] })");
     Engine engine(dir_.string());
     ASSERT_TRUE(engine.load_scene_file(scene));
-    for (int i = 0; i < 60; ++i) engine.tick(kDt);
+    advance(engine, 1);
     EXPECT_NEAR(engine.find_path("Lift")->local_position().y, 3.0f, 1e-4f);
     EXPECT_NEAR(engine.find_path("Top")->euler_angles().y, 90.0f, 0.01f);
 

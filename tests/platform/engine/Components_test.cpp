@@ -6,8 +6,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
+#include "support/Advance.h"
 
 using namespace engine;
+using testsupport::advance;
 
 namespace {
 
@@ -86,10 +88,10 @@ TEST_F(ComponentsTest, OneShotsOverlapAndTheGlobalPauseHoldsPlayback) {
     EXPECT_EQ(src->one_shots_playing(), 2u);
     engine_.tick(kDt);
     AudioListener::set_paused(true);
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);
+    advance(engine_, 1);
     EXPECT_TRUE(src->is_playing());
     AudioListener::set_paused(false);
-    for (int i = 0; i < 31; ++i) engine_.tick(kDt);
+    advance(engine_, 0.5 + kDt);
     EXPECT_FALSE(src->is_playing());
     EXPECT_EQ(src->one_shots_playing(), 0u);
 }

@@ -7,10 +7,12 @@
 #include "Probe.h"
 
 #include "platform/engine/Log.h"
+#include "support/Advance.h"
 
 using namespace engine;
 using enginetest::journal;
 using enginetest::Probe;
+using testsupport::advance;
 
 namespace {
 
@@ -109,7 +111,7 @@ TEST_F(EngineTest, SequencesEndWithTheObjectNotWithTheComponent) {
     Probe* p = probe(o, "a");
     p->start_sequence(p->wait_then(0.5, "first"));
     p->set_enabled(false);  // disabling alone keeps the sequence
-    for (int i = 0; i < 31; ++i) engine_.tick(kDt);
+    advance(engine_, 0.5 + kDt);
     EXPECT_EQ(journal().back(), "a:first");
 
     p->set_enabled(true);
@@ -118,7 +120,7 @@ TEST_F(EngineTest, SequencesEndWithTheObjectNotWithTheComponent) {
     o->set_active(false);
     EXPECT_EQ(engine_.waiting_sequences(), 1u);  // entry is swept on the next pass
     o->set_active(true);
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);
+    advance(engine_, 1);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "a:second"), 0);
     EXPECT_EQ(engine_.waiting_sequences(), 0u);
 }
@@ -127,7 +129,7 @@ TEST_F(EngineTest, WaitsCountGameTimeWithSixtyStepsMakingOneSecond) {
     SceneObject* o = engine_.create_object("A");
     Probe* p = probe(o, "a");
     p->start_sequence(p->wait_then(1.0, "done"));
-    for (int i = 0; i < 59; ++i) engine_.tick(kDt);
+    advance(engine_, 1 - kDt);
     EXPECT_TRUE(journal().empty());
     engine_.tick(kDt);
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:done"}));
@@ -142,7 +144,7 @@ TEST_F(EngineTest, SeveralSequencesRunSideBySideAndNestedOnesFinishFirst) {
     };
     p->start_sequence(outer(p));
     p->start_sequence(p->wait_then(0.05, "short"));
-    for (int i = 0; i < 10; ++i) engine_.tick(kDt);
+    advance(engine_, 10 * kDt);
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:short", "a:inner", "outer"}));
 }
 
@@ -175,12 +177,12 @@ TEST_F(EngineTest, TimeScaleZeroHoldsWaitsDelayedCallsAndFixedSteps) {
     p->start_sequence(p->wait_then(0.1, "waited"));
     p->invoke("Tick", 0);
     engine_.set_time_scale(0);
-    for (int i = 0; i < 120; ++i) engine_.tick(kDt);
+    advance(engine_, 2);
     EXPECT_EQ(counter.steps, 0);
     EXPECT_EQ(p->count, 0);
     EXPECT_TRUE(journal().empty());
     engine_.set_time_scale(1);
-    for (int i = 0; i < 10; ++i) engine_.tick(kDt);
+    advance(engine_, 10 * kDt);
     EXPECT_EQ(p->count, 1);
     EXPECT_EQ(journal().back(), "a:waited");
     EXPECT_GT(counter.steps, 0);
@@ -193,10 +195,10 @@ TEST_F(EngineTest, FixedStepsFollowGameTime) {
         void fixed_step(double) override { ++steps; }
     } counter;
     engine_.add_system(&counter);
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);
+    advance(engine_, 1);
     EXPECT_EQ(counter.steps, 50);  // one second of 0.02 s steps
     engine_.set_time_scale(0.5);
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);
+    advance(engine_, 1);
     EXPECT_EQ(counter.steps, 75);
     engine_.remove_system(&counter);
 }
@@ -218,11 +220,11 @@ TEST_F(EngineTest, RepeatingCallsRunWhileInactiveAndStopWhenCancelled) {
     Probe* p = probe(o, "a");
     p->invoke_repeating("Tick", 0.5, 0.5);
     o->set_active(false);
-    for (int i = 0; i < 91; ++i) engine_.tick(kDt);  // 1.5 s: calls at 0.5, 1.0, 1.5
+    advance(engine_, 1.5 + kDt);  // 1.5 s: calls at 0.5, 1.0, 1.5
     EXPECT_EQ(p->count, 3);
     EXPECT_TRUE(p->is_invoking("Tick"));
     p->cancel_invoke("Tick");
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);
+    advance(engine_, 1);
     EXPECT_EQ(p->count, 3);
 }
 
@@ -256,7 +258,7 @@ TEST_F(EngineTest, DestroyedObjectsReadAsEmptyHandlesAfterTheFrame) {
     SceneObject* again = engine_.create_object("C");
     EXPECT_FALSE(ro);
     EXPECT_TRUE(Ref<SceneObject>(again));
-    for (int i = 0; i < 60; ++i) engine_.tick(kDt);  // the pending call of the dead component is dropped
+    advance(engine_, 1);  // the pending call of the dead component is dropped
     EXPECT_EQ(engine_.find_object("B"), nullptr);
 }
 
@@ -399,7 +401,7 @@ TEST_F(EngineTest, OnlyTypesWithAPerFrameMomentAreWalkedAndAHiddenOverrideStillR
     SceneObject* o = engine_.create_object("A");
     o->add_component<Quiet>();
     auto* hidden = o->add_component<HiddenUpdate>();
-    for (int i = 0; i < 3; ++i) engine_.tick(kDt);
+    advance(engine_, 0.05);
     EXPECT_EQ(hidden->updates, 3);  // started at the beginning of the first frame
 }
 
@@ -436,6 +438,39 @@ TEST_F(EngineTest, DestroyingManyRootsKeepsTheRestInOrderAndFindsNoneOfThemMeanw
     for (SceneObject* r : engine_.roots()) names.push_back(r->name());
     EXPECT_EQ(names, (std::vector<std::string>{"R1", "R4"}));
     EXPECT_EQ(engine_.find_all<Probe>().size(), 2u);
+}
+
+TEST_F(EngineTest, DestroyingManyChildrenKeepsTheRestInOrderAndTheParentCanGoInTheSameFrame) {
+    SceneObject* parent = engine_.create_object("P");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(engine_.create_object("C" + std::to_string(i), parent));
+        probe(kids.back(), "c" + std::to_string(i));
+    }
+    for (int i : {0, 2, 3, 5}) engine_.destroy(kids[static_cast<std::size_t>(i)]);
+    engine_.tick(kDt);
+    std::vector<std::string> names;
+    for (SceneObject* c : parent->children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C4"}));
+    EXPECT_EQ(parent->child(1), kids[4]);
+    EXPECT_EQ(engine_.find_path("P/C2"), nullptr);
+    EXPECT_EQ(engine_.find_all<Probe>().size(), 2u);
+
+    // A child, then its parent, in one frame: each object is released once, so the slots that
+    // come free serve one new object each.
+    Ref<SceneObject> rp(parent), r1(kids[1]), r4(kids[4]);
+    engine_.destroy(kids[1]);
+    engine_.destroy(parent);
+    engine_.tick(kDt);
+    EXPECT_FALSE(rp || r1 || r4);
+    EXPECT_TRUE(engine_.roots().empty());
+    std::vector<Ref<SceneObject>> fresh;
+    for (int i = 0; i < 4; ++i) fresh.emplace_back(engine_.create_object("N" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(fresh[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(fresh[static_cast<std::size_t>(i)]->name(), "N" + std::to_string(i));
+    }
+    EXPECT_EQ(engine_.roots().size(), 4u);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
+#include "support/Advance.h"
 
 namespace {
 
 using namespace engine;
+using testsupport::advance;
 
 TEST(ParticleSystem, EmitsAtItsRateAndParticlesDieAtTheEndOfTheirLife) {
     Engine e;
@@ -14,10 +16,10 @@ TEST(ParticleSystem, EmitsAtItsRateAndParticlesDieAtTheEndOfTheirLife) {
     ps->rate = 30;
     ps->lifetime = 1;
     ps->max_particles = 1000;
-    for (int i = 0; i < 30; ++i) e.tick(1.0 / 60);  // half a second
+    advance(e, 0.5);  // half a second
     EXPECT_NEAR(static_cast<double>(ps->particles().size()), 15, 1);
     ps->stop();
-    for (int i = 0; i < 90; ++i) e.tick(1.0 / 60);  // longer than the longest life (1.2 s)
+    advance(e, 1.5);  // longer than the longest life (1.2 s)
     EXPECT_TRUE(ps->particles().empty());
 
     ps->emit(5);

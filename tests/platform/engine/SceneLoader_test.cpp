@@ -7,10 +7,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
+#include "support/Advance.h"
 
 using namespace engine;
 using enginetest::journal;
 using enginetest::Probe;
+using testsupport::advance;
 
 namespace {
 
@@ -206,7 +208,7 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
         engine_->tick(kDt);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (int i = 0; i < 30; ++i) engine_->tick(kDt);
+    advance(*engine_, 0.5);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
     EXPECT_FALSE(load->done());
     EXPECT_EQ(engine_->find_object("Arrived"), nullptr);

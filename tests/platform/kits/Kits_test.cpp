@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/kits/Kits.h"
+#include "support/Advance.h"
 
 using namespace engine;
 using namespace kits;
@@ -12,9 +13,7 @@ constexpr double kDt = 1.0 / 60.0;
 
 class KitsTest : public ::testing::Test {
 protected:
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) engine_.tick(kDt);
-    }
+    void run(double seconds) { testsupport::advance(engine_, seconds); }
     Engine engine_;
 };
 

@@ -12,8 +12,10 @@
 #include <fstream>
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/Advance.h"
 
 using namespace engine;
+using testsupport::advance;
 using namespace physics;
 
 namespace {
@@ -44,9 +46,7 @@ protected:
         o->add_component<BoxCollider>();
         return o;
     }
-    void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) engine_.tick(kDt);
-    }
+    void run(double seconds) { advance(engine_, seconds); }
     Engine engine_;
 };
 
@@ -249,7 +249,7 @@ std::uint64_t simulate() {
         else
             o->add_component<BoxCollider>();
     }
-    for (int i = 0; i < 300; ++i) engine.tick(kDt);
+    advance(engine, 5);
     return engine.find_system<PhysicsWorld>()->state_hash();
 }
 

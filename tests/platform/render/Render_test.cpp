@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/Consent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -118,6 +122,7 @@ class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     engine::QualitySettings::set_level(GetParam());
+    renderer->world().set_multisampling(true);  // even where the driver rasterizes in software
     camera_looking_along_z();
     SceneObject* box = engine->create_object("Box");
     box->set_local_position({0, 0, 5});
@@ -145,7 +150,9 @@ TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     EXPECT_GT(at(kW / 2, kH / 2).b, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto& info) {
+    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
+});
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();
@@ -338,6 +345,156 @@ TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
     EXPECT_FALSE(b->held());
     EXPECT_EQ(downs, 2);
     EXPECT_EQ(ups, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A box floats above the camera, which looks straight down at lit ground; the sun, nearly
+// overhead, throws the box's shadow across the middle of the picture.
+class Shadow : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    SceneObject* set_up_shadow_scene() {
+        SceneObject* cam = camera_looking_along_z();
+        cam->set_local_position({0, 3, 0});
+        cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));
+        SceneObject* ground = engine->create_object("Ground");
+        ground->set_local_scale({40, 1, 40});
+        ground->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Plane");
+        ground->add_component<engine::MeshRenderer>();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 6, 0});
+        box->set_local_scale({2, 2, 2});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        box->add_component<engine::MeshRenderer>();
+        SceneObject* sun = engine->create_object("Sun");
+        sun->set_local_rotation(engine::Quat::from_euler({85, 0, 0}));
+        sun->add_component<engine::Light>();
+        return box;
+    }
+    static int brightness(Pixel p) { return p.r + p.g + p.b; }
+};
+
+TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
+    engine::QualitySettings::set_level(GetParam());
+    SceneObject* box = set_up_shadow_scene();
+    draw();
+    const int centre = brightness(at(kW / 2, kH / 2)), corner = brightness(at(20, 20));
+    if (engine::QualitySettings::current().shadow_resolution == 0) {
+        EXPECT_NEAR(centre, corner, 15) << "no shadows at this level";
+        return;
+    }
+    EXPECT_LT(centre, corner - 60) << "the centre lies in the box's shadow";
+    // Moved aside (the picture otherwise unchanged), the box takes its shadow with it.
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    box->set_local_position({0, 6, 0});
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6));
+
+TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
+    std::string error;
+    EXPECT_TRUE(renderer->world().build_all_mesh_programs(error)) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Small meshes are merged on the CPU; large ones are drawn instanced. Both, several of each,
+// must land where their objects are, in their own colours.
+TEST_F(RenderTest, SmallAndLargeMeshesAreDrawnWhereTheirObjectsAre) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_position({0, 6, 0});
+    cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));  // looking down
+    auto grid = engine::make_grid_mesh(20, 1);                      // 441 vertices
+    auto box = engine::make_builtin_mesh("Box");
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int large = 0; large < 2; ++large) {
+            SceneObject* o = engine->create_object("Piece");
+            // Columns by colour, a row for each path; screen right is +x, screen up is +z.
+            o->set_local_position({(i - 1) * 2.0f, 0, large ? -1.0f : 1.0f});
+            o->add_component<engine::MeshFilter>()->shared_mesh = large ? grid : box;
+            auto material = std::make_shared<engine::Material>();
+            material->color = colours[i];
+            material->unlit = true;
+            o->add_component<engine::MeshRenderer>()->shared_material = material;
+        }
+    draw();
+    // 6 m up with a 60° view, a metre is kH / (2 * 6 * tan 30°) pixels.
+    const float px = kH / (12 * std::tan(3.14159265f / 6));
+    for (int i = 0; i < 3; ++i)
+        for (int large = 0; large < 2; ++large) {
+            const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
+                               static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
+            EXPECT_GT(i == 0   ? p.r
+                      : i == 1 ? p.g
+                               : p.b,
+                      200)
+                << "piece " << i << (large ? " (large)" : " (small)");
+            EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
+                << "piece " << i << (large ? " (large)" : " (small)");
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The consent dialogue as the windowed game shows it: it waits, and the player's click on one of
+// its two buttons answers it; a press that slides off a button answers nothing.
+TEST_F(RenderTest, AClickOnTheConsentDialogueAnswersIt) {
+    namespace ads = platform::ads;
+    auto clock = std::make_shared<ads::ManualClock>();
+    ads::AdNetworks::reset();
+    ads::AdNetworks::use_clock(clock);
+    ads::AdNetworks::set_overlay_auto_close(false);
+    ASSERT_TRUE(ads::AdNetworks::load_profile(HH_ASSETS_DIR, "consent-required"));
+    auto frame = [&] {
+        clock->advance(0.5);
+        engine::MainThreadQueue::instance().drain();
+        draw();
+    };
+    ads::ConsentRequestParameters game;
+    game.DebugSettings.Geography = ads::DebugGeography::EEA;
+    ads::ConsentInformation::Update(game, [](std::optional<ads::FormError>) {});
+    frame();
+    std::shared_ptr<ads::ConsentForm> form;
+    ads::ConsentForm::Load(
+        [&](std::shared_ptr<ads::ConsentForm> f, std::optional<ads::FormError>) { form = f; });
+    frame();
+    ASSERT_TRUE(form);
+    int dismissed = 0;
+    form->Show([&](std::optional<ads::FormError> e) { dismissed += e ? 100 : 1; });
+    frame();
+    const render::PixelRect agree = renderer->ui().consent_button_rect(true),
+                            decline = renderer->ui().consent_button_rect(false);
+    const Pixel bg = at(static_cast<int>(agree.x + 4), static_cast<int>(agree.y - 10));
+    EXPECT_GT(differing(agree, bg), static_cast<int>(agree.w * agree.h / 2)) << "the button is drawn";
+
+    // Pressed on "Do not consent", released on "Consent": nothing.
+    renderer->ui().pointer_pressed(decline.x + decline.w / 2, decline.y + decline.h / 2);
+    renderer->ui().pointer_released(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    frame();
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(ads::AdNetworks::consent_form());
+
+    renderer->ui().pointer_pressed(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    renderer->ui().pointer_released(agree.x + agree.w / 2, agree.y + agree.h / 2);
+    frame();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(ads::AdNetworks::consent_form());
+    EXPECT_EQ(ads::AdNetworks::consent_agreed(), std::optional<bool>(true));
+    EXPECT_EQ(ads::ConsentInformation::GetConsentStatus(), ads::ConsentStatus::Obtained);
+    ads::AdNetworks::reset();
+    ads::AdNetworks::set_overlay_auto_close(true);
+    ads::AdNetworks::use_clock(std::make_shared<ads::SteadyClock>());
 }
 
 }  // namespace

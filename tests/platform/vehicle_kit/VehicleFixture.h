@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "platform/vehicle_kit/VehicleInput.h"
+#include "support/Advance.h"
 
 namespace vehicletest {
 
@@ -56,7 +57,7 @@ inline void drive(float throttle, float steer = 0, float brake = 0) {
 }
 
 inline void run(Engine& e, double seconds) {
-    for (int i = 0; i < int(seconds * 60 + 0.5); ++i) e.tick(1.0 / 60);
+    testsupport::advance(e, seconds);
 }
 
 }  // namespace vehicletest

@@ -1,15 +1,17 @@
 #pragma once
-// An ad manager that only records what it is asked. Nothing is ever ready; a rewarded show grants
-// its reward at once when grant_rewards is set and keeps the callback for a later grant.
+// An ad manager that records what screens ask of it, in order, as "Name" or "Name(argument)".
+// Nothing is ever ready. A rewarded show keeps its callback for a later grant, and grants at once
+// when grant_rewards is set.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/AdsHandler.h"
 
-namespace adtest {
+namespace testsupport {
 
-class FakeAdsHandler : public AdsHandler {
+class RecordingAds : public AdsHandler {
 public:
     std::vector<std::string> calls;
     bool grant_rewards = false;
@@ -29,7 +31,7 @@ public:
     bool IsMediumBannerReady() override { return asked("IsMediumBannerReady"); }
     void LoadMediumBanner() override { note("LoadMediumBanner"); }
     void ShowMediumBanner(platform::ads::AdPosition pos) override {
-        note(std::string("ShowMediumBanner ") + platform::ads::to_string(pos));
+        note(std::string("ShowMediumBanner(") + platform::ads::to_string(pos) + ")");
     }
     void HideMediumBannerEvent() override { note("HideMediumBannerEvent"); }
     bool IsRewardedAdReady() override { return asked("IsRewardedAdReady"); }
@@ -59,4 +61,4 @@ private:
     }
 };
 
-}  // namespace adtest
+}  // namespace testsupport

@@ -40,10 +40,13 @@ void write_bytes(const fs::path& file, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// `from` is a Console::size(), which also counts the lines cleared or dropped before the kept ones.
 std::size_t errors_since(std::size_t from) {
-    const auto& lines = Console::instance().lines();
+    const auto lines = Console::instance().lines();
+    const std::size_t gone = Console::instance().size() - lines.size();
     std::size_t n = 0;
-    for (std::size_t i = from; i < lines.size(); ++i) n += lines[i].level == LogLevel::Error;
+    for (std::size_t i = from > gone ? from - gone : 0; i < lines.size(); ++i)
+        n += lines[i].level == LogLevel::Error;
     return n;
 }
 

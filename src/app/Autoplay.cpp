@@ -1,0 +1,619 @@
+#include "app/Autoplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/AdsSetup.h"
+#include "app/Driver.h"
+#include "app/ScriptRunner.h"
+#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/UI.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/AudioOutput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/vehicle_kit/VehicleInput.h"
+#include "platform/web/UrlOpener.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
+constexpr const char* kRecordingHeader = "herdhauler recording 1";
+
+// Lines the game writes at error level as plain diagnostics of a normal step (the walking
+// character at the truck's door in free and story mode); they are no fault of the level.
+bool diagnostic_line(const std::string& text) {
+    return text == "ddd" || text == "Enter Mode 6";
+}
+
+const char* mode_name(int mode) {
+    switch (mode) {
+        case 1:
+            return "career";
+        case 2:
+            return "free";
+        case 3:
+            return "free-3";
+        case 4:
+            return "mode-4";
+        case 5:
+            return "ship";
+        case 6:
+            return "story";
+        default:
+            return "?";
+    }
+}
+
+bool parse_int(const char* text, long lo, long hi, long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// ---- the state a run ends in ---------------------------------------------------------------------
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+    }
+    void text(const std::string& s) { bytes(s.data(), s.size() + 1); }
+    void number(float f) { bytes(&f, sizeof f); }
+};
+
+void hash_bodies(const engine::SceneObject& o, Fnv& h, int& bodies) {
+    if (o.get_component<physics::PhysicsBody>()) {
+        ++bodies;
+        h.text(o.path());
+        const engine::Vec3 p = o.position();
+        const engine::Quat q = o.rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) h.number(f);
+    }
+    for (const engine::SceneObject* c : o.children()) hash_bodies(*c, h, bodies);
+}
+
+// Every physics body's transform in tree order and every stored value.
+std::string state_hash(const engine::Engine& engine, int* body_count = nullptr) {
+    Fnv h;
+    int bodies = 0;
+    h.text(engine.scene_name());
+    for (const engine::SceneObject* root : engine.roots()) hash_bodies(*root, h, bodies);
+    for (const auto& [key, value] : engine::Prefs::store().entries()) {
+        h.text(key);
+        h.text(value);
+    }
+    if (body_count) *body_count = bodies;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h.h));
+    return out;
+}
+
+// ---- recording -----------------------------------------------------------------------------------
+
+// Text, one line a record: "T PATH" a tap before the frame, "F DT THROTTLE BRAKE STEER HANDBRAKE
+// HORN LIFT FORWARD TURN" a frame, "H HASH" the state at the end.
+class Recorder {
+public:
+    bool open(const std::string& path, std::uint32_t seed, int mode, int level, bool level_set) {
+        out_.open(path);
+        if (!out_) return false;
+        out_ << kRecordingHeader << "\nseed " << seed << "\nmode " << mode << "\nlevel " << level << ' '
+             << (level_set ? 1 : 0) << '\n';
+        return true;
+    }
+    bool on() const { return out_.is_open(); }
+    void tap(const std::string& path) {
+        if (on()) out_ << "T " << path << '\n';
+    }
+    void frame(double dt, const vehicle_kit::VehicleInput& v, const vehicle_kit::WalkInput& w) {
+        if (!on()) return;
+        char b[256];
+        std::snprintf(b, sizeof b, "F %.17g %.9g %.9g %.9g %d %d %.9g %.9g %.9g\n", dt, v.throttle, v.brake,
+                      v.steer, v.handbrake ? 1 : 0, v.horn ? 1 : 0, v.lift, w.forward, w.turn);
+        out_ << b;
+    }
+    void end(const std::string& hash) {
+        if (on()) out_ << "H " << hash << '\n';
+        out_.close();
+    }
+
+private:
+    std::ofstream out_;
+};
+
+// A tap as the window's pointer makes it: press (the button held), release inside (let go, click).
+void press_and_release(engine::Button& b) {
+    b.set_held(true);
+    b.on_down.invoke();
+    b.set_held(false);
+    b.on_up.invoke();
+    b.click();
+}
+
+// ---- one run of the game ---------------------------------------------------------------------------
+
+// What a run in this process needs around its engine: a temporary progress store, the console's
+// error lines, and the screen when pictures or a window are asked for.
+class Run {
+public:
+    Run(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay)
+        : options_(options), window_options_(window), autoplay_(autoplay) {}
+    ~Run() {
+        engine_.reset();
+        engine::Prefs::use(nullptr);
+        std::error_code ec;
+        if (!temp_.empty()) fs::remove_all(temp_, ec);
+    }
+
+    bool start(std::string& error);
+    engine::Engine& engine() { return *engine_; }
+    void tick();
+    // Error lines written since the last call.
+    std::vector<std::string> new_errors();
+    bool has_screen() const { return screen_ != nullptr; }
+    bool windowed() const { return autoplay_.window; }
+    bool window_open() { return !screen_ || !autoplay_.window || screen_->pump(&renderer_->ui()); }
+    void tap(engine::Button& b);
+    bool shot(const std::string& file);
+
+private:
+    const Options& options_;
+    const WindowRunOptions& window_options_;
+    const AutoplayOptions& autoplay_;
+    std::string temp_;
+    std::unique_ptr<render::Window> screen_;
+    std::unique_ptr<render::Renderer> renderer_;
+    std::unique_ptr<render::AudioOutput> audio_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::size_t console_seen_ = 0;
+    std::uint64_t failed_loads_seen_ = 0;
+};
+
+bool Run::start(std::string& error) {
+    engine::Console::instance().set_echo(false);
+    engine::Console::instance().set_capacity(20000);
+    apply_settings(options_);
+    start_ad_networks(options_, true);
+    platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
+    platform::set_url_launcher([](const std::string&) { return true; });
+    engine::Random::seed(autoplay_.seed);
+    // A store of its own, never the player's.
+    char dir[] = "/tmp/herdhauler-autoplay-XXXXXX";
+    if (!mkdtemp(dir)) {
+        error = "cannot make a temporary folder for the progress store";
+        return false;
+    }
+    temp_ = dir;
+    engine::Prefs::use(std::make_unique<engine::PrefsStore>(temp_ + "/prefs.db"));
+    if (!autoplay_.shots_dir.empty() || autoplay_.window) {
+        render::WindowOptions wo;
+        wo.width = window_options_.width;
+        wo.height = window_options_.height;
+        wo.offscreen = !autoplay_.window;
+        wo.vsync = autoplay_.window;
+        screen_ = render::Window::open(wo, error);
+        if (!screen_) return false;
+        renderer_ = std::make_unique<render::Renderer>(options_.assets_dir);
+        if (!renderer_->init(error)) return false;
+        renderer_->set_size(screen_->width(), screen_->height());
+    }
+    engine_ = std::make_unique<engine::Engine>(options_.assets_dir);
+    run_script_engine_hooks(*engine_);
+    if (autoplay_.window) {
+        engine_->add_system(renderer_.get());
+        audio_ = std::make_unique<render::AudioOutput>(options_.assets_dir);
+        audio_->open();
+        engine_->add_system(audio_.get());
+    }
+    console_seen_ = engine::Console::instance().size();
+    engine_->load_scene("Splash");
+    return true;
+}
+
+void Run::tick() {
+    if (autoplay_.window) renderer_->set_size(screen_->width(), screen_->height());
+    engine_->tick(kFrame);
+    if (autoplay_.window) screen_->swap();
+}
+
+std::vector<std::string> Run::new_errors() {
+    std::vector<std::string> out;
+    if (engine_->failed_scene_loads() != failed_loads_seen_) {
+        failed_loads_seen_ = engine_->failed_scene_loads();
+        out.push_back("a scene did not load: " + engine_->last_scene_load_failure());
+    }
+    auto& console = engine::Console::instance();
+    const std::size_t size = console.size();
+    if (size == console_seen_) return out;
+    const auto lines = console.lines();
+    const std::size_t dropped = size - lines.size();
+    for (std::size_t i = console_seen_ > dropped ? console_seen_ - dropped : 0; i < lines.size(); ++i)
+        if (lines[i].level == engine::LogLevel::Error && !diagnostic_line(lines[i].text))
+            out.push_back(lines[i].text);
+    console_seen_ = size;
+    return out;
+}
+
+void Run::tap(engine::Button& b) {
+    if (autoplay_.window && renderer_) {
+        // Through the window's pointer, at the middle of where the button was drawn.
+        if (const auto r = renderer_->ui().rect_of(b.object())) {
+            const float x = r->x + r->w / 2, y = r->y + r->h / 2;
+            renderer_->ui().pointer_moved(x, y);
+            renderer_->ui().pointer_pressed(x, y);
+            renderer_->ui().pointer_released(x, y);
+            return;
+        }
+    }
+    press_and_release(b);
+}
+
+bool Run::shot(const std::string& file) {
+    if (!screen_ || autoplay_.window) return false;
+    renderer_->draw(*engine_);
+    screen_->finish(true);
+    return render::write_png(file, screen_->width(), screen_->height(), screen_->read_pixels());
+}
+
+std::string slug(const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+struct Counts {
+    int passed = 0, failed = 0;
+};
+
+// Plays one mode from the splash screen, level after level through the completion panel's Next.
+Counts play_mode(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay,
+                 int mode) {
+    Counts counts;
+    Run run(options, window, autoplay);
+    std::string error;
+    const std::string mode_text = "mode " + std::to_string(mode) + " (" + mode_name(mode) + ")";
+    if (!run.start(error)) {
+        std::printf("%s: cannot start: %s\n", mode_text.c_str(), error.c_str());
+        counts.failed = 1;
+        return counts;
+    }
+    Recorder recorder;
+    if (!autoplay.record.empty() &&
+        !recorder.open(autoplay.record, autoplay.seed, mode, autoplay.level, autoplay.level_set)) {
+        std::printf("autoplay: cannot write the recording %s\n", autoplay.record.c_str());
+        counts.failed = 1;
+        return counts;
+    }
+    if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
+    // --level L: up to L; --all and --mode alone: every level the selection offers.
+    const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
+    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0});
+    driver.set_tapper([&](engine::Button& b) {
+        recorder.tap(b.object().path());
+        run.tap(b);
+    });
+    engine::Engine& engine = run.engine();
+    double menu_time = 0;
+    int gameplay_frames = 0;
+    bool between_levels = false;
+    int expected_level = -1;  // the level Next should lead to
+    bool level_running = false;
+    double level_t0 = 0, level_unscaled0 = 0;
+    Clock::time_point wall0;
+    std::uint64_t steps_seen = 0;
+    int shot_index = 0;
+    std::vector<std::string> errors;
+    auto level_text = [&] { return mode_text + " level " + std::to_string(driver.level() + 1); };
+    auto finish_level = [&](const char* outcome, const std::string& why) {
+        const double game = engine.time() - level_t0;
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        std::printf("%s: %s  game %.1f s  wall %.2f s  %.0fx%s%s\n", level_text().c_str(), outcome, game,
+                    wall, wall > 0 ? game / wall : 0.0, why.empty() ? "" : "  ", why.c_str());
+        for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
+        if (autoplay.trace && std::strcmp(outcome, "passed") != 0) {
+            // What the game said last, to see why.
+            const auto lines = engine::Console::instance().lines();
+            for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
+                std::printf("  console: %s\n", lines[i].text.c_str());
+        }
+        std::fflush(stdout);
+        errors.clear();
+        level_running = false;
+    };
+    while (run.window_open()) {
+        driver.step(engine);
+        const auto& input = vehicle_kit::driver_input();
+        recorder.frame(kFrame, input.vehicle(), input.walk());
+        run.tick();
+        for (std::string& e : run.new_errors()) errors.push_back(std::move(e));
+        if (between_levels) {
+            // Completed: the level stays until the driver has tapped Next on its panel.
+            if (driver.in_level()) {
+                if ((menu_time += kFrame) < kMenuTimeLimit) continue;
+                std::printf("%s: the completion panel's Next could not be tapped\n", level_text().c_str());
+                ++counts.failed;
+                break;
+            }
+            between_levels = false;
+            menu_time = 0;
+        }
+        if (!driver.in_level()) {
+            menu_time += kFrame;
+            // Error lines of the gameplay scene's first frames belong to the level it starts.
+            gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
+            const bool starting = gameplay_frames > 0 && gameplay_frames < 60;
+            const std::string why = !errors.empty() && !starting     ? "an error line before the level"
+                                    : !driver.stuck_reason().empty() ? driver.stuck_reason()
+                                    : menu_time > kMenuTimeLimit     ? "no level reached from the menus"
+                                                                     : "";
+            if (driver.mode_locked() && errors.empty()) {
+                std::printf("%s: locked on the selection screen, not offered yet\n", mode_text.c_str());
+                break;
+            }
+            if (!why.empty()) {
+                std::printf("%s: cannot reach a level: %s\n", mode_text.c_str(), why.c_str());
+                for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
+                ++counts.failed;
+                break;
+            }
+            continue;
+        }
+        if (!level_running) {
+            if (expected_level >= 0 && driver.level() != expected_level) {
+                std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
+                            expected_level + 1, driver.level() + 1);
+                ++counts.failed;
+                break;
+            }
+            level_running = true;
+            menu_time = 0;
+            level_t0 = engine.time();
+            level_unscaled0 = engine.unscaled_time();
+            wall0 = Clock::now();
+            steps_seen = 0;
+        }
+        if (driver.step_count() != steps_seen) {
+            steps_seen = driver.step_count();
+            if (autoplay.progress)
+                std::printf("  %s  %6.1f s  %s\n", level_text().c_str(), engine.time() - level_t0,
+                            driver.step_name().c_str());
+            if (run.has_screen() && !autoplay.shots_dir.empty()) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%s_%02d_%02d_", mode_name(mode), driver.level() + 1,
+                              ++shot_index);
+                run.shot(autoplay.shots_dir + "/" + name + slug(driver.step_name()) + ".png");
+            }
+            std::fflush(stdout);
+        }
+        if (autoplay.trace && engine.frame_count() % 60 == 0)
+            std::printf("  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0,
+                        driver.step_name().c_str(), driver.trace().c_str());
+        const LevelOutcome outcome = driver.outcome();
+        const double played = engine.time() - level_t0;
+        const bool timed_out = played > autoplay.level_time_limit ||
+                               engine.unscaled_time() - level_unscaled0 > 2 * autoplay.level_time_limit;
+        const bool stuck = !driver.stuck_reason().empty();
+        if (!errors.empty() || outcome == LevelOutcome::Failed || timed_out || stuck) {
+            std::string why = "(timed out at step: " + driver.step_name() + ")";
+            if (stuck) why = "(" + driver.stuck_reason() + ")";
+            if (outcome == LevelOutcome::Failed) why = "(failure panel)";
+            if (!errors.empty()) why = "(error line)";
+            finish_level("FAILED", why);
+            ++counts.failed;
+            break;
+        }
+        if (outcome == LevelOutcome::Completed) {
+            finish_level("passed", "");
+            ++counts.passed;
+            const int last = autoplay.level_set ? autoplay.level
+                             : whole_mode       ? driver.offered_levels() - 1
+                                                : 0;
+            if (driver.level() >= last) break;
+            driver.continue_to_next();
+            between_levels = true;
+            expected_level = driver.level() + 1;
+        }
+    }
+    // Levels the mode offers that could not be reached after a failure count as failed too.
+    if (whole_mode && counts.failed > 0 && driver.in_level()) {
+        for (int l = driver.level() + 1; l < driver.offered_levels(); ++l) {
+            std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text.c_str(), l + 1);
+            ++counts.failed;
+        }
+    }
+    const std::string hash = state_hash(engine);
+    if (recorder.on()) {
+        recorder.end(hash);
+        std::printf("recorded %s: state %s\n", autoplay.record.c_str(), hash.c_str());
+    }
+    std::fflush(stdout);
+    return counts;
+}
+
+// Plays a recording back: the same taps through the same path and the same input every frame.
+Counts replay(const Options& options, const WindowRunOptions& window, AutoplayOptions autoplay) {
+    Counts counts;
+    std::ifstream in(autoplay.replay);
+    std::string line;
+    auto fail = [&](const std::string& why) {
+        std::printf("replay %s: %s\n", autoplay.replay.c_str(), why.c_str());
+        counts.failed = 1;
+        return counts;
+    };
+    if (!in || !std::getline(in, line) || line != kRecordingHeader) return fail("not a recording");
+    long seed = 0, mode = 0, level = 0, level_set = 0;
+    {
+        std::string w1, w2, w3;
+        in >> w1 >> seed >> w2 >> mode >> w3 >> level >> level_set;
+        if (!in || w1 != "seed" || w2 != "mode" || w3 != "level") return fail("a bad header");
+        std::getline(in, line);
+    }
+    autoplay.seed = static_cast<std::uint32_t>(seed);
+    autoplay.shots_dir.clear();
+    Run run(options, window, autoplay);
+    std::string error;
+    if (!run.start(error)) return fail("cannot start: " + error);
+    engine::Engine& engine = run.engine();
+    std::string recorded;
+    long frames = 0, number = 4;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty()) continue;
+        if (line.rfind("T ", 0) == 0) {
+            const std::string path = line.substr(2);
+            engine::SceneObject* o = engine.find_path(path);
+            engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
+            if (!b || !ScreenButtons(engine).tappable(*b))
+                return fail("line " + std::to_string(number) + ": the button " + path +
+                            " is not shown to tap");
+            run.tap(*b);
+        } else if (line.rfind("F ", 0) == 0) {
+            double dt = 0;
+            int handbrake = 0, horn = 0;
+            vehicle_kit::VehicleInput v;
+            vehicle_kit::WalkInput w;
+            if (std::sscanf(line.c_str() + 2, "%lf %f %f %f %d %d %f %f %f", &dt, &v.throttle, &v.brake,
+                            &v.steer, &handbrake, &horn, &v.lift, &w.forward, &w.turn) != 9)
+                return fail("line " + std::to_string(number) + ": a bad frame");
+            v.handbrake = handbrake != 0;
+            v.horn = horn != 0;
+            vehicle_kit::driver_input().set_vehicle(v);
+            vehicle_kit::driver_input().set_walk(w);
+            run.tick();
+            ++frames;
+        } else if (line.rfind("H ", 0) == 0) {
+            recorded = line.substr(2);
+        } else {
+            return fail("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+        }
+    }
+    if (recorded.empty()) return fail("the recording has no end state (H line)");
+    int bodies = 0;
+    const std::string hash = state_hash(engine, &bodies);
+    const bool same = hash == recorded;
+    std::printf("replay %s: %ld frames, %d bodies, state %s, recorded %s: %s\n", autoplay.replay.c_str(),
+                frames, bodies, hash.c_str(), recorded.c_str(), same ? "same" : "DIFFERENT");
+    (same ? counts.passed : counts.failed) = 1;
+    return counts;
+}
+
+// Runs `body` in a child process, as a fresh run of the game, and returns its counts.
+template <class Body>
+Counts in_child(Body body) {
+    int fds[2];
+    Counts counts;
+    counts.failed = 1;
+    if (pipe(fds) != 0) return counts;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Counts c = body();
+        std::fflush(stdout);
+        (void)!write(fds[1], &c, sizeof c);
+        _exit(0);
+    }
+    close(fds[1]);
+    Counts got;
+    const bool ok = read(fds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ok) {
+        std::printf("autoplay: the run's process ended abnormally (status %d)\n", status);
+        return counts;
+    }
+    return got;
+}
+
+}  // namespace
+
+std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions& out, bool& matched) {
+    const std::string a = argv[i];
+    matched = true;
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    long n = 0;
+    if (a == "--all") {
+        out.all = true;
+    } else if (a == "--window") {
+        out.window = true;
+    } else if (a == "--progress") {
+        out.progress = true;
+    } else if (a == "--trace") {
+        out.trace = out.progress = true;
+    } else if (a == "--mode") {
+        if (!parse_int(value(), 1, 6, n)) return "--mode needs a mode from 1 to 6";
+        out.mode = static_cast<int>(n);
+        out.mode_set = true;
+    } else if (a == "--level") {
+        if (!parse_int(value(), 1, 1000, n)) return "--level needs a level number from 1";
+        out.level = static_cast<int>(n) - 1;
+        out.level_set = true;
+    } else if (a == "--seed") {
+        if (!parse_int(value(), 0, UINT_MAX, n)) return "--seed needs a whole number";
+        out.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--time-limit") {
+        if (!parse_int(value(), 1, 36000, n)) return "--time-limit needs game seconds from 1";
+        out.level_time_limit = static_cast<double>(n);
+    } else if (a == "--shots" || a == "--record" || a == "--replay") {
+        const char* v = value();
+        if (!v) return a + " needs a value";
+        (a == "--shots" ? out.shots_dir : a == "--record" ? out.record : out.replay) = v;
+    } else {
+        matched = false;
+    }
+    return "";
+}
+
+int run_autoplay(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay) {
+    register_all_types();
+    Counts total;
+    if (!autoplay.replay.empty()) {
+        total = in_child([&] { return replay(options, window, autoplay); });
+    } else {
+        if (autoplay.all && !autoplay.record.empty()) {
+            std::fprintf(stderr, "herdhauler: --record takes one mode (--mode M [--level L]), not --all\n");
+            return 2;
+        }
+        // The modes in the order of the selection screen's buttons; modes 3 and 4 are played when
+        // their buttons are open to a new player.
+        const std::vector<int> modes =
+            autoplay.all ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{autoplay.mode};
+        for (int mode : modes) {
+            const Counts c = in_child([&] { return play_mode(options, window, autoplay, mode); });
+            total.passed += c.passed;
+            total.failed += c.failed;
+        }
+    }
+    std::printf("%d passed, %d failed\n", total.passed, total.failed);
+    return total.failed == 0 && total.passed > 0 ? 0 : 1;
+}
+
+}  // namespace app

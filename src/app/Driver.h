@@ -1,0 +1,160 @@
+#pragma once
+// The built-in player. Each frame it looks at what the screen shows — the buttons a player can
+// tap, the route line and the objective it leads to, the vehicle or character in play — and
+// answers as a person would: it taps one shown, interactable button, or holds the driving or
+// walking input. It never calls game code, moves an object or writes a stored value.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/vehicle_kit/Craft.h"
+#include "platform/vehicle_kit/VehicleInput.h"
+
+namespace engine {
+class Engine;
+class SceneObject;
+class Button;
+}  // namespace engine
+
+class GameController;
+
+namespace app {
+
+// A screen rectangle in pixels of the 1280x720 reference, y running down.
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The buttons the screen shows now, laid out as the window lays them out: a button counts when
+// its object is active, the button enabled and interactable, its rectangle on screen, and the
+// topmost element that takes presses at its centre hands the press to it (an ad banner there
+// takes it; a full-screen ad or the consent form takes every press).
+class ScreenButtons {
+public:
+    explicit ScreenButtons(const engine::Engine& engine);
+    // The first tappable button whose object has one of these names (in the order given).
+    engine::Button* find(std::initializer_list<const char*> names) const;
+    engine::Button* find_under(const engine::SceneObject& parent, const std::string& name) const;
+    bool tappable(const engine::Button& button) const;
+    std::optional<ScreenRect> rect_of(const engine::Button& button) const;
+    // Whether the object is shown (active, with a rectangle that lies on screen).
+    bool shown(const engine::SceneObject& object) const;
+
+private:
+    struct Node {
+        const engine::SceneObject* object;
+        ScreenRect rect;
+        bool target;
+        int handler;
+        engine::Button* button;
+    };
+    void walk(const engine::SceneObject& o, ScreenRect parent, int handler, bool in_canvas);
+    std::vector<Node> nodes_;  // in drawing order; banners last, with no object
+    bool blocked_ = false;     // a full-screen ad or the consent form is up
+};
+
+// Pure pursuit along a route on the ground plane: the point `ahead` metres past the route's
+// closest point to `from` (the route's end when less is left), and the length of route left
+// after that closest point.
+engine::Vec3 route_look_ahead(const std::vector<engine::Vec3>& route, const engine::Vec3& from, float ahead,
+                              float& remaining);
+
+// What the driver wants to play in this run: one mode, from the level the selection offers.
+struct DriverGoal {
+    int mode = 1;
+    int level = 0;  // 0-based; reached through the earlier levels when it is still locked
+};
+
+enum class LevelOutcome { Playing, Completed, Failed };
+
+class Driver {
+public:
+    explicit Driver(DriverGoal goal);
+
+    // A tap goes through here (the window's pointer, or the headless press and release).
+    using Tapper = std::function<void(engine::Button&)>;
+    void set_tapper(Tapper tap) { tap_ = std::move(tap); }
+
+    // Looks at the screen and acts for the coming frame.
+    void step(engine::Engine& engine);
+
+    // The level being played (mode, 0-based index) once the gameplay scene shows it.
+    int mode() const { return goal_.mode; }
+    int level() const { return level_; }
+    bool in_level() const { return in_level_; }
+    // What the screen says of the level being played.
+    LevelOutcome outcome() const { return outcome_; }
+    // After an outcome: go on to the next level through the completion panel.
+    void continue_to_next() { want_next_ = true; }
+    // Changes whenever the player is shown a new step (a new objective, a panel).
+    const std::string& step_name() const { return step_name_; }
+    std::uint64_t step_count() const { return step_count_; }
+    // How many levels of the mode the selection screen offers (0 until it has been seen).
+    int offered_levels() const { return offered_levels_; }
+    // The name of the last button tapped, for progress lines.
+    const std::string& last_tap() const { return last_tap_; }
+    // Where the player is and where it heads, for --trace.
+    const std::string& trace() const { return trace_; }
+    // Why the driver cannot go on (a locked level, a mode with no button), "" while it can.
+    const std::string& stuck_reason() const { return stuck_; }
+    // The wanted mode shows its lock: the selection does not offer it yet.
+    bool mode_locked() const { return mode_locked_; }
+
+private:
+    void menus(engine::Engine& engine, const ScreenButtons& screen);
+    void level_selection(engine::Engine& engine, const ScreenButtons& screen);
+    void gameplay(engine::Engine& engine, const ScreenButtons& screen);
+    bool tap(engine::Button* button);
+    void set_step(const std::string& name);
+
+    void find_controls(engine::Engine& engine);
+    template <class T>
+    static T* live(const engine::Ref<T>& ref) {
+        T* c = ref.get();
+        return c && c->is_active_and_enabled() ? c : nullptr;
+    }
+    void walk_to(engine::SceneObject& character, const engine::Vec3& target);
+    void drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
+                     const std::vector<engine::Vec3>& route, double dt);
+    void fly_to(engine::SceneObject& craft, const engine::Vec3& target, double dt);
+
+    DriverGoal goal_;
+    Tapper tap_;
+    int level_ = 0;
+    bool in_level_ = false;
+    LevelOutcome outcome_ = LevelOutcome::Playing;
+    bool want_next_ = false;
+    std::string step_name_;
+    std::uint64_t step_count_ = 0;
+    int offered_levels_ = 0;
+    std::string last_tap_;
+    std::string stuck_;
+    std::string trace_;
+    bool mode_locked_ = false;
+    double waiting_ = 0;  // seconds without a button to tap where one is expected
+    double settle_ = 0;
+    std::uint64_t frame_ = 0;
+    double controls_age_ = 0;
+    engine::Ref<vehicle_kit::CharacterController> walker_;
+    engine::Ref<vehicle_kit::HelicopterController> heli_;
+    engine::Ref<vehicle_kit::BoatController> boat_;
+    engine::Ref<GameController> left_level_;  // the level Next was tapped on  // seconds to let a tap's
+                                              // result show before the next tap
+    // Driving: backing up when the vehicle does not move.
+    double stalled_ = 0, reversing_ = 0;
+    // Free mode: routes followed to their end, and time since the last one ended.
+    int routes_followed_ = 0;
+    bool had_target_ = false;
+    double free_idle_ = 0;
+    float reverse_steer_ = 0;
+    vehicle_kit::VehicleInput vehicle_;
+    vehicle_kit::WalkInput walk_;
+};
+
+}  // namespace app
