@@ -71,7 +71,7 @@ void BM_DrivingFrame(benchmark::State& state) {
         state.SkipWithError("no level task");
         return;
     }
-    task->taskCompleted();  // the route now leads to the farm, around a rock
+    task->taskCompleted();  // the route now leads to the farm, along the roads of the world
     engine::SceneObject* truck = GameController::instance->Activeplayer.get();
     auto* body = truck ? truck->get_component<physics::PhysicsBody>() : nullptr;
     if (!body) {
@@ -86,14 +86,14 @@ void BM_DrivingFrame(benchmark::State& state) {
     auto* controller = truck->get_component<vehicle_kit::DrivingController>();
     vehicle_kit::VehicleInput input;
     input.throttle = 0.7f;
-    input.steer = 0.1f;
+    input.steer = 0;  // up the north road from the depot, on the navigation mesh all the way
     vehicle_kit::driver_input().set_vehicle(input);
     for (auto _ : state) {
         e.tick(kDt);
         corners = MapLine::instance ? MapLine::instance->path.size() : 0;
         with_route += corners >= 2;
         fastest = std::max(fastest, controller ? controller->speed() : 0.0f);
-        // Ten seconds of driving (80 m), then back to the start, so the truck stays on the map.
+        // Ten seconds of driving (80 m), then back to the start, so the truck stays on the road.
         if (++frames % 600 == 0) {
             state.PauseTiming();
             body->move_to(start, heading);

@@ -74,7 +74,7 @@ LEVELS = [
          destination=((-100, 195), 90, (0, 15))),
     dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow", "cow"],
          destination=((200, 226), 90, (0, 15))),
-    dict(meeting=((-228, 40), (14, 0)), farm="buffalo", animals=["buffalo"],
+    dict(meeting=((-190, -21), (0, 14)), farm="buffalo", animals=["buffalo"],
          destination=((-150, -20), 90, (0, 14))),
     dict(meeting=((120, 211), (0, -14)), farm="elephant", animals=["elephant"],
          destination=((158, 14), 90, (-14, 12))),
@@ -188,16 +188,16 @@ def road_distance(a, b):
     raise ValueError("no road from %s to %s" % (a, b))
 
 
-def route_length(spec):
-    farm = FARMS[spec["farm"]][0]
-    meet = spec["meeting"][0]
-    dest = spec["destination"][0]
+def route_length(trip):
+    farm = FARMS[trip["farm"]][0]
+    meet = trip["meeting"][0]
+    dest = trip["destination"][0]
     return road_distance(DEPOT, meet) + road_distance(meet, farm) + road_distance(farm, dest)
 
 
 # Levels come in order of their route length; rewards rise with it, and the countdown (on some
 # levels) gives a truck at about 22 km/h on average, set pieces included, time to spare.
-LEVELS.sort(key=lambda spec: route_length(spec))
+LEVELS.sort(key=lambda trip: route_length(trip))
 REWARDS = [250, 300, 400, 450, 550, 650, 800, 900, 1100, 1400]
 COUNTDOWN_LEVELS = {3, 5, 7, 9, 10}
 
@@ -269,9 +269,9 @@ def unloading_paths(n, house):
     return out
 
 
-def house_in_set_piece(spec, pose):
+def house_in_set_piece(trip, pose):
     """The destination house's position in the unloading set piece's coordinates."""
-    (dx, dz), _, (hx, hz) = spec["destination"]
+    (dx, dz), _, (hx, hz) = trip["destination"]
     (x, z), heading = pose
     a = math.radians(heading)
     wx, wz = dx + hx - x, dz + hz - z
@@ -331,9 +331,9 @@ def _world(pose, local):
 # ---- the level ------------------------------------------------------------------------------
 
 
-def conversation(spec):
-    kind = spec["animals"][0]
-    what = NAMES[kind].lower() + ("s" if len(spec["animals"]) > 1 and kind != "sheep" else "")
+def conversation(trip):
+    kind = trip["animals"][0]
+    what = NAMES[kind].lower() + ("s" if len(trip["animals"]) > 1 and kind != "sheep" else "")
     lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
     return kit.node("LevelObjects", id="objects", active=False, children=[
         kit.node("PhoneTalk", components=[
@@ -349,8 +349,8 @@ def conversation(spec):
     ])
 
 
-def family(spec):
-    (mx, mz), (ox, oz) = spec["meeting"]
+def family(trip):
+    (mx, mz), (ox, oz) = trip["meeting"]
     house_at = (mx + ox, 0, mz + oz)
     # The family stand between their house and the road, then walk to the meeting point.
     dad_at = (ox * 0.55 - 1, 0, oz * 0.55)
@@ -362,7 +362,7 @@ def family(spec):
         pos, rot, _ = kit.walk_keys([at, to], kit.path_length([at, to]) / 2.5)
         # People face +z: their yaw is the walk's heading plus 90 degrees.
         rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
-        name = "career_%s_walk_%s" % (spec["id"], who.lower())
+        name = "career_%s_walk_%s" % (trip["id"], who.lower())
         clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
         people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(),
                                  animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
@@ -375,12 +375,12 @@ def family(spec):
     return props, clips
 
 
-def destination_props(spec, pose, kinds):
+def destination_props(trip, pose, kinds):
     """The house at the destination and, shown at the end, the delivered animals in their yard."""
-    (dx, dz), _, (hx, hz) = spec["destination"]
+    (dx, dz), _, (hx, hz) = trip["destination"]
     house_yaw = math.degrees(math.atan2(-hx, -hz))
     house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, 0, dz + hz), house_yaw)
-    ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(spec, pose))]
+    ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(trip, pose))]
     centre = tuple(sum(e[i] for e in ends) / len(ends) for i in range(3))
     cx, _, cz = _world(pose, centre)
     (_, heading) = pose
@@ -399,7 +399,7 @@ def overlay():
     def fade(name, id, clip, extra=()):
         return kit.node(name, id=id, active=False, components=[
             {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
-            {"type": "Image", "color": [0, 0, 0, 0]},
+            {"type": "Image", "color": [0, 0, 0, 0], "raycast_target": False},
             kit.timeline([kit.cue(0, [kit.call("@task/Animator", "play", clip)]), *extra]),
         ])
     return kit.node("LevelOverlay", id="overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
@@ -443,19 +443,19 @@ def load_name(kinds):
 
 
 def build(index):
-    spec = dict(LEVELS[index], id=str(index + 1))
+    trip = dict(LEVELS[index], id=str(index + 1))
     level = index + 1
-    kinds = spec["animals"]
-    farm_at, farm_yaw = FARMS[spec["farm"]]
+    kinds = trip["animals"]
+    farm_at, farm_yaw = FARMS[trip["farm"]]
     load_pose = (farm_at, farm_yaw)
-    (dx, dz), dest_yaw, _ = spec["destination"]
+    (dx, dz), dest_yaw, _ = trip["destination"]
     unload_pose = ((dx, dz), dest_yaw)
     clips = {}
-    props, family_clips = family(spec)
+    props, family_clips = family(trip)
     clips.update(family_clips)
     load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level)
     unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
-                       unloading_paths(len(kinds), house_in_set_piece(spec, unload_pose)), True, clips,
+                       unloading_paths(len(kinds), house_in_set_piece(trip, unload_pose)), True, clips,
                        level)
     countdown = countdown_of(index)
     task = kit.node("LevelTask", id="task", active=False, components=[
@@ -481,14 +481,14 @@ def build(index):
         kit.animator(states=[kit.state("Fade", "career%d_fade" % level), kit.state("Loaded", "career%d_loaded" % level),
                              kit.state("Unloaded", "career%d_unloaded" % level)]),
     ], children=[
-        kit.marker("MeetingPoint", (spec["meeting"][0][0], 0, spec["meeting"][0][1]), id="point", tag="point"),
+        kit.marker("MeetingPoint", (trip["meeting"][0][0], 0, trip["meeting"][0][1]), id="point", tag="point"),
         props,
         # A marker is switched on when it becomes the target: it names the next objective.
         kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False,
-                   components=[objective("Drive to the %s farm" % spec["farm"])]),
+                   components=[objective("Drive to the %s farm" % trip["farm"])]),
         kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False,
                    components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
-        *destination_props(spec, unload_pose, kinds),
+        *destination_props(trip, unload_pose, kinds),
         load,
         unload,
         overlay(),
@@ -496,7 +496,7 @@ def build(index):
     root = kit.node("CareerLevel%d" % level, active=False, children=[
         kit.node("SpawnPoint", (DEPOT[0], 0.2, DEPOT[1]), kit.yaw(0), id="spawn"),
         kit.node("AfterLoadSpot", (farm_at[0], 0, farm_at[1]), kit.yaw(farm_yaw), id="after_load"),
-        conversation(spec),
+        conversation(trip),
         task,
     ])
     assets = kit.materials()
@@ -506,12 +506,12 @@ def build(index):
 
 
 def summary(index):
-    spec = LEVELS[index]
-    kinds = spec["animals"]
+    trip = LEVELS[index]
+    kinds = trip["animals"]
     animals = "%d %s" % (len(kinds), NAMES[kinds[0]].lower() + ("s" if len(kinds) > 1 and kinds[0] != "sheep" else ""))
     countdown = "%d s" % countdown_of(index) if countdown_of(index) else "none"
     return "career %2d: route %4.0f m, %s from the %s farm, countdown %s, reward %d" % (
-        index + 1, route_length(spec), animals, spec["farm"], countdown, REWARDS[index])
+        index + 1, route_length(trip), animals, trip["farm"], countdown, REWARDS[index])
 
 
 def main(argv):

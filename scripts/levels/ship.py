@@ -227,6 +227,7 @@ TRUCK_TRIPS = {
     6: dict(title="Drive the cows and goats to the next truck",
             road=[(60, 318), (60, 300), (60, 200), (60, 150)],
             second=[(60, 138), (60, 120), (2, 62), (2, -22), (-150, -20), (-230, -22), (-226, 80), (-268, 80)],
+            then="Drive the second truck to the buffalo farm",
             weather=[(0.5, "rain"), (1.4, "day")]),
     7: dict(title="Drive the buffalo and the giraffe to the animal hospital",
             road=[(-282, 80), (-268, 80), (-226, 80), (-225, 130), (-150, 190), (-40, 200), (60, 200), (60, 120),
@@ -256,8 +257,10 @@ CROSSINGS = {
 
 def opening(title, later=()):
     """When the level's objects come on: its task in the objective panel, and the countdown shown;
-    `later` objects are shown 0.2 s after."""
-    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title)])]
+    the walking character goes (ship mode starts at the wheel, and nobody walks); `later` objects
+    are shown 0.2 s after."""
+    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title),
+                        kit.show("@character", False)])]
     if later:
         cues.append(kit.cue(0.2, [kit.show(o) for o in later]))
     return kit.timeline(cues)
@@ -290,7 +293,10 @@ def truck_level(index):
     handover = "second" in trip
     final_road = trip["second"] if handover else road
     fx, fz = final_road[-1]
-    objs = [kit.marker("Final", (fx, 0, fz), id="final", tag="Final", size=10, active=False)]
+    # At a hand-over the second truck's target appears with its own task.
+    then = [kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", trip["then"])])])] \
+        if handover else None
+    objs = [kit.marker("Final", (fx, 0, fz), id="final", tag="Final", size=10, active=False, components=then)]
     for i, (f, kind) in enumerate(trip["weather"]):
         # Fractions above 1 lie along the second truck's road.
         (wx, wz), h = along(road, f) if f <= 1 else along(trip["second"], f - 1)
@@ -393,8 +399,9 @@ def crossing_level(index):
     objs = []
     points = [c["start"]] + cps + [c["arrival"]]
     for i, (x, z) in enumerate(cps):
-        nx, nz = points[i + 2]
-        h = deg(nx - x, nz - z)
+        # The gate faces the ship as it comes in from the point before.
+        px, pz = points[i]
+        h = deg(x - px, z - pz)
         objs.append(checkpoint("Checkpoint%d" % (i + 1), "cp%d" % (i + 1), (x, z), h))
     ax, az = c["arrival"]
     objs.append(arrival(ax, az, c["arrival_heading"]))
@@ -521,6 +528,8 @@ def set_component(text, obj_id, comp, merge=False):
             cs, ce = value_span(text, i)
             if c["type"] == comp["type"]:
                 if merge:
+                    if dict(c, **comp) == c:
+                        return text  # already as wanted: keep its layout
                     flat = kit.dumps(dict(c, **comp), ind + 2)
                 return text[:cs] + flat + text[ce:]
             i = ce

@@ -43,9 +43,10 @@ constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a lev
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
 // Lines the game writes at error level as plain diagnostics of a normal step (the walking
-// character at the truck's door in free and story mode); they are no fault of the level.
+// character at the truck's door in free and story mode, the career task's closing step writing
+// its step flag); they are no fault of the level.
 bool diagnostic_line(const std::string& text) {
-    return text == "ddd" || text == "Enter Mode 6";
+    return text == "ddd" || text == "Enter Mode 6" || text == "True" || text == "False";
 }
 
 const char* mode_name(int mode) {
