@@ -104,7 +104,7 @@ def selection_panel():
         button("prev", "PrevButton", (-380, -20), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Previous")], "<", 56, click=False),
         button("next", "NextButton", (380, -20), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Next")], ">", 56, click=False),
         price_panel,
-        button("play", "PlayButton", (0, -290), (320, 100), [0.3, 0.75, 0.25, 1], [call(SEL, "PlayLevel")], "Play", 44, click=False),
+        button("play", "PlayButton", (0, -200), (320, 100), [0.3, 0.75, 0.25, 1], [call(SEL, "PlayLevel")], "Play", 44, click=False),
         button("customize", "CustomizeButton", (500, -290), (240, 96), [0.2, 0.55, 0.75, 1], [call(SEL, "cutmizationActive")], "Customize", 28, click=False),
     ])
 

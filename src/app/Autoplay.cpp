@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -289,8 +290,19 @@ std::string slug(const std::string& text) {
     return out;
 }
 
+// What a run in a child process hands back: the totals and each level's outcome.
 struct Counts {
+    struct Result {
+        int mode, level;  // level 0-based
+        bool passed;
+    };
     int passed = 0, failed = 0;
+    int result_count = 0;
+    Result results[64] = {};
+    void add(int mode, int level, bool ok) {
+        ++(ok ? passed : failed);
+        if (result_count < 64) results[result_count++] = {mode, level, ok};
+    }
 };
 
 // Plays one mode from the splash screen, level after level through the completion panel's Next.
@@ -302,14 +314,14 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     const std::string mode_text = "mode " + std::to_string(mode) + " (" + mode_name(mode) + ")";
     if (!run.start(error)) {
         std::printf("%s: cannot start: %s\n", mode_text.c_str(), error.c_str());
-        counts.failed = 1;
+        counts.add(mode, 0, false);
         return counts;
     }
     Recorder recorder;
     if (!autoplay.record.empty() &&
         !recorder.open(autoplay.record, autoplay.seed, mode, autoplay.level, autoplay.level_set)) {
         std::printf("autoplay: cannot write the recording %s\n", autoplay.record.c_str());
-        counts.failed = 1;
+        counts.add(mode, 0, false);
         return counts;
     }
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
@@ -325,6 +337,8 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     int gameplay_frames = 0;
     bool between_levels = false;
     int expected_level = -1;  // the level Next should lead to
+    int last_tried = -1;      // the last level started (or expected after Next)
+    bool menu_tried = false;  // went back to the menu for the expected level
     bool level_running = false;
     double level_t0 = 0, level_unscaled0 = 0;
     Clock::time_point wall0;
@@ -359,13 +373,16 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (driver.in_level()) {
                 if ((menu_time += kFrame) < kMenuTimeLimit) continue;
                 std::printf("%s: the completion panel's Next could not be tapped\n", level_text().c_str());
-                ++counts.failed;
+                counts.add(mode, driver.level() + 1, false);
                 break;
             }
             between_levels = false;
             menu_time = 0;
         }
         if (!driver.in_level()) {
+            if (autoplay.trace && engine.frame_count() % 60 == 0)
+                std::printf("  %s  menus: %s, last tap %s, time scale %g\n", mode_text.c_str(),
+                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale());
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
@@ -381,19 +398,33 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (!why.empty()) {
                 std::printf("%s: cannot reach a level: %s\n", mode_text.c_str(), why.c_str());
                 for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
-                ++counts.failed;
+                // Going back by the menu: the level it was going for is the one not reached.
+                const int wanted = menu_tried ? expected_level : driver.level();
+                counts.add(mode, wanted, false);
+                if (menu_tried) last_tried = wanted;
                 break;
             }
             continue;
         }
         if (!level_running) {
+            if (expected_level >= 0 && driver.level() != expected_level && !menu_tried) {
+                // Once every level is open Next may pick another; a player goes by the menu.
+                std::printf("  %s: Next led to level %d; to level %d by the menu\n", mode_text.c_str(),
+                            driver.level() + 1, expected_level + 1);
+                menu_tried = true;
+                driver.go_to_level_by_menu(expected_level);
+                continue;
+            }
             if (expected_level >= 0 && driver.level() != expected_level) {
                 std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
                             expected_level + 1, driver.level() + 1);
-                ++counts.failed;
+                counts.add(mode, expected_level, false);
+                last_tried = expected_level;
                 break;
             }
             level_running = true;
+            menu_tried = false;
+            last_tried = driver.level();
             menu_time = 0;
             level_t0 = engine.time();
             level_unscaled0 = engine.unscaled_time();
@@ -415,7 +446,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
         if (autoplay.trace && engine.frame_count() % 60 == 0)
             std::printf("  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0,
-                        driver.step_name().c_str(), driver.trace().c_str());
+                        driver.step_name().c_str(),
+                        (driver.trace() + (driver.covered().empty() ? "" : "  covered: " + driver.covered()))
+                            .c_str());
         const LevelOutcome outcome = driver.outcome();
         const double played = engine.time() - level_t0;
         const bool timed_out = played > autoplay.level_time_limit ||
@@ -427,12 +460,12 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
             if (outcome == LevelOutcome::Failed) why = "(failure panel)";
             if (!errors.empty()) why = "(error line)";
             finish_level("FAILED", why);
-            ++counts.failed;
+            counts.add(mode, driver.level(), false);
             break;
         }
         if (outcome == LevelOutcome::Completed) {
             finish_level("passed", "");
-            ++counts.passed;
+            counts.add(mode, driver.level(), true);
             const int last = autoplay.level_set ? autoplay.level
                              : whole_mode       ? driver.offered_levels() - 1
                                                 : 0;
@@ -443,10 +476,10 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
     }
     // Levels the mode offers that could not be reached after a failure count as failed too.
-    if (whole_mode && counts.failed > 0 && driver.in_level()) {
-        for (int l = driver.level() + 1; l < driver.offered_levels(); ++l) {
+    if (whole_mode && counts.failed > 0 && last_tried >= 0) {
+        for (int l = last_tried + 1; l < driver.offered_levels(); ++l) {
             std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text.c_str(), l + 1);
-            ++counts.failed;
+            counts.add(mode, l, false);
         }
     }
     const std::string hash = state_hash(engine);
@@ -554,6 +587,61 @@ Counts in_child(Body body) {
     return got;
 }
 
+// --expect FILE: the levels that must pass ("MODE LEVEL" a line, 1-based; '#' comments). A listed
+// level that fails, or with --all is not played, fails the run; the others are reported, not counted, so the
+// list grows as levels become playable and never lets one slip back.
+int judge_expected(const std::string& file, const Counts& total, bool whole_selection) {
+    std::ifstream in(file);
+    if (!in) {
+        std::printf("autoplay: cannot read the list of levels expected to pass: %s\n", file.c_str());
+        return 1;
+    }
+    std::vector<std::pair<int, int>> expected;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        int mode = 0, level = 0;
+        std::string rest;
+        if (!(words >> mode)) continue;
+        if (!(words >> level) || (words >> rest) || mode < 1 || mode > 6 || level < 1) {
+            std::printf("%s:%d: expected \"MODE LEVEL\"\n", file.c_str(), number);
+            return 1;
+        }
+        expected.emplace_back(mode, level - 1);
+    }
+    // A run whose process ended abnormally has no level outcomes: it always fails.
+    int failed = total.failed - (total.result_count - total.passed), not_expected = 0;
+    for (const auto& [mode, level] : expected) {
+        const Counts::Result* found = nullptr;
+        for (int i = 0; i < total.result_count; ++i)
+            if (total.results[i].mode == mode && total.results[i].level == level &&
+                (!found || !found->passed))
+                found = &total.results[i];
+        if (found && found->passed) continue;
+        // A run of one mode or level answers only for what it played.
+        if (!found && !whole_selection) continue;
+        ++failed;
+        std::printf("expected to pass: mode %d (%s) level %d: %s\n", mode, mode_name(mode), level + 1,
+                    found ? "FAILED" : "not played");
+    }
+    for (int i = 0; i < total.result_count; ++i) {
+        const Counts::Result& r = total.results[i];
+        const bool listed =
+            std::find(expected.begin(), expected.end(), std::pair{r.mode, r.level}) != expected.end();
+        if (listed) continue;
+        if (r.passed)
+            std::printf("passes and is not listed yet: mode %d (%s) level %d (add \"%d %d\" to %s)\n", r.mode,
+                        mode_name(r.mode), r.level + 1, r.mode, r.level + 1, file.c_str());
+        else
+            ++not_expected;
+    }
+    std::printf("%zu levels expected to pass (%s); %d more failed that are not expected to pass yet\n",
+                expected.size(), file.c_str(), not_expected);
+    std::printf("%d passed, %d failed\n", total.passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions& out, bool& matched) {
@@ -583,10 +671,13 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
     } else if (a == "--time-limit") {
         if (!parse_int(value(), 1, 36000, n)) return "--time-limit needs game seconds from 1";
         out.level_time_limit = static_cast<double>(n);
-    } else if (a == "--shots" || a == "--record" || a == "--replay") {
+    } else if (a == "--shots" || a == "--record" || a == "--replay" || a == "--expect") {
         const char* v = value();
         if (!v) return a + " needs a value";
-        (a == "--shots" ? out.shots_dir : a == "--record" ? out.record : out.replay) = v;
+        (a == "--shots"    ? out.shots_dir
+         : a == "--record" ? out.record
+         : a == "--replay" ? out.replay
+                           : out.expect) = v;
     } else {
         matched = false;
     }
@@ -609,9 +700,12 @@ int run_autoplay(const Options& options, const WindowRunOptions& window, const A
             autoplay.all ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{autoplay.mode};
         for (int mode : modes) {
             const Counts c = in_child([&] { return play_mode(options, window, autoplay, mode); });
-            total.passed += c.passed;
-            total.failed += c.failed;
+            for (int i = 0; i < c.result_count; ++i)
+                total.add(c.results[i].mode, c.results[i].level, c.results[i].passed);
+            // Failures that came with no level (a crashed run) still count.
+            total.failed += c.failed - std::min(c.failed, c.result_count - c.passed);
         }
+        if (!autoplay.expect.empty()) return judge_expected(autoplay.expect, total, autoplay.all);
     }
     std::printf("%d passed, %d failed\n", total.passed, total.failed);
     return total.failed == 0 && total.passed > 0 ? 0 : 1;

@@ -196,6 +196,23 @@ bool ScreenButtons::tappable(const engine::Button& button) const {
     return false;
 }
 
+std::string ScreenButtons::covered_by(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            const Node& n = nodes_[i];
+            if (!n.button || n.object->name() != name || !n.button->interactable || tappable(*n.button))
+                continue;
+            const float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+            if (blocked_) return n.object->path() + " under a full-screen ad";
+            for (auto j = static_cast<int>(nodes_.size()) - 1; j >= 0; --j) {
+                const Node& top = nodes_[static_cast<std::size_t>(j)];
+                if (top.target && top.rect.contains(cx, cy))
+                    return n.object->path() + " under " + (top.object ? top.object->path() : "an ad banner");
+            }
+        }
+    return "";
+}
+
 engine::Button* ScreenButtons::find(std::initializer_list<const char*> names) const {
     for (const char* name : names)
         for (const Node& n : nodes_)
@@ -215,6 +232,13 @@ engine::Button* ScreenButtons::find_under(const engine::SceneObject& parent, con
 // ---- the player ---------------------------------------------------------------------------------
 
 Driver::Driver(DriverGoal goal) : goal_(goal) {}
+
+void Driver::go_to_level_by_menu(int level) {
+    goal_.level = level;
+    by_menu_ = true;
+    in_level_ = false;
+    left_level_ = GameController::instance;
+}
 
 void Driver::set_step(const std::string& name) {
     if (name == step_name_) return;
@@ -295,6 +319,7 @@ void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen
         engine::Button* b = buttons[static_cast<std::size_t>(i)].get();
         if (b && screen.tappable(*b)) {
             level_ = i;
+            by_menu_ = false;
             tap(b);
             return;
         }
@@ -308,13 +333,19 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     GameController* game = GameController::instance.get();
     if (!game) return;
     if (!in_level_) {
+        // Back to the main menu for a level Next does not lead to: pause, then Menu.
+        if (by_menu_) {
+            if (settle_ <= 0 && !tap(screen.find({"Menu"}))) tap(screen.find({"PauseButton"}));
+            return;
+        }
         // After Next the finished level stays on screen until the loading screen has loaded the
         // gameplay scene again.
         if (left_level_.get() == game) return;
         in_level_ = true;
         outcome_ = LevelOutcome::Playing;
         want_next_ = false;
-        stalled_ = reversing_ = free_idle_ = 0;
+        stalled_ = reversing_ = free_idle_ = detour_ = no_progress_ = 0;
+        best_distance_ = 1e9f;
         routes_followed_ = 0;
         had_target_ = false;
         const SaveData& save = SaveData::Instance();
@@ -348,6 +379,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
             tap(b);
             return;
         }
+        covered_ = screen.covered_by(kGameplayButtons);
     }
     MapLine* map = MapLine::instance.get();
     engine::SceneObject* target = map ? map->target.get() : nullptr;
@@ -405,26 +437,41 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
 // The walking character, helicopter and boat the scene has, looked up again now and then (they
 // come and go with the level's steps); the first live one of each kind.
 void Driver::find_controls(engine::Engine& engine) {
+    // Once a second, and in one pass over the live scene: the world is large.
     if ((controls_age_ -= kLook) > 0) return;
-    controls_age_ = 0.5;
-    auto first = [](auto all, auto& slot) {
-        slot = {};
-        for (auto* c : all)
-            if (c->is_active_and_enabled()) {
-                slot = c;
-                return;
-            }
-    };
-    first(engine.find_all<vehicle_kit::CharacterController>(), walker_);
-    first(engine.find_all<vehicle_kit::HelicopterController>(), heli_);
-    first(engine.find_all<vehicle_kit::BoatController>(), boat_);
+    controls_age_ = 1.0;
+    walker_ = {}, heli_ = {}, boat_ = {};
+    for (vehicle_kit::CraftController* c : engine.find_all<vehicle_kit::CraftController>()) {
+        if (!c->is_active_and_enabled()) continue;
+        if (auto* w = dynamic_cast<vehicle_kit::CharacterController*>(c); w && !walker_) walker_ = w;
+        if (auto* h = dynamic_cast<vehicle_kit::HelicopterController*>(c); h && !heli_) heli_ = h;
+        if (auto* b = dynamic_cast<vehicle_kit::BoatController*>(c); b && !boat_) boat_ = b;
+    }
 }
 
 void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
+    const float distance = flat_distance(character.position(), target);
+    if (detour_ > 0) {
+        // Round what is in the way: a quarter turn, a few steps, then on towards the target.
+        detour_ -= kLook;
+        walk_.forward = 1;
+        walk_.turn = detour_ > 1.2 ? detour_side_ : 0;
+        return;
+    }
     const float angle = flat_angle_to(character, target);
     walk_.turn = std::clamp(angle * 2, -1.f, 1.f);
     walk_.forward = std::abs(angle) < 1.0f ? 1.f : 0.2f;
-    if (flat_distance(character.position(), target) < 0.8f) walk_.forward = 0;
+    if (distance < 0.8f) walk_.forward = 0;
+    // Walking and getting no nearer: something stands in the way.
+    if (walk_.forward <= 0.5f || distance < best_distance_ - 0.3f) {
+        no_progress_ = 0;
+        best_distance_ = distance;
+    } else if ((no_progress_ += kLook) > 2) {
+        no_progress_ = 0;
+        best_distance_ = 1e9f;
+        detour_ = 2.0;
+        detour_side_ = -detour_side_;
+    }
 }
 
 void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
@@ -447,6 +494,14 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
         reversing_ -= dt;
         vehicle_.brake = 1;  // held at a stop, the brake drives backwards
         vehicle_.steer = reverse_steer_;
+        if (reversing_ <= 0) detour_ = 2.0;
+        return;
+    }
+    if (detour_ > 0) {
+        // Then ahead with the nose turned away from what stopped it.
+        detour_ -= dt;
+        vehicle_.throttle = 0.5f;
+        vehicle_.steer = -reverse_steer_;
         return;
     }
     vehicle_.steer = steer;
@@ -464,8 +519,9 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     stalled_ = vehicle_.throttle > 0.2f && std::abs(speed_kmh) < 2 ? stalled_ + dt : 0;
     if (stalled_ > 2.5) {
         stalled_ = 0;
-        reversing_ = 2.0;
-        reverse_steer_ = steer > 0 ? -1.f : 1.f;
+        reversing_ = 2.5;
+        // Turned one way and then the other on repeated stops.
+        reverse_steer_ = (steer > 0) != (++stops_ % 2 == 0) ? -1.f : 1.f;
     }
 }
 

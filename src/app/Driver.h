@@ -42,6 +42,8 @@ public:
     engine::Button* find(std::initializer_list<const char*> names) const;
     engine::Button* find_under(const engine::SceneObject& parent, const std::string& name) const;
     bool tappable(const engine::Button& button) const;
+    // "PATH under PATH" for the first button of these names that is shown but covered, else "".
+    std::string covered_by(std::initializer_list<const char*> names) const;
     std::optional<ScreenRect> rect_of(const engine::Button& button) const;
     // Whether the object is shown (active, with a rectangle that lies on screen).
     bool shown(const engine::SceneObject& object) const;
@@ -92,6 +94,9 @@ public:
     LevelOutcome outcome() const { return outcome_; }
     // After an outcome: go on to the next level through the completion panel.
     void continue_to_next() { want_next_ = true; }
+    // Leaves the level through the pause menu and picks `level` on the selection screen (a level
+    // Next does not lead to once every level is open).
+    void go_to_level_by_menu(int level);
     // Changes whenever the player is shown a new step (a new objective, a panel).
     const std::string& step_name() const { return step_name_; }
     std::uint64_t step_count() const { return step_count_; }
@@ -101,6 +106,8 @@ public:
     const std::string& last_tap() const { return last_tap_; }
     // Where the player is and where it heads, for --trace.
     const std::string& trace() const { return trace_; }
+    // A button the player would tap that something covers ("" when none).
+    const std::string& covered() const { return covered_; }
     // Why the driver cannot go on (a locked level, a mode with no button), "" while it can.
     const std::string& stuck_reason() const { return stuck_; }
     // The wanted mode shows its lock: the selection does not offer it yet.
@@ -130,12 +137,14 @@ private:
     bool in_level_ = false;
     LevelOutcome outcome_ = LevelOutcome::Playing;
     bool want_next_ = false;
+    bool by_menu_ = false;
     std::string step_name_;
     std::uint64_t step_count_ = 0;
     int offered_levels_ = 0;
     std::string last_tap_;
     std::string stuck_;
     std::string trace_;
+    std::string covered_;
     bool mode_locked_ = false;
     double waiting_ = 0;  // seconds without a button to tap where one is expected
     double settle_ = 0;
@@ -153,6 +162,10 @@ private:
     bool had_target_ = false;
     double free_idle_ = 0;
     float reverse_steer_ = 0;
+    int stops_ = 0;
+    // Going round an obstacle (walking or after backing up), and walking progress.
+    double detour_ = 0, no_progress_ = 0;
+    float detour_side_ = 1, best_distance_ = 1e9f;
     vehicle_kit::VehicleInput vehicle_;
     vehicle_kit::WalkInput walk_;
 };

@@ -82,8 +82,9 @@ int run_window(const Options& options, const WindowRunOptions& w) {
     start_ad_networks(options, false);
     Screen screen;
     if (!open_screen(options, w, false, screen)) return 1;
+    // The sound device opens once the first frame is up: looking for one can take a tenth of a
+    // second, and until then sources play on silently.
     render::AudioOutput audio(options.assets_dir);
-    audio.open();
     render::DeviceInput devices;
     auto& hub = vehicle_kit::InputHub::instance();
     hub.set_headless(false);
@@ -118,6 +119,7 @@ int run_window(const Options& options, const WindowRunOptions& w) {
             engine::log_info("window: first frame drawn " +
                              std::to_string(static_cast<int>(ms_since(w.started))) + " ms after start");
             first = false;
+            audio.open();
         }
         if (engine.scene_name() != drawn_scene) {
             drawn_scene = engine.scene_name();

@@ -71,6 +71,7 @@ autoplay options:
   --time-limit S     game seconds before a level counts as timed out (default 900)
   --record FILE      write every frame's input and taps, and the state it ends in
   --replay FILE      play a recording back; fails unless it ends in the recorded state
+  --expect FILE      only the levels FILE lists ("MODE LEVEL" lines) must pass; others are reported
 )";
 
 int usage_error(const std::string& message) {

@@ -35,6 +35,15 @@ public:
     WorldRenderer& world() { return world_; }
 
 private:
+    // A panel's camera picture (the mini map), drawn before the main view.
+    void draw_view(const engine::Engine& engine);
+    struct View {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        bool complete = false;
+        unsigned frames = 0;
+    };
+    View view_;
     TextureCache textures_;
     Font font_;
     UiRenderer ui_;

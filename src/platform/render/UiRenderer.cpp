@@ -1,5 +1,7 @@
 #include "platform/render/UiRenderer.h"
 
+#include "platform/vehicle_kit/OnScreenControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +126,8 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     commands_.clear();
     nodes_.clear();
     covering_ = false;
+    wheel_controls_ = {};
+    view_camera_ = {};
     const PixelRect screen{0, 0, width_, height_};
     for (const engine::SceneObject* root : engine.roots())
         if (root->active_self()) walk(*root, screen, -1, false);
@@ -134,6 +138,12 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
 }
 
 void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handler, bool in_canvas) {
+    if (auto* controls = o.get_component<vehicle_kit::OnScreenControls>(); controls && controls->enabled())
+        wheel_controls_ = engine::Ref<vehicle_kit::OnScreenControls>(controls);
+    // A camera under an image (the mini map) shows its picture in that image.
+    if (auto* camera = o.get_component<engine::Camera>();
+        camera && camera->enabled() && o.parent() && o.parent()->get_component<engine::Image>())
+        view_camera_ = engine::Ref<engine::Camera>(camera);
     PixelRect r = parent;
     const auto* layout = o.get_component<engine::RectLayout>();
     if (layout && !in_canvas) {
@@ -185,8 +195,18 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
         // An overlay exactly on its parent (a lock over a button) follows the parent's corners.
         const bool on_parent = std::abs(r.x - parent.x) < 0.5f && std::abs(r.y - parent.y) < 0.5f &&
                                std::abs(r.w - parent.w) < 0.5f && std::abs(r.h - parent.h) < 0.5f;
+        // An element turned about the screen's normal (the steering wheel) is drawn turned.
+        const engine::Quat q = o.local_rotation();
+        angle_ = std::abs(q.z) > 1e-4f ? -2 * std::atan2(q.z, q.w) : 0.f;  // +z turns anticlockwise
         radius_ =
             draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? radius_ : -1);
+        angle_ = 0;
+        if (view_texture_ && view_panel_ == &o) {
+            // The camera's picture (drawn bottom row first) inside the panel's frame.
+            const float inset = 4 * scale_;
+            rect({r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, {1, 1, 1, 1},
+                 std::max(radius_ - inset, 0.f), view_texture_, -1, 1, 0, 1, 1, 0);
+        }
     } else {
         radius_ = 0;
     }
@@ -297,6 +317,18 @@ void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint 
         {r.x + r.w, r.y + r.h, s1, t1, c.r, c.g, c.b, c.a, hw, -hh, hw, hh, radius, mode, fill, soft},
         {r.x, r.y + r.h, s0, t1, c.r, c.g, c.b, c.a, -hw, -hh, hw, hh, radius, mode, fill, soft},
     };
+    if (angle_ != 0) {
+        // Clockwise on screen (y points down) about the rectangle's centre.
+        const float cx = r.x + hw, cy = r.y + hh, c0 = std::cos(angle_), s0r = std::sin(angle_);
+        Vertex turned[4];
+        for (int i = 0; i < 4; ++i) {
+            turned[i] = v[i];
+            const float dx = v[i].x - cx, dy = v[i].y - cy;
+            turned[i].x = cx + dx * c0 - dy * s0r;
+            turned[i].y = cy + dx * s0r + dy * c0;
+        }
+        return push(turned, kind, texture);
+    }
     push(v, kind, texture);
 }
 
@@ -382,6 +414,29 @@ PixelRect consent_button(int answer, float s, float w, float h) {
 }
 
 }  // namespace
+
+bool UiRenderer::grab_wheel(float x, float y) {
+    dragging_wheel_ = false;
+    vehicle_kit::OnScreenControls* c = wheel_controls_.get();
+    if (!c || !c->steering_wheel || !c->steering_wheel->active_in_hierarchy() ||
+        c->steering_wheel->children().empty() || platform::ads::AdNetworks::consent_form())
+        return false;
+    const auto r = rect_of(*c->steering_wheel->children().front());
+    if (!r) return false;
+    wheel_centre_x_ = r->x + r->w / 2;
+    wheel_centre_y_ = r->y + r->h / 2;
+    // Inside the wheel's circle, not its square's corners.
+    const float dx = x - wheel_centre_x_, dy = y - wheel_centre_y_, radius = std::min(r->w, r->h) / 2;
+    if (dx * dx + dy * dy > radius * radius) return false;
+    dragging_wheel_ = true;
+    c->grab_wheel(std::atan2(dy, dx) * 57.29578f);  // degrees, clockwise on screen
+    return true;
+}
+
+const engine::SceneObject* UiRenderer::view_panel() const {
+    const engine::Camera* camera = view_camera_.get();
+    return camera ? camera->object().parent() : nullptr;
+}
 
 PixelRect UiRenderer::consent_button_rect(bool agree) const {
     return consent_button(agree ? 1 : 0, scale_, width_, height_);
@@ -485,6 +540,8 @@ void hold(engine::Button& b, bool held) {
 void UiRenderer::pointer_moved(float x, float y) {
     pointer_x_ = x;
     pointer_y_ = y;
+    if (vehicle_kit::OnScreenControls* c = wheel_controls_.get(); c && dragging_wheel_)
+        c->drag_wheel(std::atan2(y - wheel_centre_y_, x - wheel_centre_x_) * 57.29578f);
     // A finger that slides off a held button lets go of it; sliding back holds it again.
     if (engine::Button* b = pressed_button_.get())
         if (const auto r = rect_of(b->object())) hold(*b, r->contains(x, y) && b->interactable);
@@ -507,6 +564,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
         pressed_overlay_ = overlay->id;
         return;
     }
+    if (grab_wheel(x, y)) return;
     if (ads::AdNetworks::consent_form()) {  // the dialogue takes every press
         pressed_consent_ = 0;
         for (int answer = 0; answer < 2; ++answer)
@@ -544,6 +602,11 @@ void UiRenderer::pointer_released(float x, float y) {
                 overlay->click();
         }
         pressed_overlay_ = 0;
+        return;
+    }
+    if (dragging_wheel_) {
+        dragging_wheel_ = false;
+        if (vehicle_kit::OnScreenControls* c = wheel_controls_.get()) c->let_go_wheel();
         return;
     }
     if (pressed_consent_) {

@@ -14,10 +14,15 @@
 
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Textures.h"
+
+namespace vehicle_kit {
+class OnScreenControls;
+}
 
 namespace render {
 
@@ -43,6 +48,14 @@ public:
     float scale() const { return scale_; }
     // Where an object's rectangle was drawn last, in window pixels.
     std::optional<PixelRect> rect_of(const engine::SceneObject& object) const;
+    // The camera whose picture a panel of the last drawn screen shows (a camera object under an
+    // image), its panel, and the texture holding that picture for the next draw.
+    const engine::Camera* view_camera() const { return view_camera_.get(); }
+    const engine::SceneObject* view_panel() const;
+    void set_view_picture(const engine::SceneObject* panel, GLuint texture) {
+        view_panel_ = panel;
+        view_texture_ = texture;
+    }
     // Where the consent dialogue's "Consent" (agree) or "Do not consent" button is drawn.
     PixelRect consent_button_rect(bool agree) const;
 
@@ -83,6 +96,7 @@ private:
     void push(const Vertex* quad, Kind kind, GLuint texture);
     void flush(int width, int height);
     int hit(float x, float y) const;
+    bool grab_wheel(float x, float y);
 
     TextureCache& textures_;
     Font& font_;
@@ -98,13 +112,21 @@ private:
     float pointer_x_ = -1, pointer_y_ = -1;
     bool covers_screen_ = false, covering_ = false;
     float radius_ = 0;  // corner radius of the element being walked
+    float angle_ = 0;   // radians clockwise the element being drawn is turned
     bool pointer_down_ = false;
     engine::Ref<engine::Button> pressed_button_;
     engine::Ref<engine::Slider> dragged_slider_;
     PixelRect dragged_rect_;
     engine::SlotId pressed_object_{};
     std::uint64_t pressed_overlay_ = 0;
-    int pressed_consent_ = 0;  // 1 + the consent answer pressed, 0 none
+    int pressed_consent_ = 0;
+    // The on-screen steering wheel of the driving controls last drawn, and a finger turning it.
+    engine::Ref<vehicle_kit::OnScreenControls> wheel_controls_;
+    bool dragging_wheel_ = false;
+    engine::Ref<engine::Camera> view_camera_;
+    const engine::SceneObject* view_panel_ = nullptr;
+    GLuint view_texture_ = 0;
+    float wheel_centre_x_ = 0, wheel_centre_y_ = 0;  // 1 + the consent answer pressed, 0 none
     char countdown_[64] = {};
     // What the ad networks show, refilled each frame into the same storage.
     std::vector<platform::ads::BannerInfo> banners_;

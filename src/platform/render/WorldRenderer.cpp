@@ -652,7 +652,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             it.instance.params[3] = it.texture ? 1.f : 0.f;
             items_.push_back(it);
         } else if (const auto* cam = dynamic_cast<const engine::Camera*>(comp)) {
-            if (!camera_ || cam->depth > camera_->depth) {
+            if (forced_camera_ ? cam == forced_camera_ : !camera_ || cam->depth > camera_->depth) {
                 camera_ = cam;
                 camera_model_ = world;
             }
@@ -892,6 +892,19 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload)
     glBindVertexArray(0);
 }
 
+void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer,
+                              int width, int height) {
+    // The same pass with this camera, into the framebuffer; no shadows, samples or scaling.
+    // The main view's statistics stay those of the main view.
+    const WorldStats main = stats_;
+    forced_camera_ = &camera;
+    output_ = framebuffer;
+    draw(engine, width, height);
+    forced_camera_ = nullptr;
+    output_ = 0;
+    stats_ = main;
+}
+
 void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     stats_ = {};
     items_.clear();
@@ -945,8 +958,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     const Vec3 fog_color = env.fog_color.a > 0 ? rgb(env.fog_color) : sky.horizon;
 
     // Shadows: an orthographic view of the part of the camera's view within the shadow distance.
-    const bool shadows =
-        camera_ && (!sun_ || sun_->shadows) && q.shadow_resolution > 0 && q.shadow_distance > 0;
+    const bool shadows = !forced_camera_ && camera_ && (!sun_ || sun_->shadows) && q.shadow_resolution > 0 &&
+                         q.shadow_distance > 0;
     Mat4 light_vp;
     if (shadows) {
         ensure_shadow_map(q.shadow_resolution);
@@ -1007,12 +1020,13 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     }
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
-    const int samples = multisampling_ ? q.msaa : 0;
-    const int rw = std::max(1, static_cast<int>(std::lround(width * q.render_scale)));
-    const int rh = std::max(1, static_cast<int>(std::lround(height * q.render_scale)));
+    const float scale = forced_camera_ ? 1.f : q.render_scale;
+    const int samples = multisampling_ && !forced_camera_ ? q.msaa : 0;
+    const int rw = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int rh = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool offscreen =
         (samples > 0 || rw != width || rh != height) && ensure_target(target_, rw, rh, samples);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target_.fbo : output_);
     glViewport(0, 0, offscreen ? rw : width, offscreen ? rh : height);
     glDepthMask(GL_TRUE);
     const bool solid = camera_ && camera_->clear == engine::CameraClear::SolidColor;
@@ -1192,11 +1206,11 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
 
     if (offscreen) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_);
         glBlitFramebuffer(0, 0, rw, rh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           rw == width && rh == height ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
 }
 

@@ -39,6 +39,9 @@ public:
 
     // Draws into the default framebuffer, `width` x `height` pixels.
     void draw(const engine::Engine& engine, int width, int height);
+    // Draws what `camera` sees into `framebuffer` (a picture shown in the screen UI).
+    void draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer, int width,
+                   int height);
     const WorldStats& stats() const { return stats_; }
     // Whether the quality level's multisampling is used (off on a software rasterizer).
     bool multisampling() const { return multisampling_; }
@@ -122,6 +125,8 @@ private:
     MeshUniforms uniforms_;
     int frame_variant_ = 0;
     bool multisampling_ = true;
+    const engine::Camera* forced_camera_ = nullptr;  // draw_view's camera
+    GLuint output_ = 0;                              // where the pass ends up
     GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
     GLuint merged_vao_ = 0;
     StreamBuffer merged_vertex_buffer_, merged_index_buffer_;

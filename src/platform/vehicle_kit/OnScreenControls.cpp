@@ -1,6 +1,7 @@
 #include "platform/vehicle_kit/OnScreenControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
@@ -15,6 +16,21 @@ void OnScreenControls::set_tilt(float t) {
 void OnScreenControls::release() {
     left_ = right_ = gas_ = brake_ = horn_ = handbrake_ = false;
     tilt_ = wheel_ = 0;
+    wheel_held_ = false;
+}
+
+void OnScreenControls::grab_wheel(float pointer_degrees) {
+    wheel_held_ = true;
+    wheel_pointer_ = pointer_degrees;
+}
+
+void OnScreenControls::drag_wheel(float pointer_degrees) {
+    if (!wheel_held_) return;
+    // The short way round from the last angle, so crossing the ±180° line is a small step.
+    const float step = std::remainder(pointer_degrees - wheel_pointer_, 360.0f);
+    wheel_pointer_ = pointer_degrees;
+    const float lock = std::max(wheel_lock, 0.0f);
+    wheel_ = std::clamp(wheel_ + step, -lock, lock);
 }
 
 void OnScreenControls::poll(VehicleInput& v, WalkInput&) {
@@ -56,6 +72,12 @@ void OnScreenControls::on_enable() {
 
 void OnScreenControls::on_update() {
     show_scheme();
+    if (!wheel_held_ && wheel_ != 0) {
+        const float back = std::max(wheel_return, 0.0f) * static_cast<float>(engine::delta_time());
+        wheel_ = std::abs(wheel_) <= back ? 0 : wheel_ - std::copysign(back, wheel_);
+    }
+    if (steering_wheel && !steering_wheel->children().empty())
+        steering_wheel->children().front()->set_local_rotation(engine::Quat::from_euler({0, 0, -wheel_}));
 }
 
 void OnScreenControls::on_disable() {
@@ -69,6 +91,7 @@ void register_on_screen_types(engine::Registry& reg) {
         .field("tilt", &OnScreenControls::tilt)
         .field("steering_wheel", &OnScreenControls::steering_wheel)
         .field("wheel_lock", &OnScreenControls::wheel_lock)
+        .field("wheel_return", &OnScreenControls::wheel_return)
         .method("press_left", &OnScreenControls::press_left)
         .method("press_right", &OnScreenControls::press_right)
         .method("press_gas", &OnScreenControls::press_gas)

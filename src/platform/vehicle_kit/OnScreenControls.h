@@ -35,6 +35,16 @@ public:
     void set_tilt(float t);
     // Degrees, + clockwise
     void set_wheel_angle(float degrees) { wheel_ = degrees; }
+    float wheel_angle() const { return wheel_; }
+    // A finger on the wheel, at `pointer_degrees` about its centre (clockwise from any fixed
+    // direction): dragging turns the wheel as far as the finger goes round it, up to
+    // `wheel_lock` either way; let go, it turns back to the middle at `wheel_return` degrees a
+    // second. The wheel's picture is the steering_wheel panel's first child, turned to match.
+    void grab_wheel(float pointer_degrees);
+    void drag_wheel(float pointer_degrees);
+    void let_go_wheel() { wheel_held_ = false; }
+    bool wheel_held() const { return wheel_held_; }
+    float wheel_return = 540;
     // Lets go of everything (a pause, a panel over the controls).
     void release();
 
@@ -49,6 +59,8 @@ private:
     void show_scheme();
     bool left_ = false, right_ = false, gas_ = false, brake_ = false, horn_ = false, handbrake_ = false;
     float tilt_ = 0, wheel_ = 0;
+    bool wheel_held_ = false;
+    float wheel_pointer_ = 0;  // the finger's last angle about the wheel's centre
     int shown_ = -1;
 };
 

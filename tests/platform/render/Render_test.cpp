@@ -20,6 +20,9 @@
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/vehicle_kit/ControlScheme.h"
+#include "platform/vehicle_kit/OnScreenControls.h"
+#include "platform/vehicle_kit/VehicleInput.h"
 #include "support/CaseNames.h"
 
 namespace {
@@ -395,7 +398,9 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
+    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
+});
 
 TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
     std::string error;
@@ -495,6 +500,105 @@ TEST_F(RenderTest, AClickOnTheConsentDialogueAnswersIt) {
     ads::AdNetworks::reset();
     ads::AdNetworks::set_overlay_auto_close(true);
     ads::AdNetworks::use_clock(std::make_shared<ads::SteadyClock>());
+}
+
+}  // namespace
+
+namespace {
+
+// A finger on the on-screen wheel turns it as far as the finger goes round its centre, steers
+// in proportion, and the wheel turns back to the middle once let go.
+TEST_F(RenderTest, TheOnScreenWheelTurnsWithTheFingerAndSpringsBack) {
+    vehicle_kit::ControlScheme::set(vehicle_kit::MobileControlScheme::SteeringWheel);
+    SceneObject* c = canvas();
+    SceneObject* controls_object = element(c, "DrivingControls", {0, 0}, {1280, 720});
+    auto* controls = controls_object->add_component<vehicle_kit::OnScreenControls>();
+    SceneObject* panel = element(controls_object, "SteeringWheel", {0, 0}, {1280, 720});
+    SceneObject* wheel = element(panel, "Wheel", {-300, 0}, {240, 240});
+    wheel->add_component<engine::Image>();
+    controls->steering_wheel = engine::Ref<SceneObject>(panel);
+    controls->wheel_lock = 270;
+    draw();
+    const auto r = renderer->ui().rect_of(*wheel);
+    ASSERT_TRUE(r);
+    const float cx = r->x + r->w / 2, cy = r->y + r->h / 2, reach = r->w * 0.4f;
+    auto steer = [&] {
+        vehicle_kit::VehicleInput v;
+        vehicle_kit::WalkInput w;
+        controls->poll(v, w);
+        return v.steer;
+    };
+
+    // From the top of the wheel round to its right side and on to its bottom: 180° clockwise.
+    renderer->ui().pointer_pressed(cx, cy - reach);
+    renderer->ui().pointer_moved(cx + reach, cy);
+    renderer->ui().pointer_moved(cx, cy + reach);
+    EXPECT_NEAR(controls->wheel_angle(), 180, 1);
+    EXPECT_NEAR(steer(), 180.f / 270, 0.01);
+    draw();
+    // The picture turns with it: the wheel's own rotation says 180° clockwise.
+    EXPECT_NEAR(std::abs(wheel->local_rotation().z), 1, 0.01);
+    // On past the lock it stops at full steer; crossing the ±180° line is no jump the other way.
+    renderer->ui().pointer_moved(cx - reach, cy);
+    renderer->ui().pointer_moved(cx, cy - reach);
+    EXPECT_NEAR(controls->wheel_angle(), 270, 1);
+    EXPECT_NEAR(steer(), 1, 0.01);
+    // Back anticlockwise, then let go: it returns to the middle within half a second.
+    renderer->ui().pointer_moved(cx - reach, cy);
+    EXPECT_NEAR(controls->wheel_angle(), 180, 1);
+    renderer->ui().pointer_released(cx - reach, cy);
+    for (int i = 0; i < 30; ++i) draw();
+    EXPECT_EQ(controls->wheel_angle(), 0);
+    EXPECT_EQ(steer(), 0);
+
+    // A press outside the wheel's circle (its square's corner) does not take hold of it.
+    renderer->ui().pointer_pressed(r->x + 2, r->y + 2);
+    renderer->ui().pointer_moved(cx + reach, cy);
+    renderer->ui().pointer_released(cx + reach, cy);
+    EXPECT_EQ(controls->wheel_angle(), 0);
+    vehicle_kit::ControlScheme::set(vehicle_kit::MobileControlScheme::TouchButtons);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera object under an image shows its picture in that image (the mini map), while the
+// main camera still draws the screen.
+TEST_F(RenderTest, APanelWithACameraShowsWhatThatCameraSees) {
+    camera_looking_along_z();  // the main view: sky ahead
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, -50, 0});  // below the main view, under the map camera
+    box->set_local_scale({20, 1, 20});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    auto red = std::make_shared<engine::Material>();
+    red->color = {1, 0, 0, 1};
+    red->unlit = true;
+    box->add_component<engine::MeshRenderer>()->shared_material = red;
+    SceneObject* c = canvas();
+    SceneObject* map = element(c, "MiniMap", {-400, -200}, {200, 200});
+    map->add_component<engine::Image>()->color = {0, 0, 0, 1};
+    SceneObject* map_camera = engine->create_object("MapCamera", map);
+    map_camera->set_local_position({0, -40, 0});
+    map_camera->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));  // looking down
+    auto* cam = map_camera->add_component<engine::Camera>();
+    cam->depth = -1;
+    draw();  // lays the panel out
+    draw();  // draws the picture into it
+    const auto r = renderer->ui().rect_of(*map);
+    ASSERT_TRUE(r);
+    const Pixel inside = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
+    EXPECT_GT(inside.r, 200);
+    EXPECT_LT(inside.g + inside.b, 40);
+    // Outside the panel the main camera's sky.
+    EXPECT_GT(at(kW / 2, kH / 2).b, 200);
+
+    // Without its camera the panel is its own colour again.
+    cam->set_enabled(false);
+    draw();
+    draw();
+    const Pixel plain = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
+    EXPECT_LT(plain.r + plain.g + plain.b, 30);
 }
 
 }  // namespace
