@@ -105,6 +105,8 @@ def free_mode():
          "Ship": "@ship", "MainPlayer": "@all_players", "MissionObjMain": "@mission_triggers",
          "Positionship": "@ship_start"},
         {"type": "freeMode", "fuel": True, "fuelBar": "@fuel_bar/Image"},
+        # Free driving has no countdown: a limit no drive comes near, the timer hidden.
+        {"type": "levelTimeLimit", "seconds": 86400, "shown": False},
         kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker")])]),
     ], children=[
         starts,

@@ -1,5 +1,4 @@
 // Level outcome: rewards, unlock counters, the completion and failure panels and their buttons.
-#include <algorithm>
 #include <string>
 
 #include "ads/AdsHandler.h"
@@ -137,10 +136,13 @@ void GameController::NextBtn() {
     const ModeProgress p = progress_of(save.ModeID());
     if (!p.index) return;
     SoundManager::playClick();
-    // Story mode has fewer levels than the other modes: the next level stays within its table.
-    int playable = playableLevels;
-    if (save.ModeID() == 6) playable = std::min(playable, static_cast<int>(levelsHeleped.size()));
-    *p.index = next_level_index(*p.index, (save.*p.get)(), playable);
+    int next = next_level_index(*p.index, (save.*p.get)(), playableLevels);
+    // Story mode has fewer levels than the other modes: past its last one, Next draws one of its
+    // own (never the last), as the other modes do once all their levels are open.
+    const int story_levels = static_cast<int>(levelsHeleped.size());
+    if (save.ModeID() == 6 && next >= story_levels && story_levels > 1)
+        next = engine::Random::range(0, story_levels - 1);
+    *p.index = next;
     set_element_active(Game_Elements.LoadingScreen, true);
 }
 
