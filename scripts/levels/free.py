@@ -38,7 +38,7 @@ STARTS = [
     ("Mission_2", (150, 0, -2), "Fly the helicopter from the helipad"),
     ("DropTiger", (180, 0, 222), "Take the tiger to the goat farm"),
 ]
-SHIP_START = ((0, 0, -112), 180)  # west of the pier end, bow to the south
+SHIP_START = ((0, 0, -112), 250)  # west of the pier end, bow towards the island jetty
 SHIP_GOAL = (-70, 0, -140)        # Gull Island jetty
 GOALS = {1: (-66, 0, 62), 3: (60, 0, 316)}
 
@@ -89,7 +89,12 @@ def truck_mission(n, cargo, objective):
 
 
 def ship_mission():
-    goal = kit.marker("Goal", SHIP_GOAL, id="goal0", tag="ShipfreeMode", size=14)
+    # The ship's arrival hands the truck back (ShipControl); the way is shown again to the markers.
+    arrived = [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
+               {"target": "@route_line/MapLine", "method": "SetTarget", "arg": None}]
+    goal = kit.marker("Goal", SHIP_GOAL, id="goal0", tag="ShipfreeMode", size=14, components=[
+        {"type": "TriggerRelay", "only_tag": "Player", "on_enter": arrived},
+    ])
     return kit.node("FreeMission0", id="mission0", active=False, components=[kit.timeline([kit.cue(0, [
         kit.call("@route_line/MapLine", "SetTarget", "@goal0"),
         kit.call("@objective_text/TextLabel", "set_text", STARTS[0][2]),
@@ -107,7 +112,7 @@ def free_mode():
         {"type": "freeMode", "fuel": True, "fuelBar": "@fuel_bar/Image"},
         # Free driving has no countdown: a limit no drive comes near, the timer hidden.
         {"type": "levelTimeLimit", "seconds": 86400, "shown": False},
-        kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker")])]),
+        kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"), kit.call("@route_line/MapLine", "SetTarget", "@m0")])]),
     ], children=[
         starts,
         kit.node("ShipStart", SHIP_START[0], kit.yaw(SHIP_START[1]), id="ship_start"),
