@@ -77,7 +77,7 @@ def checkpoint(i, at):
     ], children=[ring("Ring", "mat_ring", "check%d_ring" % i), ring("Passed", "mat_dark_grass", "check%d_passed" % i, False)])
 
 
-def overlay(spec, n):
+def overlay(trip, n):
     """The mission's own completion text and panel; Close gives the truck and the missions back."""
     return kit.node("HeliOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("DoneText", id="done_text", active=False, components=[
@@ -95,7 +95,7 @@ def overlay(spec, n):
             ]),
             kit.node("Message", components=[
                 {"type": "RectLayout", "anchored_position": [0, 20], "size": [600, 60]},
-                {"type": "TextLabel", "text": spec["done"], "font_size": 28},
+                {"type": "TextLabel", "text": trip["done"], "font_size": 28},
             ]),
             kit.node("Close", id="close", components=[
                 {"type": "RectLayout", "anchored_position": [0, -90], "size": [260, 90]},
@@ -117,9 +117,9 @@ def overlay(spec, n):
 
 
 def build(index):
-    spec = MISSIONS[index]
-    px, _, pz = spec["pickup"]
-    hover = (px, spec["hover"], pz)
+    trip = MISSIONS[index]
+    px, _, pz = trip["pickup"]
+    hover = (px, trip["hover"], pz)
     heli = kit.node("Helicopter", (HELIPAD[0], 0.3, HELIPAD[2]), kit.yaw(-120), id="heli", tag="Player", components=[
         {"type": "PhysicsBody", "mass": 1500, "drag": 0.3, "angular_drag": 2},
         {"type": "BoxCollider", "size": [2.4, 2.4, 4.2], "center": [0, 1.4, 0.4]},
@@ -141,10 +141,10 @@ def build(index):
         {"type": "AudioSource", "clip": "coin_chime"},
     ], children=helicopter_parts())
     ghost = kit.node("GhostHelicopter", hover, kit.yaw(-120), id="ghost", children=helicopter_parts("mat_glass"))
-    pickup = kit.trigger_volume("PickUp", (12, 10, 12), (px, spec["hover"] - 5, pz), id="pickup", tag="JoinAnimal")
-    marker = kit.node("PickUpMarker", spec["pickup"], children=[kit.ring(10)])
-    scale = spec["load_scale"]
-    load = kit.animal(spec["load"], spec["load_name"], (px, 0, pz), 60, id="load")
+    pickup = kit.trigger_volume("PickUp", (12, 10, 12), (px, trip["hover"] - 5, pz), id="pickup", tag="JoinAnimal")
+    marker = kit.node("PickUpMarker", trip["pickup"], children=[kit.ring(10)])
+    scale = trip["load_scale"]
+    load = kit.animal(trip["load"], trip["load_name"], (px, 0, pz), 60, id="load")
     load["scale"] = [scale, scale, scale]
     load["components"] += [
         {"type": "PhysicsBody", "mass": 250, "drag": 0.5, "angular_drag": 1},
@@ -156,9 +156,9 @@ def build(index):
         {"type": "ParticleSystem", "rate": 60, "lifetime": 1.2, "speed": 5, "spread": 80, "radius": 3, "size": 0.6,
          "end_size": 1.6, "color": [0.78, 0.63, 0.4, 0.8], "end_color": [0.78, 0.63, 0.4, 0]},
     ])
-    destination = kit.marker("Destination", spec["destination"], id="destination", tag="Final", size=12, active=False,
+    destination = kit.marker("Destination", trip["destination"], id="destination", tag="Final", size=12, active=False,
                              components=[kit.timeline([kit.cue(0, [
-                                 kit.call("@objective_text/TextLabel", "set_text", spec["carry"])])])])
+                                 kit.call("@objective_text/TextLabel", "set_text", trip["carry"])])])])
     destination["components"][0]["size"] = [12, 14, 12]
     destination["components"][0]["center"] = [0, 7, 0]
     camera = kit.node("HeliCamera", (HELIPAD[0], 8, HELIPAD[2] - 14), components=[
@@ -169,12 +169,12 @@ def build(index):
         # The truck is put away while the helicopter flies.
         kit.show("@all_players", False),
         kit.call("@route_line/MapLine", "SetTarget", "@pickup"),
-        kit.call("@objective_text/TextLabel", "set_text", spec["objective"]),
+        kit.call("@objective_text/TextLabel", "set_text", trip["objective"]),
     ])])
     root = kit.node("HeliMission%d" % (index + 1), active=False, components=[start], children=[
         heli, ghost, pickup, marker, load, dust, destination, camera,
-        *[checkpoint(i + 1, at) for i, at in enumerate(spec["checkpoints"])],
-        overlay(spec, index + 1),
+        *[checkpoint(i + 1, at) for i, at in enumerate(trip["checkpoints"])],
+        overlay(trip, index + 1),
     ])
     return root, kit.materials()
 

@@ -128,9 +128,9 @@ TYPE_DELAY = 0.03  # seconds a character while a panel is typed
 MAX_PANELS = 3
 
 
-def route_length(spec):
+def route_length(chapter):
     """Metres driven: depot to the pick-up, then to the hospital."""
-    return kit.path_length(spec["out"]) + kit.path_length(spec["back"])
+    return kit.path_length(chapter["out"]) + kit.path_length(chapter["back"])
 
 
 # ---- the opening cut scene -------------------------------------------------------------------
@@ -220,19 +220,19 @@ def runaway_cart(near):
             puff("DogPuff", "dog_fx", (x + 3, 0.6, lane))]
 
 
-def cut_scene(spec):
+def cut_scene(chapter):
     """Shown by the gameplay controller for 20 s; the panels open 2 s in, 5 s each, then a fade.
     Its own camera looks at the owner beside the hurt animal while the panels talk."""
-    if not spec["panels"]:
+    if not chapter["panels"]:
         return None
-    assert len(spec["panels"]) <= MAX_PANELS, "a cut scene longer than the controller shows it"
+    assert len(chapter["panels"]) <= MAX_PANELS, "a cut scene longer than the controller shows it"
     # The cut scene has its own actors a few metres from the pick-up, since the level's objects
     # only show once the call has been answered.
-    lying = (spec["lying"][0], 0, spec["lying"][2] + 7)
+    lying = (chapter["lying"][0], 0, chapter["lying"][2] + 7)
     eye = (lying[0] + 7, 3.2, lying[2] - 7)
     canvas = kit.node("CutCanvas", id="cut_canvas", active=False,
                       components=[{"type": "RectLayout", "size": [1280, 720]}],
-                      children=[panel(i, who, text) for i, (who, text) in enumerate(spec["panels"])])
+                      children=[panel(i, who, text) for i, (who, text) in enumerate(chapter["panels"])])
     fade = kit.node("CutFade", id="cut_fade", active=False, components=[
         {"type": "RectLayout", "size": [1280, 720]},
         {"type": "fadeInOut", "fadeIn": "@cut_fade_in", "fadeOut": "@cut_fade_out"},
@@ -245,17 +245,17 @@ def cut_scene(spec):
          "background": [0.561, 0.827, 1.0, 1.0]},
     ])
     actors = [
-        kit.person("Owner", spec["shirt"], (lying[0] + 1.5, 0, lying[2] - 1.5), 200),
-        kit.animal(spec["animal"], spec["animal_name"], lying, 30),
+        kit.person("Owner", chapter["shirt"], (lying[0] + 1.5, 0, lying[2] - 1.5), 200),
+        kit.animal(chapter["animal"], chapter["animal_name"], lying, 30),
     ]
-    if spec.get("tiger"):
+    if chapter.get("tiger"):
         actors += tiger_attack(lying)
-    if spec.get("runaway_cart"):
+    if chapter.get("runaway_cart"):
         actors += runaway_cart(lying)
     return kit.node("CutScene", id="cut_scene", active=False, components=[{
         "type": "AnimalFirstCutScene",
         "canvas": "@cut_canvas",
-        "talkingConversation": ["@panel%d" % i for i in range(len(spec["panels"]))],
+        "talkingConversation": ["@panel%d" % i for i in range(len(chapter["panels"]))],
         "fading": "@cut_fade",
     }], children=[camera] + actors + [
         kit.node("CutOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[canvas, fade])])
@@ -264,13 +264,13 @@ def cut_scene(spec):
 # ---- the level's objects -------------------------------------------------------------------
 
 
-def conversation(spec):
+def conversation(chapter):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
     talk = kit.node("Conversation", id="conversation", components=[
         {"type": "RectLayout", "anchored_position": [0, 165], "size": [1000, 100]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
-         "allConversation": spec["call"]},
+         "allConversation": chapter["call"]},
     ], children=[kit.node("Text", id="conversation_text", components=[
         {"type": "RectLayout", "size": [960, 90]},
         {"type": "TextLabel", "text": "", "font_size": 26, "wrap": True},
@@ -278,9 +278,9 @@ def conversation(spec):
     return kit.node("CallOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[talk])
 
 
-def owner_walk_clip(spec):
+def owner_walk_clip(chapter):
     """The owner walks from where he waits to the truck at the pick-up in 1.5 s."""
-    wait, pick = spec["wait"], spec["pickup"]
+    wait, pick = chapter["wait"], chapter["pickup"]
     # Local to the owner's parent (the level root sits at the origin): from his spot to 1.5 m
     # short of the volume's centre, where the truck stops.
     dx, dz = pick[0] - wait[0], pick[2] - wait[2]
@@ -291,29 +291,29 @@ def owner_walk_clip(spec):
     return kit.clip(t, [kit.track("", "position", pos)] + legs["tracks"])
 
 
-def pickup_site(spec, n):
+def pickup_site(chapter, n):
     owner_anim = kit.animator(states=[kit.state("Walk", "story%d_owner_walk" % n, parameter="walk", value=True)])
-    kind = spec["animal"]
-    lying = spec["lying"]
+    kind = chapter["animal"]
+    lying = chapter["lying"]
     return [
-        kit.person("Owner", spec["shirt"], spec["wait"], 180, id="owner", animator=owner_anim),
+        kit.person("Owner", chapter["shirt"], chapter["wait"], 180, id="owner", animator=owner_anim),
         # The hurt animal lies on its side by the track.
         kit.node("Animal", lying, id="animal", components=[
             {"type": "AudioSource", "clip": CALLS[kind]},
             {"type": "animalSound", "animalVoice": "@animal/AudioSource"},
         ], children=[
-            kit.animal(kind, spec["animal_name"], (0, 0, 0), 30),
+            kit.animal(kind, chapter["animal_name"], (0, 0, 0), 30),
         ]),
         kit.hay_bale("Hay", (lying[0] - 3, lying[2] + 2)),
     ]
 
 
-def hospital_marker(spec):
+def hospital_marker(chapter):
     """Shown at the pick-up (Level1.trigger2); tells the player where to go next, and sends the
     hospital's helper out to wait for the truck."""
     return kit.marker("HospitalDrop", HOSPITAL, id="hospital", tag="Hospital", active=False, components=[
         kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text",
-                                           "Take %s and %s to the hospital" % (spec["owner"], spec["animal_name"])),
+                                           "Take %s and %s to the hospital" % (chapter["owner"], chapter["animal_name"])),
                                   kit.show("@passenger")])]),
     ])
 
@@ -330,10 +330,10 @@ PASSENGER_PATHS = {
 PASSENGER_WALK = [(158, 0, 20.5), (160, 0, 18.5), (162, 0, 16.5), (164, 0, 15.5), (166, 0, 15.5)]
 
 
-def passenger(spec, n):
+def passenger(chapter, n):
     """The hospital's helper: walks out of the entrance along the waypoints, facing the next one
     still there, and (with a seat) sits on the bench."""
-    kind = spec["passenger"]
+    kind = chapter["passenger"]
     path = PASSENGER_PATHS[kind]
     walk = PASSENGER_WALK[-len(path):]
     comp = {"type": kind}
@@ -387,7 +387,7 @@ def tiger_attack(near):
     return [deer, tiger, blood, attack]
 
 
-def objects(spec, n):
+def objects(chapter, n):
     kids = [
         # Switched on when the player gets into the truck (story_mode's OnBoard): from then on the
         # route leads to the pick-up; on foot it is the truck the player walks to.
@@ -395,13 +395,13 @@ def objects(spec, n):
             {"type": "Level1", "mapPoint1": "@pickup", "trigger1": "@pickup", "trigger2": "@hospital",
              "fadingScreen": "@fading"},
             kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text",
-                                               "Drive to the %s and pick up %s" % (spec["farm"], spec["owner"]))])]),
+                                               "Drive to the %s and pick up %s" % (chapter["farm"], chapter["owner"]))])]),
         ]),
-        conversation(spec),
-        kit.marker("PickUp", spec["pickup"], id="pickup", tag="PickAnimal", active=False),
-        *pickup_site(spec, n),
-        hospital_marker(spec),
-        *passenger(spec, n),
+        conversation(chapter),
+        kit.marker("PickUp", chapter["pickup"], id="pickup", tag="PickAnimal", active=False),
+        *pickup_site(chapter, n),
+        hospital_marker(chapter),
+        *passenger(chapter, n),
         kit.node("Overlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
             kit.fade_overlay("FadingScreen", "fading", [kit.show("@fading", False)], time=0.8),
         ]),
@@ -409,27 +409,27 @@ def objects(spec, n):
     return kit.node("LevelObjects", id="objects", active=False, children=kids)
 
 
-def clips(spec, n):
-    out = {"story%d_owner_walk" % n: owner_walk_clip(spec), "story_sit": sit_clip()}
-    kind = CALLS[spec["animal"]]
+def clips(chapter, n):
+    out = {"story%d_owner_walk" % n: owner_walk_clip(chapter), "story_sit": sit_clip()}
+    kind = CALLS[chapter["animal"]]
     out[kind] = {"type": "AudioClip", "file": CLIPS[kind][0], "length": CLIPS[kind][1]}
-    if spec.get("runaway_cart"):
+    if chapter.get("runaway_cart"):
         out["story_hit_hop"] = kit.clip(0.5, [kit.track("", "scale", [[0, 1, 1, 1], [0.15, 1.1, 0.8, 1.1], [0.5, 1, 1, 1]])])
         out["bleat"] = {"type": "AudioClip", "file": CLIPS["bleat"][0], "length": CLIPS["bleat"][1]}
         out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.8}
-    if spec.get("tiger"):
+    if chapter.get("tiger"):
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])
     return out
 
 
 def build(index):
-    spec = LEVELS[index]
+    chapter = LEVELS[index]
     n = index + 1
-    kids = [c for c in (cut_scene(spec), objects(spec, n)) if c]
+    kids = [c for c in (cut_scene(chapter), objects(chapter, n)) if c]
     root = kit.node("StoryLevel%d" % n, children=kids)
     assets = kit.materials()
-    assets.update(clips(spec, n))
+    assets.update(clips(chapter, n))
     return root, assets
 
 
