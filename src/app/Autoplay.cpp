@@ -391,7 +391,7 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
                                     : !driver.stuck_reason().empty() ? driver.stuck_reason()
                                     : menu_time > kMenuTimeLimit     ? "no level reached from the menus"
                                                                      : "";
-            if (driver.mode_locked() && errors.empty()) {
+            if (driver.mode_locked() && !driver.stuck_reason().empty() && errors.empty()) {
                 std::printf("%s: locked on the selection screen, not offered yet\n", mode_text.c_str());
                 break;
             }

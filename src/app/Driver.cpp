@@ -301,7 +301,14 @@ void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen
                                     : mode == 4 ? selection->mode4locked.get()
                                                 : nullptr;
         mode_locked_ = lock && lock->active_in_hierarchy();
-        if (mode_locked_) b = nullptr;
+        if (mode_locked_) {
+            // A lock that is a button of its own opens the mode when tapped, as a player finds out.
+            if (engine::Button* open = screen.find_under(*lock->parent(), lock->name())) {
+                tap(open);
+                return;
+            }
+            b = nullptr;
+        }
         if (!b) {
             if ((waiting_ += kLook) < kPatience) return;
             stuck_ = mode_locked_
@@ -411,9 +418,10 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     if (!target) {
         set_step("wait");
         vehicle_.brake = 1;
-        // Free driving has no completion panel: it is done once the route has led through the
-        // missions and has nowhere more to lead.
-        if (goal_.mode == 2 && routes_followed_ > 0 && (free_idle_ += kLook) > kFreeModeIdle)
+        // Free driving (mode 2, and mode 3 on its set-up) has no completion panel: it is done once the route
+        // has led through the missions and has nowhere more to lead.
+        if ((goal_.mode == 2 || goal_.mode == 3) && routes_followed_ > 0 &&
+            (free_idle_ += kLook) > kFreeModeIdle)
             outcome_ = LevelOutcome::Completed;
         had_target_ = false;
         return;
