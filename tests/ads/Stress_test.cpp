@@ -122,11 +122,13 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
     };
 
     // The callback thread's share of the machine decides how much races in a round: a loaded
-    // machine gets further rounds of the same random walk rather than a weaker check.
+    // machine (a sanitizer build on two busy cores) gets further rounds of the same random walk,
+    // for up to a minute, rather than a weaker check.
     const int kStepsPerRound = 40000;
-    const int kMaxRounds = 5;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int steps = 0;
-    for (int round = 0; round < kMaxRounds && (round == 0 || !raced_enough()); ++round) {
+    for (int round = 0; round == 0 || (!raced_enough() && std::chrono::steady_clock::now() < deadline);
+         ++round) {
         for (int step = 0; step < kStepsPerRound; ++step, ++steps) {
             Manager* m = manager.get();
             switch (pick(20)) {
