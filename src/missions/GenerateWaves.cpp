@@ -46,8 +46,7 @@ void GenerateWaves::moveSea() {
     sea_kernel::displace(frame, rest_, moved_);
     std::vector<engine::Vec3>& drawn = waterMesh->vertices;
     drawn.resize(newVertices.size());
-    for (std::size_t i = 0; i < newVertices.size(); ++i)
-        drawn[i] = newVertices[i] = {moved_.x[i], moved_.y[i], moved_.z[i]};
+    sea_kernel::store_vertices(moved_, drawn.data(), newVertices.data());
     waterMesh->mark_changed();
     if (grid_.valid())
         grid_normals_.compute(grid_, moved_, waterMesh->normals);

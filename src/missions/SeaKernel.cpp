@@ -80,8 +80,36 @@ inline f8 sine8(f8 x) {
 #define SEA_KERNEL_CLONES
 #endif
 
-constexpr float kGx[8] = {1, -1, 1, -1, 1, -1, 0, 0};
-constexpr float kGy[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+// The noise's lookups, folded so each point needs three: pair[i] holds the permutation's
+// entries i and i + 1 (a lattice column's two hashes); gradients[i] holds, as four signed bytes,
+// the gradients (x, y) that the hashes at i and i + 1 pick (a corner and the one above it).
+struct NoiseTables {
+    unsigned short pair[512];
+    unsigned gradients[512];
+    NoiseTables() {
+        constexpr int gx[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+        constexpr int gy[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+        const unsigned char* perm = Waves::permutation();
+        for (int i = 0; i < 512; ++i) {
+            const int h0 = perm[i] & 7, h1 = perm[(i + 1) & 511] & 7;
+            pair[i] = static_cast<unsigned short>(perm[i] | perm[(i + 1) & 511] << 8);
+            const int g[4] = {gx[h0], gy[h0], gx[h1], gy[h1]};
+            gradients[i] = 0;
+            for (int k = 0; k < 4; ++k) gradients[i] |= (static_cast<unsigned>(g[k]) & 255u) << (8 * k);
+        }
+    }
+};
+
+const NoiseTables& noise_tables() {
+    static const NoiseTables tables;
+    return tables;
+}
+
+// Signed byte `k` of every lane, as a float.
+template <int k>
+inline f8 byte_of(i8 v) {
+    return __builtin_convertvector((v << (24 - 8 * k)) >> 24, f8);
+}
 
 }  // namespace
 
@@ -120,10 +148,10 @@ SEA_KERNEL_CLONES void displace(const FrameSetup& f, const Points& rest, Points&
     const f8 walk = splat(f.noise_walk), strength = splat(f.noise_strength);
     const f8 lx = splat(f.lift.x), ly = splat(f.lift.y), lz = splat(f.lift.z);
     const f8 zero = splat(0), one = splat(1), half = splat(0.5f);
-    const unsigned char* perm = Waves::permutation();
+    const NoiseTables& tables = noise_tables();
     alignas(32) float swell[kBlock], fx[kBlock], fy[kBlock];
-    alignas(32) float g[8][kBlock];
-    alignas(32) int cx[kBlock], cy[kBlock];
+    alignas(32) int cell[kBlock];
+    alignas(32) unsigned lower[kBlock], upper[kBlock];
     for (std::size_t start = 0; start < n; start += kBlock) {
         // Whole vector steps: the arrays have room past the last point.
         const int count = static_cast<int>(std::min<std::size_t>(kBlock, n - start));
@@ -143,18 +171,15 @@ SEA_KERNEL_CLONES void displace(const FrameSetup& f, const Points& rest, Points&
             iy += ny < __builtin_convertvector(iy, f8);
             store(fx + j, nx - __builtin_convertvector(ix, f8));
             store(fy + j, ny - __builtin_convertvector(iy, f8));
-            const i8 mx = ix & 255, my = iy & 255;
-            std::memcpy(cx + j, &mx, sizeof mx);
-            std::memcpy(cy + j, &my, sizeof my);
+            const i8 packed = (ix & 255) | (iy & 255) << 16;
+            std::memcpy(cell + j, &packed, sizeof packed);
         }
-        // The lattice gradients of the four corners around each point (table lookups).
+        // The corners' gradients: the lattice column's two hashes, then the two corners on each.
         for (int j = 0; j < steps; ++j) {
-            const int a = perm[cx[j]] + cy[j], b = perm[cx[j] + 1] + cy[j];
-            const int h00 = perm[a] & 7, h10 = perm[b] & 7, h01 = perm[a + 1] & 7, h11 = perm[b + 1] & 7;
-            g[0][j] = kGx[h00], g[1][j] = kGy[h00];
-            g[2][j] = kGx[h10], g[3][j] = kGy[h10];
-            g[4][j] = kGx[h01], g[5][j] = kGy[h01];
-            g[6][j] = kGx[h11], g[7][j] = kGy[h11];
+            const int cx = cell[j] & 255, cy = cell[j] >> 16;
+            const unsigned p = tables.pair[cx];
+            lower[j] = tables.gradients[(p & 255) + cy];  // corners (0, 0) and (0, 1)
+            upper[j] = tables.gradients[(p >> 8) + cy];   // corners (1, 0) and (1, 1)
         }
         float* ox = out.x.data() + start;
         float* oy = out.y.data() + start;
@@ -162,10 +187,13 @@ SEA_KERNEL_CLONES void displace(const FrameSetup& f, const Points& rest, Points&
         for (int j = 0; j < steps; j += kLanes) {
             const f8 xf = load(fx + j), yf = load(fy + j);
             const f8 u = fade(xf), v = fade(yf);
-            const f8 n00 = load(g[0] + j) * xf + load(g[1] + j) * yf;
-            const f8 n10 = load(g[2] + j) * (xf - one) + load(g[3] + j) * yf;
-            const f8 n01 = load(g[4] + j) * xf + load(g[5] + j) * (yf - one);
-            const f8 n11 = load(g[6] + j) * (xf - one) + load(g[7] + j) * (yf - one);
+            i8 lo, hi;
+            std::memcpy(&lo, lower + j, sizeof lo);
+            std::memcpy(&hi, upper + j, sizeof hi);
+            const f8 n00 = byte_of<0>(lo) * xf + byte_of<1>(lo) * yf;
+            const f8 n01 = byte_of<2>(lo) * xf + byte_of<3>(lo) * (yf - one);
+            const f8 n10 = byte_of<0>(hi) * (xf - one) + byte_of<1>(hi) * yf;
+            const f8 n11 = byte_of<2>(hi) * (xf - one) + byte_of<3>(hi) * (yf - one);
             f8 noise = (mix(mix(n00, n10, u), mix(n01, n11, u), v) + one) * half;
             noise = select(noise < zero, zero, noise);
             noise = select(noise > one, one, noise);
@@ -174,6 +202,19 @@ SEA_KERNEL_CLONES void displace(const FrameSetup& f, const Points& rest, Points&
             store(oy + j, load(y + j) + ly * h);
             store(oz + j, load(z + j) + lz * h);
         }
+    }
+}
+
+SEA_KERNEL_CLONES void store_vertices(const Points& p, engine::Vec3* __restrict first,
+                                      engine::Vec3* __restrict second) {
+    const float* __restrict x = p.x.data();
+    const float* __restrict y = p.y.data();
+    const float* __restrict z = p.z.data();
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        first[i].x = second[i].x = x[i];
+        first[i].y = second[i].y = y[i];
+        first[i].z = second[i].z = z[i];
     }
 }
 
@@ -196,63 +237,64 @@ Grid detect_grid(const std::vector<int>& t, std::size_t vertex_count) {
 
 SEA_KERNEL_CLONES void GridNormals::compute(const Grid& grid, const Points& v,
                                             std::vector<engine::Vec3>& normals) {
-    const int cols = grid.columns, rows = grid.rows;
-    // Face normals per cell in a frame of zero cells one wide, so every vertex sums the same
-    // six neighbours: cell (c, r) sits at (r + 1) * stride + c + 1. Vector steps run past a
-    // row's end into room that is cleared again or overwritten by the next row.
-    const int stride = cols + 1;
-    const std::size_t cells = static_cast<std::size_t>(stride) * (rows + 1) + 2 * kLanes;
-    // The frame is cleared once per grid size: every frame writes the same cells and clears its
-    // overrun again.
-    if (f1x_.size() != cells) {
-        for (auto* a : {&f1x_, &f1y_, &f1z_, &f2x_, &f2y_, &f2z_}) a->assign(cells, 0.0f);
-    }
-    float *f1x = f1x_.data(), *f1y = f1y_.data(), *f1z = f1z_.data();
-    float *f2x = f2x_.data(), *f2y = f2y_.data(), *f2z = f2z_.data();
-    const int last = cols - 1;
-    for (int r = 0; r + 1 < rows; ++r) {
-        // Row r and the row above it; corners a = (c, r), b = (c + 1, r), c' = (c, r + 1), d.
-        const float *x0 = v.x.data() + r * cols, *y0 = v.y.data() + r * cols, *z0 = v.z.data() + r * cols;
-        const float *x1 = x0 + cols, *y1 = y0 + cols, *z1 = z0 + cols;
-        const int cell = (r + 1) * stride + 1;
-        for (int c = 0; c < last; c += kLanes) {
-            const f8 ax = load(x0 + c), ay = load(y0 + c), az = load(z0 + c);
-            const f8 bx = load(x0 + c + 1), by = load(y0 + c + 1), bz = load(z0 + c + 1);
-            const f8 cx = load(x1 + c), cy = load(y1 + c), cz = load(z1 + c);
-            const f8 dx = load(x1 + c + 1), dy = load(y1 + c + 1), dz = load(z1 + c + 1);
-            // (a, c', b): cross(c' - a, b - a); (b, c', d): cross(c' - b, d - b).
-            const f8 e1x = cx - ax, e1y = cy - ay, e1z = cz - az;
-            const f8 e2x = bx - ax, e2y = by - ay, e2z = bz - az;
-            store(f1x + cell + c, e1y * e2z - e1z * e2y);
-            store(f1y + cell + c, e1z * e2x - e1x * e2z);
-            store(f1z + cell + c, e1x * e2y - e1y * e2x);
-            const f8 e3x = cx - bx, e3y = cy - by, e3z = cz - bz;
-            const f8 e4x = dx - bx, e4y = dy - by, e4z = dz - bz;
-            store(f2x + cell + c, e3y * e4z - e3z * e4y);
-            store(f2y + cell + c, e3z * e4x - e3x * e4z);
-            store(f2z + cell + c, e3x * e4y - e3y * e4x);
-        }
-        // The steps wrote past the row's last cell: clear the frame again.
-        const int steps_end = (last + kLanes - 1) / kLanes * kLanes;
-        for (int c = last; c < steps_end; ++c)
-            for (float* a : {f1x, f1y, f1z, f2x, f2y, f2z}) a[cell + c] = 0;
-    }
+    const int cols = grid.columns, rows = grid.rows, last = cols - 1;
+    // Face normals one row of cells at a time, in two rows that take turns and a row of zeros
+    // for the grid's edges: row r of cells lies between vertex rows r and r + 1. In a row, cell c
+    // sits at c + 1 with a zero cell on either side, so every vertex sums the same six
+    // neighbours. Vector steps run past a row's end into room that is cleared again.
+    const int width = (cols + 2 * kLanes + kLanes - 1) / kLanes * kLanes;
+    const std::size_t size = static_cast<std::size_t>(3) * 6 * width;
+    // Cleared once per grid size: every frame writes the same cells and clears its overrun again.
+    if (faces_.size() != size) faces_.assign(size, 0.0f);
+    auto row_of = [&](int slot) { return faces_.data() + static_cast<std::size_t>(slot) * 6 * width; };
+    float* const zeros = row_of(2);
+    const int steps_end = (last + kLanes - 1) / kLanes * kLanes;
     const f8 tiny = splat(1e-8f), one = splat(1), zero = splat(0);
-    const std::size_t count = static_cast<std::size_t>(cols) * rows;
-    normals.resize(count);
+    normals.resize(static_cast<std::size_t>(cols) * rows);
     engine::Vec3* dst = normals.data();
     for (int r = 0; r < rows; ++r) {
+        float* here = r + 1 < rows ? row_of(r & 1) : zeros;
+        const float* below = r > 0 ? row_of((r - 1) & 1) : zeros;
+        if (r + 1 < rows) {
+            // Row r and the row above it; corners a = (c, r), b = (c + 1, r), c' = (c, r + 1), d.
+            const float *x0 = v.x.data() + r * cols, *y0 = v.y.data() + r * cols, *z0 = v.z.data() + r * cols;
+            const float *x1 = x0 + cols, *y1 = y0 + cols, *z1 = z0 + cols;
+            float *f1x = here + 1, *f1y = f1x + width, *f1z = f1y + width;
+            float *f2x = f1z + width, *f2y = f2x + width, *f2z = f2y + width;
+            for (int c = 0; c < last; c += kLanes) {
+                const f8 ax = load(x0 + c), ay = load(y0 + c), az = load(z0 + c);
+                const f8 bx = load(x0 + c + 1), by = load(y0 + c + 1), bz = load(z0 + c + 1);
+                const f8 cx = load(x1 + c), cy = load(y1 + c), cz = load(z1 + c);
+                const f8 dx = load(x1 + c + 1), dy = load(y1 + c + 1), dz = load(z1 + c + 1);
+                // (a, c', b): cross(c' - a, b - a); (b, c', d): cross(c' - b, d - b).
+                const f8 e1x = cx - ax, e1y = cy - ay, e1z = cz - az;
+                const f8 e2x = bx - ax, e2y = by - ay, e2z = bz - az;
+                store(f1x + c, e1y * e2z - e1z * e2y);
+                store(f1y + c, e1z * e2x - e1x * e2z);
+                store(f1z + c, e1x * e2y - e1y * e2x);
+                const f8 e3x = cx - bx, e3y = cy - by, e3z = cz - bz;
+                const f8 e4x = dx - bx, e4y = dy - by, e4z = dz - bz;
+                store(f2x + c, e3y * e4z - e3z * e4y);
+                store(f2y + c, e3z * e4x - e3x * e4z);
+                store(f2z + c, e3x * e4y - e3y * e4x);
+            }
+            for (int c = last; c < steps_end; ++c)
+                for (float* f : {f1x, f1y, f1z, f2x, f2y, f2z}) f[c] = 0;
+        }
         // A vertex is corner a of its own cell's first face, b of both faces to its left, c of
         // both faces below and d of the second face of the cell below-left.
-        const int here = (r + 1) * stride + 1, below = r * stride + 1, out = r * cols;
+        const float *h1x = here + 1, *h1y = h1x + width, *h1z = h1y + width;
+        const float *h2x = h1z + width, *h2y = h2x + width, *h2z = h2y + width;
+        const float *b1x = below + 1, *b1y = b1x + width, *b1z = b1y + width;
+        const float *b2x = b1z + width, *b2y = b2x + width, *b2z = b2y + width;
+        const int out = r * cols;
         for (int c = 0; c < cols; c += kLanes) {
-            const int k = here + c, b = below + c;
-            const f8 sx = load(f1x + k) + load(f1x + k - 1) + load(f2x + k - 1) + load(f1x + b) +
-                          load(f2x + b) + load(f2x + b - 1);
-            const f8 sy = load(f1y + k) + load(f1y + k - 1) + load(f2y + k - 1) + load(f1y + b) +
-                          load(f2y + b) + load(f2y + b - 1);
-            const f8 sz = load(f1z + k) + load(f1z + k - 1) + load(f2z + k - 1) + load(f1z + b) +
-                          load(f2z + b) + load(f2z + b - 1);
+            const f8 sx = load(h1x + c) + load(h1x + c - 1) + load(h2x + c - 1) + load(b1x + c) +
+                          load(b2x + c) + load(b2x + c - 1);
+            const f8 sy = load(h1y + c) + load(h1y + c - 1) + load(h2y + c - 1) + load(b1y + c) +
+                          load(b2y + c) + load(b2y + c - 1);
+            const f8 sz = load(h1z + c) + load(h1z + c - 1) + load(h2z + c - 1) + load(b1z + c) +
+                          load(b2z + c) + load(b2z + c - 1);
             const f8 squared = sx * sx + sy * sy + sz * sz;
             f8 len;
             for (int i = 0; i < kLanes; ++i) len[i] = std::sqrt(squared[i]);

@@ -40,6 +40,9 @@ private:
 // Displaced local vertices of `rest` into `out` (same size).
 void displace(const FrameSetup& f, const Points& rest, Points& out);
 
+// The points as vertices, into two arrays of p.size() each (which must not overlap).
+void store_vertices(const Points& p, engine::Vec3* first, engine::Vec3* second);
+
 // sin(x) to within about 1e-7 for |x| below 1e5; branch-free.
 float sine(float x);
 
@@ -57,7 +60,7 @@ public:
     void compute(const Grid& grid, const Points& v, std::vector<engine::Vec3>& normals);
 
 private:
-    std::vector<float> f1x_, f1y_, f1z_, f2x_, f2y_, f2z_;
+    std::vector<float> faces_;  // two rows of face normals and a row of zeros
 };
 
 }  // namespace sea_kernel
