@@ -1,6 +1,7 @@
 // One headless frame of a sea crossing: the ship under way on the boat controller, the moving sea
 // (64 x 64 grid) it floats on, two weather volumes and six checkpoints along the route, stepped by
-// physics at 1/60 s. Counter: microseconds per frame.
+// physics at 1/60 s. Counter: microseconds per frame. Argument 1: each frame also reads the sea's
+// mesh as the renderer does when a window draws (the surface is made only then).
 // BM_SeaCrossingLevel: the same in the gameplay scene itself, ship level 3 (index 2) as the level
 // selection starts it, the whole scene around it, the ship under full throttle towards the first
 // checkpoint.
@@ -66,11 +67,16 @@ void BM_SeaCrossingFrame(benchmark::State& state) {
     in.throttle = 0.6f;
     vehicle_kit::driver_input().set_vehicle(in);
     for (int i = 0; i < 60; ++i) e.tick(1.0 / 60);
-    for (auto _ : state) e.tick(1.0 / 60);
+    const bool drawn = state.range(0) != 0;
+    const auto* filter = sea->get_component<engine::MeshFilter>();
+    for (auto _ : state) {
+        e.tick(1.0 / 60);
+        if (drawn) benchmark::DoNotOptimize(filter->current_mesh()->vertices.data());
+    }
     vehicle_kit::driver_input().set_vehicle({});
     state.counters["ship_z"] = ship->position().z;
 }
-BENCHMARK(BM_SeaCrossingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeaCrossingFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SeaCrossingLevel(benchmark::State& state) {
     app::register_all_types();

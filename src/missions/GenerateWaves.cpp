@@ -18,6 +18,11 @@ void GenerateWaves::on_start() {
         }
         moved_.resize(originalVertices.size());
         grid_ = sea_kernel::detect_grid(waterMesh->triangles, originalVertices.size());
+        filter_ = filter;
+        const engine::Ref<GenerateWaves> self(this);
+        filter->set_filler([self] {
+            if (GenerateWaves* sea = self.get()) sea->displace_at(sea->frame_time_);
+        });
     } else {
         engine::log_error("GenerateWaves: no MeshFilter on \"" + object().path() + "\"; the sea stays still");
     }
@@ -37,12 +42,22 @@ void GenerateWaves::on_start() {
                           object().path() + "\"); the sea stays still");
 }
 
+void GenerateWaves::on_update() {
+    // The surface of this frame, made when the mesh is next read.
+    frame_time_ = engine::game_time();
+    if (engine::MeshFilter* filter = filter_.get()) filter->mark_stale();
+}
+
 void GenerateWaves::moveSea() {
+    displace_at(engine::game_time());
+}
+
+void GenerateWaves::displace_at(double time) {
     const Waves* waves = waveScript.get();
     if (!waterMesh || !waves) return;
     const engine::SceneObject& self = object();
     const sea_kernel::FrameSetup frame =
-        sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, engine::game_time());
+        sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, time);
     sea_kernel::displace(frame, rest_, moved_);
     std::vector<engine::Vec3>& drawn = waterMesh->vertices;
     drawn.resize(newVertices.size());
@@ -55,6 +70,7 @@ void GenerateWaves::moveSea() {
 }
 
 void GenerateWaves::on_destroy() {
+    if (engine::MeshFilter* filter = filter_.get()) filter->set_filler({});
     if (water_source_.get() != this) return;
     water_source_ = {};
     vehicle_kit::set_water_height({});

@@ -1,8 +1,10 @@
 #pragma once
 // Moves the sea surface: every frame each vertex of the mesh as it was at start is lifted, in
 // world space, by the height of the scene's `Waves` (on the object tagged "GameController"),
-// and the normals are recomputed. Displacement never accumulates. While it lives, boats float on
-// the same surface: the vehicle kit's water height is this object's height plus the waves.
+// and the normals are recomputed. Displacement never accumulates. The work waits for the frame's
+// first reader of the mesh (the renderer, through MeshFilter::current_mesh), so a frame that
+// nobody draws costs nothing. While it lives, boats float on the same surface: the vehicle kit's
+// water height is this object's height plus the waves, which needs no mesh.
 
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "missions/Waves.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Rendering.h"
 
 class GenerateWaves : public engine::Component {
 public:
@@ -19,12 +22,15 @@ public:
     engine::Ref<Waves> waveScript;
 
     void on_start() override;
-    void on_update() override { moveSea(); }
+    void on_update() override;
     void on_destroy() override;
-    // Displaces the mesh for the current game time.
+    // Displaces the mesh for the current game time, at once.
     void moveSea();
 
 private:
+    void displace_at(double time);
+    engine::Ref<engine::MeshFilter> filter_;
+    double frame_time_ = 0;  // the game time of the frame whose surface is pending
     sea_kernel::Points rest_, moved_;
     sea_kernel::Grid grid_;  // valid when the mesh is a regular grid (the fast normal pass)
     sea_kernel::GridNormals grid_normals_;

@@ -82,7 +82,8 @@ TEST_F(WavesTest, SeaMeshHeightsFollowTheWaveFunctionWithoutAccumulating) {
     const std::vector<Vec3> original = engine::make_grid_mesh(16, 40)->vertices;
     for (int frames : {30, 200}) {
         run(frames);
-        const engine::Mesh& mesh = *sea->get_component<engine::MeshFilter>()->shared_mesh;
+        // Read as the renderer reads it.
+        const engine::Mesh& mesh = *sea->get_component<engine::MeshFilter>()->current_mesh();
         ASSERT_EQ(mesh.vertices.size(), original.size());
         const double t = engine().time();
         for (std::size_t i = 0; i < original.size(); i += 7) {
@@ -103,6 +104,36 @@ TEST_F(WavesTest, SeaMeshHeightsFollowTheWaveFunctionWithoutAccumulating) {
     EXPECT_EQ(generate->originalVertices, original);
 }
 
+TEST_F(WavesTest, TheSurfaceIsMadeWhenTheMeshIsReadAndNotInFramesNobodyReads) {
+    Waves* waves = add_waves();
+    waves->scale = 0.8f;
+    engine::SceneObject* sea = add_sea(8, 20);
+    auto* generate = sea->add_component<GenerateWaves>();
+    auto* filter = sea->get_component<engine::MeshFilter>();
+    run(10);
+    // Ten frames without a reader: the mesh is still the flat grid, its revision unchanged.
+    const std::uint64_t revision = filter->shared_mesh->revision;
+    EXPECT_EQ(filter->shared_mesh->vertices, generate->originalVertices);
+    run(5);
+    EXPECT_EQ(filter->shared_mesh->revision, revision);
+    EXPECT_TRUE(filter->stale());
+    // The first read makes this frame's surface; a second read in the same frame does no work.
+    const double t = engine().time();
+    const engine::Mesh& mesh = *filter->current_mesh();
+    EXPECT_GT(mesh.revision, revision);
+    const Vec3 rest = sea->transform_point(generate->originalVertices[40]);
+    EXPECT_NEAR(sea->transform_point(mesh.vertices[40]).y,
+                rest.y + waves->height(waves->frame_at(t), rest.x, rest.z), 1e-3f);
+    EXPECT_EQ(generate->newVertices, mesh.vertices);
+    const std::uint64_t read = mesh.revision;
+    filter->current_mesh();
+    EXPECT_EQ(mesh.revision, read);
+    // Once the sea is gone the mesh keeps its last surface and reading it does nothing.
+    engine().destroy(generate);
+    run(3);
+    EXPECT_EQ(filter->current_mesh()->revision, read);
+}
+
 TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
     Waves* waves = add_waves();
     waves->scale = 1.5f;
@@ -116,7 +147,7 @@ TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
         sea->get_component<engine::MeshFilter>()->shared_mesh = mesh;
         sea->add_component<GenerateWaves>();
         run(20);
-        const engine::Mesh& moved = *sea->get_component<engine::MeshFilter>()->shared_mesh;
+        const engine::Mesh& moved = *sea->get_component<engine::MeshFilter>()->current_mesh();
         engine::Mesh expected = moved;
         expected.recalculate_normals();
         for (std::size_t i = 0; i < moved.normals.size(); ++i)
@@ -167,7 +198,7 @@ TEST_F(WavesTest, SeaWithoutMeshOrWavesReportsOnceAndStaysStill) {
     run(5);
     EXPECT_EQ(log_count("GenerateWaves: no MeshFilter on \"BareSea\""), 1u);
     EXPECT_EQ(log_count("no Waves on an object tagged \"GameController\""), 2u);
-    EXPECT_EQ(sea->get_component<engine::MeshFilter>()->shared_mesh->vertices,
+    EXPECT_EQ(sea->get_component<engine::MeshFilter>()->current_mesh()->vertices,
               engine::make_grid_mesh(2, 4)->vertices);
 }
 

@@ -37,6 +37,15 @@ Mesh& MeshFilter::mesh() {
     return *shared_mesh;
 }
 
+const std::shared_ptr<Mesh>& MeshFilter::current_mesh() const {
+    if (stale_) {
+        // Cleared first: a filler that reads its own mesh must not run again.
+        stale_ = false;
+        if (filler_) filler_();
+    }
+    return shared_mesh;
+}
+
 Material& MeshRenderer::material() {
     if (!own_) {
         shared_material =

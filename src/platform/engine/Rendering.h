@@ -2,6 +2,7 @@
 // What the renderer draws, as data: meshes with materials, lines, cameras, lights and the sky.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,20 @@ public:
     // This filter's own copy, made on first use, so edits touch no other object.
     Mesh& mesh();
 
+    // A mesh that code rebuilds every frame can be rebuilt only when something reads it: the
+    // owner sets a filler once and marks the mesh stale each frame; readers that draw or sample
+    // the mesh take it through current_mesh(), which runs the filler first when it is stale.
+    void set_filler(std::function<void()> filler) { filler_ = std::move(filler); }
+    void mark_stale() { stale_ = true; }
+    bool stale() const { return stale_; }
+    // The mesh brought up to date; the same as shared_mesh when nothing is pending.
+    const std::shared_ptr<Mesh>& current_mesh() const;
+
 private:
     bool own_ = false;
+    // Bringing the mesh up to date is no change a reader can see, so const readers may do it.
+    mutable bool stale_ = false;
+    std::function<void()> filler_;
 };
 
 class MeshRenderer : public Component {

@@ -156,8 +156,8 @@ void collect(Builder& b, const engine::SceneObject& o) {
         else if (const auto* hf = dynamic_cast<const physics::HeightfieldCollider*>(comp.get()))
             add_heightfield(b, *hf);
     }
-    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->shared_mesh)
-        add_mesh(b, o, *f->shared_mesh);
+    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->current_mesh())
+        add_mesh(b, o, *f->current_mesh());
     for (const engine::SceneObject* c : o.children()) collect(b, *c);
 }
 

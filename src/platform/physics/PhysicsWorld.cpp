@@ -91,7 +91,7 @@ std::unique_ptr<btCollisionShape> make_shape(Collider& c, ColliderState& s) {
     }
     if (dynamic_cast<MeshCollider*>(&c)) {
         auto* filter = c.object().get_component<engine::MeshFilter>();
-        const engine::Mesh* mesh = filter ? filter->shared_mesh.get() : nullptr;
+        const engine::Mesh* mesh = filter ? filter->current_mesh().get() : nullptr;
         if (!mesh || mesh->triangles.size() < 3) {
             engine::log_error("MeshCollider on \"" + c.object().path() +
                               "\": no MeshFilter with triangles; no collider made");

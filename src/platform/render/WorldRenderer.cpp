@@ -628,7 +628,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
         if (const auto* r = dynamic_cast<const engine::MeshRenderer*>(comp)) {
             const auto* f = o.get_component<engine::MeshFilter>();
             ++stats_.objects;
-            GpuMesh* g = f ? mesh_for(f->shared_mesh) : nullptr;
+            GpuMesh* g = f ? mesh_for(f->current_mesh()) : nullptr;
             if (!g || !g->count) continue;
             const engine::Material* m = r->shared_material.get();
             Item it{};

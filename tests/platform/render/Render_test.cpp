@@ -322,6 +322,20 @@ TEST_F(RenderTest, AMeshThatCodeEditsIsDrawnAsEdited) {
     draw();
     EXPECT_GT(at(kW / 2, kH / 2).r, 200);
     EXPECT_LT(at(kW / 2 + 78, kH / 2).r, 60);
+    // Filled on demand: the draw of a frame that marked the mesh stale runs the filler first,
+    // once; a frame that did not leaves it alone.
+    int fills = 0;
+    filter->set_filler([&] {
+        ++fills;
+        for (Vec3& v : filter->mesh().vertices) v.x -= 1.0f;
+    });
+    filter->mark_stale();
+    draw();
+    EXPECT_EQ(fills, 1);
+    EXPECT_LT(at(kW / 2, kH / 2).r, 60);
+    draw();
+    EXPECT_EQ(fills, 1);
+    EXPECT_LT(at(kW / 2, kH / 2).r, 60);
 }
 
 TEST_F(RenderTest, AHeldButtonSaysSoUntilTheRelease) {
