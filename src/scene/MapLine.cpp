@@ -26,7 +26,15 @@ void MapLine::on_update() {
 void MapLine::paths() {
     engine::SceneObject* to = target.get();
     if (!to) return;
-    // Over every surface in play; no mesh or no path gives no corners and an empty line.
-    path = navigation::find_path(object().position(), to->position());
+    // Over every surface in play; no mesh or no path gives no corners and an empty line. Off the
+    // roads (a wide turn through a yard, a slide onto the grass) the line leads back to the
+    // nearest road first, as a satnav does, rather than vanishing.
+    const engine::Vec3 from = object().position();
+    path = navigation::find_path(from, to->position());
+    engine::Vec3 road;
+    if (path.empty() && navigation::nearest_point(from, kRejoinRadius, road)) {
+        path = navigation::find_path(road, to->position());
+        if (!path.empty()) path.insert(path.begin(), from);
+    }
     if (engine::LineRenderer* l = required_once(&MapLine::line)) l->positions = path;
 }

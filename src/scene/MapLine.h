@@ -31,4 +31,7 @@ public:
     void on_destroy() override;
     // One route update.
     void paths();
+
+    // How far off the roads the line still finds its way back to them (metres).
+    static constexpr float kRejoinRadius = 30;
 };

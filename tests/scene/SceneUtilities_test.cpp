@@ -70,7 +70,18 @@ TEST_F(SceneUtilitiesTest, RouteLineShowsThePathOfEachFrameAndFreezesWithoutTarg
     goal->set_position({-10, 0, 12});
     frames(1);
     EXPECT_EQ(line->position_count(), 2u);  // a straight run: start and end
-    goal->set_position({0, 10, 0});         // on top of the wall: no path, an empty line
+    // Off the ground but near it, the line leads from the vehicle back onto it; far off, nothing.
+    o->set_position({-40, 0, 12});
+    frames(1);
+    ASSERT_EQ(line->position_count(), 3u);
+    EXPECT_NEAR(line->positions[0].x, -40, 0.01f);
+    EXPECT_NEAR(line->positions[1].x, -29, 1.0f);
+    EXPECT_NEAR(line->positions[2].x, -10, 0.5f);
+    o->set_position({-40 - MapLine::kRejoinRadius, 0, 12});
+    frames(1);
+    EXPECT_EQ(line->position_count(), 0u);
+    o->set_position({-10, 0, 0});
+    goal->set_position({0, 10, 0});  // on top of the wall: no path, an empty line
     frames(1);
     EXPECT_EQ(line->position_count(), 0u);
     goal->set_position({10, 0, 0});

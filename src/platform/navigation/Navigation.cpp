@@ -447,6 +447,24 @@ std::vector<Vec3> find_path(const Vec3& from, const Vec3& to) {
     return {};
 }
 
+bool nearest_point(const Vec3& at, float radius, Vec3& out) {
+    const float ext[3] = {radius, 8, radius};
+    const float a[3] = {at.x, at.y, at.z};
+    float best = -1;
+    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
+        if (s->needs_bake()) s->bake();
+        if (!s->data()) continue;
+        dtQueryFilter filter;
+        dtPolyRef ref = 0;
+        float p[3];
+        if (dtStatusFailed(s->data()->query->findNearestPoly(a, ext, &filter, &ref, p)) || !ref) continue;
+        const Vec3 found{p[0], p[1], p[2]};
+        const float d = (found - at).length();
+        if (best < 0 || d < best) best = d, out = found;
+    }
+    return best >= 0;
+}
+
 void set_cache_dir(std::string dir) {
     cache_dir_ref() = std::move(dir);
 }

@@ -58,6 +58,10 @@ private:
 // is `from` projected on the mesh, the last `to`'s). Empty when there is no mesh or no path.
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to);
 
+// The point of the surfaces in play nearest to `at` within `radius` metres across (and a few
+// metres up and down); false when none is that near.
+bool nearest_point(const Vec3& at, float radius, Vec3& out);
+
 // The triangles a surface is built from, world space (for tests, tools and the bench).
 struct NavGeometry {
     std::vector<float> vertices;  // x, y, z
