@@ -132,6 +132,14 @@ TEST_F(WavesTest, TheSurfaceIsMadeWhenTheMeshIsReadAndNotInFramesNobodyReads) {
     engine().destroy(generate);
     run(3);
     EXPECT_EQ(filter->current_mesh()->revision, read);
+    // A sea whose mesh filter is gone stays still, read or moved by hand.
+    engine::SceneObject* other = add_sea(4, 8);
+    auto* orphan = other->add_component<GenerateWaves>();
+    run(2);
+    engine().destroy(other->get_component<engine::MeshFilter>());
+    run(2);
+    orphan->moveSea();
+    EXPECT_TRUE(orphan->newVertices == orphan->originalVertices);
 }
 
 TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
