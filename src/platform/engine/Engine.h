@@ -241,8 +241,13 @@ private:
     void unlist(Component& c);
     void compact_lists();
     // A destroyed object stays listed (in roots_ or its parent's children) as an empty, inactive
-    // shell until this drops the shells, once per list, keeping the order of the others.
+    // shell until this drops the shells, once per list, keeping the order of the others. Each
+    // object knows its place in its list, so that a list is closed up from its first shell on and
+    // the siblings before it are not touched.
     void drop_dead_roots();
+    // Appends to / takes out of roots_ or a children list, keeping every sibling's place.
+    static void append_sibling(std::vector<SceneObject*>& list, SceneObject& object);
+    void unlink(SceneObject& object);
     // Ends the pending delayed calls of `owner` that call `method` (all of them for nullptr).
     void end_invokes(Component& owner, const MethodInfo* method);
     SceneObject* copy_tree(const SceneObject& src, SceneObject* parent, struct Remap& remap);
@@ -253,12 +258,12 @@ private:
     std::vector<ComponentSlot> components_slots_;
     std::vector<std::uint32_t> free_components_;
     std::vector<SceneObject*> roots_;
+    std::uint32_t first_shell_root_ = SceneObject::kNoShell;  // where roots_ holds its first shell
     std::vector<Component*> ticking_;  // components with a per-frame moment, in attach order; null: removed
     std::size_t ticking_holes_ = 0;
     std::vector<Component*> unstarted_;                     // created but not yet started; null: removed
     std::vector<std::unique_ptr<SceneObject>> dead_roots_;  // the shells, roots and children
     std::vector<SlotId> shell_parents_;                     // objects whose children hold shells
-    bool shell_roots_ = false;                              // roots_ holds shells
     std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;

@@ -90,12 +90,13 @@ void Engine::destroy_now(SceneObject& object) {
             // same frame.
             o->components_.clear();
             o->attached_ = false;
-            if (!parent) {
-                shell_roots_ = true;
-            } else if (!parent->shell_children_) {
-                parent->shell_children_ = true;
-                shell_parents_.push_back(parent->slot_);
-            }
+            std::vector<SceneObject*>& list = parent ? parent->children_ : roots_;
+            std::uint32_t& first_shell = parent ? parent->first_shell_child_ : first_shell_root_;
+            if (parent && first_shell == SceneObject::kNoShell) shell_parents_.push_back(parent->slot_);
+            // Not at its place (which would be a fault of the bookkeeping): the whole list is searched.
+            const std::uint32_t at =
+                o->sibling_index_ < list.size() && list[o->sibling_index_] == o ? o->sibling_index_ : 0;
+            first_shell = std::min(first_shell, at);
             dead_roots_.push_back(std::move(objects_[o->slot_.index].object));
         }
         free_object_slot(o->slot_.index);
@@ -104,14 +105,25 @@ void Engine::destroy_now(SceneObject& object) {
 
 void Engine::drop_dead_roots() {
     if (dead_roots_.empty()) return;
-    const auto shell = [](const SceneObject* o) { return !o->attached_; };
-    if (shell_roots_) std::erase_if(roots_, shell);
-    shell_roots_ = false;
+    // Closes up a list from its first shell on; the objects before it keep their places untouched.
+    const auto drop_shells = [](std::vector<SceneObject*>& list, std::uint32_t first) {
+        std::size_t at = first;
+        for (std::size_t i = first; i < list.size(); ++i) {
+            SceneObject* o = list[i];
+            if (!o->attached_) continue;
+            o->sibling_index_ = static_cast<std::uint32_t>(at);
+            list[at++] = o;
+        }
+        if (at < list.size()) list.resize(at);
+    };
+    if (first_shell_root_ != SceneObject::kNoShell) drop_shells(roots_, first_shell_root_);
+    first_shell_root_ = SceneObject::kNoShell;
     // A parent destroyed since let go of its children already.
     for (SlotId id : shell_parents_)
         if (SceneObject* p = object_at(id)) {
-            std::erase_if(p->children_, shell);
-            p->shell_children_ = false;
+            if (p->first_shell_child_ != SceneObject::kNoShell)
+                drop_shells(p->children_, p->first_shell_child_);
+            p->first_shell_child_ = SceneObject::kNoShell;
         }
     shell_parents_.clear();
     dead_roots_.clear();

@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
@@ -23,7 +25,25 @@ void Engine::add_staged_component(SceneObject& object, std::unique_ptr<Component
 
 void Engine::link_child(SceneObject& child, SceneObject& parent) {
     child.parent_ = &parent;
-    parent.children_.push_back(&child);
+    append_sibling(parent.children_, child);
+}
+
+void Engine::append_sibling(std::vector<SceneObject*>& list, SceneObject& object) {
+    object.sibling_index_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(&object);
+}
+
+void Engine::unlink(SceneObject& object) {
+    std::vector<SceneObject*>& list = object.parent_ ? object.parent_->children_ : roots_;
+    std::uint32_t& first_shell = object.parent_ ? object.parent_->first_shell_child_ : first_shell_root_;
+    std::size_t at = object.sibling_index_;
+    if (at >= list.size() || list[at] != &object) {
+        at = static_cast<std::size_t>(std::find(list.begin(), list.end(), &object) - list.begin());
+        if (at == list.size()) return;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < list.size(); ++i) list[i]->sibling_index_ = static_cast<std::uint32_t>(i);
+    if (first_shell != SceneObject::kNoShell && first_shell > at) --first_shell;
 }
 
 void Engine::discard_staged(SceneObject* root) {
@@ -39,7 +59,7 @@ void Engine::attach(SceneObject& object, SceneObject* parent) {
     if (under)
         link_child(object, *parent);
     else
-        roots_.push_back(&object);
+        append_sibling(roots_, object);
     const std::string scene = under ? parent->scene_ : scene_name_;
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
@@ -112,16 +132,13 @@ SceneObject* Engine::instantiate(const SceneObject& templ, const Vec3& position,
 
 void Engine::reparent(SceneObject& child, SceneObject* parent) {
     const bool was_active = child.active_in_hierarchy_;
-    if (child.parent_)
-        std::erase(child.parent_->children_, &child);
-    else
-        std::erase(roots_, &child);
+    unlink(child);
     child.parent_ = nullptr;
     if (parent) {
         link_child(child, *parent);
         child.survives_loads_ = false;
     } else {
-        roots_.push_back(&child);
+        append_sibling(roots_, child);
     }
     const bool now_active = child.active_self_ && (!parent || parent->active_in_hierarchy_);
     if (was_active && !now_active) {

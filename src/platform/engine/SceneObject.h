@@ -2,6 +2,7 @@
 // A node of the scene tree: name, tag, active flag, transform, components and children.
 // Objects are owned by the engine; hold them across frames with Ref<SceneObject>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,7 +100,11 @@ private:
     bool attached_ = false;  // part of the live tree (not a staging copy)
     bool survives_loads_ = false;
     bool destroying_ = false;
-    bool shell_children_ = false;  // children_ lists destroyed shells until the end of the frame
+    static constexpr std::uint32_t kNoShell = UINT32_MAX;
+    // Place in its parent's children_ (in the engine's roots_ for a root).
+    std::uint32_t sibling_index_ = 0;
+    // Where the first destroyed shell sits in children_ until the end of the frame (kNoShell: none).
+    std::uint32_t first_shell_child_ = kNoShell;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

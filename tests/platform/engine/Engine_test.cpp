@@ -473,4 +473,33 @@ TEST_F(EngineTest, DestroyingManyChildrenKeepsTheRestInOrderAndTheParentCanGoInT
     EXPECT_EQ(engine_.roots().size(), 4u);
 }
 
+TEST_F(EngineTest, ASiblingMovedAwayWhileShellsWaitForTheEndOfTheFrameLeavesNoneBehind) {
+    // Moves its target to the roots when destroyed: the siblings after the target, a shell
+    // destroyed earlier in the same frame among them, move up one place.
+    struct Mover : Component {
+        Ref<SceneObject> target;
+        void on_destroy() override {
+            if (SceneObject* t = target.get()) t->set_parent(nullptr);
+        }
+    };
+    SceneObject* parent = engine_.create_object("P");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 5; ++i) kids.push_back(engine_.create_object("C" + std::to_string(i), parent));
+    kids[3]->add_component<Mover>()->target = Ref<SceneObject>(kids[0]);
+    engine_.destroy(kids[2]);
+    engine_.destroy(kids[3]);
+    engine_.tick(kDt);
+    const auto names = [](const std::vector<SceneObject*>& list) {
+        std::vector<std::string> out;
+        for (SceneObject* o : list) out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(names(parent->children()), (std::vector<std::string>{"C1", "C4"}));
+    EXPECT_EQ(names(engine_.roots()), (std::vector<std::string>{"P", "C0"}));
+    // The places kept after the move serve the next frame's destruction.
+    engine_.destroy(kids[1]);
+    engine_.tick(kDt);
+    EXPECT_EQ(names(parent->children()), std::vector<std::string>{"C4"});
+}
+
 }  // namespace
