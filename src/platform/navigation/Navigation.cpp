@@ -344,14 +344,25 @@ void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
     std::filesystem::rename(tmp, path, ec);  // whole files only: a reader never sees half of one
 }
 
-std::vector<Vec3> path_on(const NavMeshData& d, const Vec3& from, const Vec3& to) {
-    const float ext[3] = {2, 4, 2};
-    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+// Where a point meets a mesh: the polygon under or nearest to it within a box around it, first a
+// tight one (standing on the mesh), then one a vehicle that has left the road by a few metres
+// still finds its way back from.
+constexpr float kOnMesh[3] = {2, 4, 2};
+constexpr float kNearMesh[3] = {12, 4, 12};
+
+bool nearest(const NavMeshData& d, const Vec3& p, const float* box, dtPolyRef& ref, float* at) {
+    const float q[3] = {p.x, p.y, p.z};
     dtQueryFilter filter;
-    dtPolyRef start = 0, end = 0;
-    float sa[3], sb[3];
-    if (dtStatusFailed(d.query->findNearestPoly(a, ext, &filter, &start, sa)) || !start) return {};
-    if (dtStatusFailed(d.query->findNearestPoly(b, ext, &filter, &end, sb)) || !end) return {};
+    ref = 0;
+    return dtStatusSucceed(d.query->findNearestPoly(q, box, &filter, &ref, at)) && ref;
+}
+
+// From the start polygon `start` at `sa` to the polygon nearest `to`.
+std::vector<Vec3> path_on(const NavMeshData& d, dtPolyRef start, float* sa, const Vec3& to) {
+    dtQueryFilter filter;
+    dtPolyRef end = 0;
+    float sb[3];
+    if (!nearest(d, to, kOnMesh, end, sb) && !nearest(d, to, kNearMesh, end, sb)) return {};
     dtPolyRef polys[kMaxPolys];
     int npolys = 0;
     const dtStatus st = d.query->findPath(start, end, sa, sb, &filter, polys, &npolys, kMaxPolys);
@@ -365,6 +376,16 @@ std::vector<Vec3> path_on(const NavMeshData& d, const Vec3& from, const Vec3& to
     out.reserve(std::size_t(ncorners));
     for (int i = 0; i < ncorners; ++i)
         out.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+    return out;
+}
+
+// The surfaces in play, baked when they need it.
+std::vector<NavMeshSurface*> baked_surfaces() {
+    std::vector<NavMeshSurface*> out;
+    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
+        if (s->needs_bake()) s->bake();
+        if (s->data()) out.push_back(s);
+    }
     return out;
 }
 
@@ -438,13 +459,28 @@ bool NavMeshSurface::bake() {
 }
 
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to) {
-    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
-        if (s->needs_bake()) s->bake();
-        if (!s->data()) continue;
-        std::vector<Vec3> p = path_on(*s->data(), from, to);
-        if (!p.empty()) return p;
-    }
+    const std::vector<NavMeshSurface*> in_play = baked_surfaces();
+    // A surface the start stands on comes before one it is only near (a ship beside the pier
+    // sails on the sea's mesh, not the pier's).
+    std::vector<bool> stands_on(in_play.size(), false);
+    for (const float* box : {kOnMesh, kNearMesh})
+        for (std::size_t i = 0; i < in_play.size(); ++i) {
+            const NavMeshData& d = *in_play[i]->data();
+            dtPolyRef start = 0;
+            float sa[3];
+            if (stands_on[i] || !nearest(d, from, box, start, sa)) continue;
+            stands_on[i] = true;
+            if (std::vector<Vec3> p = path_on(d, start, sa, to); !p.empty()) return p;
+        }
     return {};
+}
+
+bool on_mesh(const Vec3& p) {
+    dtPolyRef ref = 0;
+    float at[3];
+    for (NavMeshSurface* s : baked_surfaces())
+        if (nearest(*s->data(), p, kNearMesh, ref, at)) return true;
+    return false;
 }
 
 void set_cache_dir(std::string dir) {

@@ -55,8 +55,11 @@ private:
 };
 
 // Corner points of the shortest path from `from` to `to` over the surfaces in play (the first
-// is `from` projected on the mesh, the last `to`'s). Empty when there is no mesh or no path.
+// is `from` projected on the mesh, the last `to`'s). An end off the mesh by up to 12 m joins it
+// at its nearest point. Empty when there is no mesh or no path.
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to);
+// Whether a surface in play lies under the point or within 12 m of it (4 m up or down).
+bool on_mesh(const Vec3& p);
 
 // The triangles a surface is built from, world space (for tests, tools and the bench).
 struct NavGeometry {
