@@ -572,9 +572,11 @@ def village():
             c.append(house("House%d" % k, (x + rng.uniform(-2, 2), 0, z), yaw, k))
             CLEAR.append((x, z, 9))
             k += 1
-    # Lamp posts and a well on the square.
+    # Lamp posts along the road's south edge, a metre and a half off the asphalt, and a well on
+    # the square.
     for i, x in enumerate(range(-100, 25, 25)):
-        c.append(group("Lamp%d" % i, (x, 0, 195), 0, [
+        zr = 200 - max(0, -40 - x) * (10.0 / 110)
+        c.append(group("Lamp%d" % i, (x, 0, round(zr - 5.5, 2)), 0, [
             obj("Pole", "Cylinder", "WorldRockDark", (0, 2.2, 0), (0.18, 4.4, 0.18)),
             obj("Lantern", "Box", "WorldLine", (0, 4.5, 0), (0.5, 0.5, 0.5)),
         ], [{"type": "BoxCollider", "size": [0.3, 4.4, 0.3], "center": [0, 2.2, 0]}]))

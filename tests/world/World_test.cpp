@@ -135,7 +135,8 @@ TEST_F(WorldTest, ShipsFindTheirWayRoundTheIslandsByTheSeaLanes) {
     ASSERT_TRUE(lanes->has_mesh());
     // The sea crossings: from the ships' mooring west of the pier end to each island's jetty.
     const Vec3 mooring{0, -0.5f, -112};
-    const Anchor jetties[] = {{"Gull Island", -70, -140}, {"Pine Island", 150, -195}, {"Far Island", -230, -248}};
+    const Anchor jetties[] = {
+        {"Gull Island", -70, -140}, {"Pine Island", 150, -195}, {"Far Island", -230, -248}};
     for (const Anchor& j : jetties) {
         const std::vector<Vec3> p = navigation::find_path(mooring, {j.x, 0, j.z});
         ASSERT_GE(p.size(), 2u) << j.name;
@@ -146,7 +147,8 @@ TEST_F(WorldTest, ShipsFindTheirWayRoundTheIslandsByTheSeaLanes) {
         for (std::size_t i = 1; i < p.size(); ++i)
             for (float t = 0; t <= 1; t += 0.05f) {
                 const Vec3 at = engine::lerp(p[i - 1], p[i], t);
-                EXPECT_LT(ground_at(at.x, at.z), -1.5f) << j.name << " leg " << i << " at " << at.x << " " << at.z;
+                EXPECT_LT(ground_at(at.x, at.z), -1.5f)
+                    << j.name << " leg " << i << " at " << at.x << " " << at.z;
             }
     }
     // Past Pine Island to the east: the straight run would cross it, the route goes round.
