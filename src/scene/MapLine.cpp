@@ -2,16 +2,19 @@
 
 #include "platform/navigation/Navigation.h"
 #include "platform/vehicle_kit/Craft.h"
+#include "platform/vehicle_kit/DrivingController.h"
 
 namespace {
 
-// Where the player is: the walking character while it is in play, else the helicopter or the
-// ship being flown or sailed; none while the truck is driven (the line's own object follows it).
+// Where the player is: the walking character while it is in play, else the helicopter, the ship
+// or the truck being flown, sailed or driven; none between them (the line's own object then
+// stands where the truck is).
 const engine::SceneObject* player_craft() {
     using namespace vehicle_kit;
     if (const auto* c = CraftController::in_play<CharacterController>()) return &c->object();
     if (const auto* c = CraftController::in_play<HelicopterController>()) return &c->object();
     if (const auto* c = CraftController::in_play<BoatController>()) return &c->object();
+    if (const auto* c = DrivingController::in_play()) return &c->object();
     return nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The route from the player to the current mission target, drawn as a line along the navigation
 // mesh (shown on the mini map). It starts where the player is: the walking character, the
-// helicopter or the ship in play, else this object (which moves with the truck). Where no mesh
+// helicopter, the ship or the truck in play, else this object (which moves with the truck). Where no mesh
 // lies near the start the line runs straight to the target. The level scripts point `target` at
 // the next trigger and clear it when the level ends; with no target the line keeps its last
 // points.

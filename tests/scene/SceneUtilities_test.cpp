@@ -112,7 +112,7 @@ TEST_F(SceneUtilitiesTest, RouteLineStartsWhereThePlayerIsAndRunsStraightAwayFro
     EXPECT_EQ(line->positions.front(), heli->position());
     EXPECT_EQ(line->positions.back(), goal->position());
     heli->set_active(false);
-    frames(1);  // driving: from the line's own object, which follows the truck
+    frames(1);  // none in play: from the line's own object
     ASSERT_GE(line->positions.size(), 2u);
     EXPECT_NEAR(line->positions.front().x, -10, 0.5f);
 }

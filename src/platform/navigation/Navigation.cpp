@@ -475,12 +475,24 @@ std::vector<Vec3> find_path(const Vec3& from, const Vec3& to) {
     return {};
 }
 
+bool nearest_point(const Vec3& p, float reach, Vec3& out) {
+    const float box[3] = {reach, 4, reach};
+    bool found = false;
+    float best = 0;
+    for (NavMeshSurface* s : baked_surfaces()) {
+        dtPolyRef ref = 0;
+        float at[3];
+        if (!nearest(*s->data(), p, box, ref, at)) continue;
+        const Vec3 q{at[0], at[1], at[2]};
+        const float d = (q - p).length();
+        if (!found || d < best) found = true, best = d, out = q;
+    }
+    return found;
+}
+
 bool on_mesh(const Vec3& p) {
-    dtPolyRef ref = 0;
-    float at[3];
-    for (NavMeshSurface* s : baked_surfaces())
-        if (nearest(*s->data(), p, kNearMesh, ref, at)) return true;
-    return false;
+    Vec3 at;
+    return nearest_point(p, kNearMesh[0], at);
 }
 
 void set_cache_dir(std::string dir) {

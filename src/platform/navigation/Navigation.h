@@ -60,6 +60,9 @@ private:
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to);
 // Whether a surface in play lies under the point or within 12 m of it (4 m up or down).
 bool on_mesh(const Vec3& p);
+// The nearest point of the surfaces in play within `reach` metres across (and 4 m up or down) of
+// `p`; false when there is none.
+bool nearest_point(const Vec3& p, float reach, Vec3& out);
 
 // The triangles a surface is built from, world space (for tests, tools and the bench).
 struct NavGeometry {
