@@ -11,6 +11,8 @@ One prefab, one root object "World", built from the engine's meshes and from mes
   Nature    trees (instances of world/PineTree and world/LeafTree, also written here), rocks and
             bushes, kept off the roads and out of the yards
   Sea       a flat sea surface; the sea levels bring their own moving sea
+  SeaLanes  the water deep and clear enough for a ship, as an undrawn mesh under a second
+            NavMeshSurface, so a ship's route line leads round the islands and the pier
 The same seed gives the same file. The anchor points (see ANCHORS) are listed in
 assets/prefabs/world/README.md for level authors.
 
@@ -570,9 +572,11 @@ def village():
             c.append(house("House%d" % k, (x + rng.uniform(-2, 2), 0, z), yaw, k))
             CLEAR.append((x, z, 9))
             k += 1
-    # Lamp posts and a well on the square.
+    # Lamp posts along the road's south edge, a metre and a half off the asphalt, and a well on
+    # the square.
     for i, x in enumerate(range(-100, 25, 25)):
-        c.append(group("Lamp%d" % i, (x, 0, 195), 0, [
+        zr = 200 - max(0, -40 - x) * (10.0 / 110)
+        c.append(group("Lamp%d" % i, (x, 0, round(zr - 5.5, 2)), 0, [
             obj("Pole", "Cylinder", "WorldRockDark", (0, 2.2, 0), (0.18, 4.4, 0.18)),
             obj("Lantern", "Box", "WorldLine", (0, 4.5, 0), (0.5, 0.5, 0.5)),
         ], [{"type": "BoxCollider", "size": [0.3, 4.4, 0.3], "center": [0, 2.2, 0]}]))
@@ -712,6 +716,49 @@ def islands():
     return group("Islands", (0, 0, 0), 0, c)
 
 
+# Sea lanes: water at least this deep, clear of the pier, the island jetties and the lighthouse,
+# sampled on a grid of LANE_CELL metres; the surface's agent radius keeps routes off the shores.
+LANE_DEPTH = 2.0
+LANE_CELL = 5.0
+LANE_RADIUS = 4.0
+LANE_OBSTACLES = [  # (x0, x1, z0, z1)
+    (9, 15, -112, -40),     # the pier
+    (-26, -18, -62, -54),   # the lighthouse
+] + [(ix - 2, ix + 2, iz + radius * 0.85 - 4, iz + radius * 0.85 + 26) for _, ix, iz, radius, _ in ISLANDS]
+
+
+def sea_lanes():
+    """Quads at sea level over every navigable cell, merged along each row."""
+    m = MeshBuilder()
+
+    def open_water(x, z):
+        if any(x0 <= x <= x1 and z0 <= z <= z1 for x0, x1, z0, z1 in LANE_OBSTACLES):
+            return False
+        return ground(x, z) < SEA_LEVEL - LANE_DEPTH
+
+    n = int(2 * HALF / LANE_CELL)
+    for row in range(n):
+        z0 = -HALF + row * LANE_CELL
+        z1 = z0 + LANE_CELL
+        if z0 > -20:
+            break
+        col = 0
+        while col < n:
+            x0 = -HALF + col * LANE_CELL
+            cell_open = lambda c: all(open_water(-HALF + c * LANE_CELL + dx, z0 + dz)
+                                      for dx in (0, LANE_CELL / 2, LANE_CELL) for dz in (0, LANE_CELL / 2, LANE_CELL))
+            if not cell_open(col):
+                col += 1
+                continue
+            end = col
+            while end + 1 < n and cell_open(end + 1):
+                end += 1
+            x1 = -HALF + (end + 1) * LANE_CELL
+            m.quad((x0, SEA_LEVEL, z0), (x1, SEA_LEVEL, z0), (x1, SEA_LEVEL, z1), (x0, SEA_LEVEL, z1))
+            col = end + 1
+    return m
+
+
 TREE_PREFABS = {
     "PineTree": [obj("Trunk", "WorldTrunk", "WorldBark", (0, 1.2, 0), (0.5, 2.4, 0.5)),
                  obj("Crown", "WorldCrownCone", "WorldPine", (0, 4.2, 0), (3.2, 5.5, 3.2)),
@@ -820,6 +867,7 @@ def build():
     assets["WorldRoadAsphalt"] = asphalt.asset()
     assets["WorldRoadDirt"] = dirt.asset()
     assets["WorldRoadLines"] = line.asset()
+    assets["WorldSeaLanes"] = sea_lanes().asset()
 
     chunks = sorted({(c // CHUNK, r // CHUNK, int(kinds[(r * (GRID - 1) + c) * 2 + t]))
                      for r in range(GRID - 1) for c in range(GRID - 1) for t in (0, 1)
@@ -840,7 +888,11 @@ def build():
         mesh_obj("CentreLines", "WorldRoadLines", "WorldLine"),
         box_collider("PierWalk", (12, 0.05, -77), (6, 0.3, 66)),
     ], components=[{"type": "NavMeshSurface", "agent_radius": 1.0, "cell_size": 1.0, "max_climb": 0.5}])
-    root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea])
+    lanes = group("SeaLanes", children=[{"name": "Water", "components": [{"type": "MeshFilter", "mesh": "WorldSeaLanes"}]}],
+                  components=[{"type": "NavMeshSurface", "agent_radius": LANE_RADIUS, "cell_size": 2.0,
+                               "max_climb": 0.5}])
+    root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea,
+                                     lanes])
     root["tag"] = "Env"
     # The world is about 800 m across: fog that starts later than the default lets the hills at
     # the rim show as a soft skyline.

@@ -14,7 +14,9 @@ stops the truck and shows the mission panel; its Start button begins the mission
   2  "Mission_2"  the helicopter mission heli_1 (the calf lift)
   3  "DropTiger"  a tiger in the truck bed, from the elephant farm's road to the goat farm
 A truck mission ends at its goal volume: the cargo goes, the mission markers come back, and a
-short "Mission complete" note shows.
+short "Mission complete" note shows. The route line leads to the ship's marker first and, as each
+mission ends, to the next one in NEXT (the ship, the helicopter, the sheep, the tiger); after the
+last it leads nowhere.
 
 Ids (with the instance ids @free_missions. and @coins.): mission_triggers, m0..m3 (the start
 triggers), ship_start, mission0..mission3 (freemode.MissionObject), goal0, goal1, goal3, heli1
@@ -39,8 +41,11 @@ STARTS = [
     ("DropTiger", (180, 0, 222), "Take the tiger to the goat farm"),
 ]
 SHIP_START = ((0, 0, -112), 250)  # west of the pier end, bow towards the island jetty
-SHIP_GOAL = (-70, 0, -140)        # Gull Island jetty
+SHIP_GOAL = (-61, 0, -128)        # in the water beside Gull Island's jetty, on the side facing the pier
 GOALS = {1: (-66, 0, 62), 3: (60, 0, 316)}
+# The marker the route line leads to once a mission ends (None: nowhere); mission 2's end is the
+# helicopter panel's Close button (heli.py, "next").
+NEXT = {0: "@m2", 1: "@m3", 3: None}
 
 # Coins along the roads: the depot's north road, the coast road, the village and east roads.
 COINS = [(2, 1.2, 14), (2, 1.2, 22), (2, 1.2, 34), (2, 1.2, 48), (20, 1.2, 80), (40, 1.2, 100),
@@ -75,7 +80,7 @@ def truck_mission(n, cargo, objective):
         kit.show("@mission_triggers"),
         kit.show("@done_note"),
         kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
-        {"target": "@route_line/MapLine", "method": "SetTarget", "arg": None},
+        kit.call("@route_line/MapLine", "SetTarget", NEXT[n]),
         kit.show("@mission%d" % n, False),
     ]
     goal = kit.marker("Goal", GOALS[n], id="goal%d" % n, tag="FreeGoal", components=[
@@ -91,7 +96,7 @@ def truck_mission(n, cargo, objective):
 def ship_mission():
     # The ship's arrival hands the truck back (ShipControl); the way is shown again to the markers.
     arrived = [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
-               {"target": "@route_line/MapLine", "method": "SetTarget", "arg": None}]
+               kit.call("@route_line/MapLine", "SetTarget", NEXT[0])]
     goal = kit.marker("Goal", SHIP_GOAL, id="goal0", tag="ShipfreeMode", size=14, components=[
         {"type": "TriggerRelay", "only_tag": "Player", "on_enter": arrived},
     ])

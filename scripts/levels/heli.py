@@ -7,15 +7,18 @@ A helicopter mission is one of free mode's missions (free.py places it as the mi
 its start trigger). When it starts the truck is put away and the helicopter on the helipad is the
 craft in play, with its own chase camera. A ghost helicopter hovers over the load: flying into the
 pick-up volume around it swaps the ghost for the real helicopter at the same pose, hangs the load
-from it by its joint, plays the dust effect for 3 s and shows the destination volume.
-Rings in the air are checkpoints on the way; at the destination the mission's own text and panel
-show, and the panel's Close button gives the truck back.
+from it by its rope (a spring joint from the load's back to the helicopter's belly, slack and off
+until then), plays the dust effect for 3 s and shows the destination volume.
+Rings in the air are checkpoints on the way, each turned to face the way on; at the destination the
+mission's own text and panel show, and the panel's Close button gives the truck back and points
+the route line at free mode's next mission marker.
 
 Ids (with the instance id, e.g. @free_missions.heli1.heli):
   heli (HelicopterController, HeliCopterControl1), ghost (the dummy), pickup ("JoinAnimal"),
   load (the hung animal, SpringJoint), dust (the pick-up effect), destination ("Final"),
   check1.. (the rings, "chkpoint"), done_text, done_panel, close (the panel's button)
 """
+import math
 import os
 import sys
 
@@ -23,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 
 HELIPAD = (196, 0, 40)
+LOAD_BACK = 1.75  # the cow's back, above its hooves (before the load's scale)
 # Free mode places heli_N as its mission object @free_missions.heliN (free.py); the mission's end
 # reaches the free-mode objects by their ids there.
 PLACED_AT = "@free_missions.heli%d"
@@ -40,6 +44,8 @@ MISSIONS = [
         "objective": "Fly to the calf in the cow pasture",
         "carry": "Fly the calf to the village square",
         "done": "The calf is safe in the village!",
+        # Where the route line leads once the panel is closed: free mode's next mission marker.
+        "next": "@free_missions.m1",
     },
 ]
 
@@ -64,15 +70,17 @@ def helicopter_parts(material="mat_barn_red"):
     ]
 
 
-def checkpoint(i, at):
-    """A ring in the air; its first child is the ring to fly through, its second the passed one."""
+def checkpoint(i, at, towards):
+    """A ring in the air facing from `at` towards the next point of the flight; its first child is
+    the ring to fly through, its second the passed one."""
     def ring(name, material, id, active=None):
         r = kit.part(name, "Cylinder", material, (0, 0, 0), (10, 0.3, 10), (90, 0, 0))
         r["id"] = id
         if active is not None:
             r["active"] = active
         return r
-    return kit.node("Checkpoint%d" % i, at, id="check%d" % i, tag="chkpoint", components=[
+    heading = math.degrees(math.atan2(towards[0] - at[0], towards[2] - at[2]))
+    return kit.node("Checkpoint%d" % i, at, kit.yaw(round(heading, 1)), id="check%d" % i, tag="chkpoint", components=[
         {"type": "BoxCollider", "is_trigger": True, "size": [10, 10, 3]},
     ], children=[ring("Ring", "mat_ring", "check%d_ring" % i), ring("Passed", "mat_dark_grass", "check%d_passed" % i, False)])
 
@@ -106,6 +114,7 @@ def overlay(trip, n):
                     kit.show(MISSION_TRIGGERS),
                     kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
                     kit.show("@done_panel", False),
+                    kit.call("@route_line/MapLine", "SetTarget", trip.get("next")),
                     kit.show(PLACED_AT % n, False),
                 ]},
             ], children=[kit.node("Label", components=[
@@ -146,11 +155,15 @@ def build(index):
     scale = trip["load_scale"]
     load = kit.animal(trip["load"], trip["load_name"], (px, 0, pz), 60, id="load")
     load["scale"] = [scale, scale, scale]
+    # The rope runs from the top of the load's back to the helicopter's belly (its centre of mass,
+    # so the load's pull does not tip it); the helicopter over the pick-up holds it just taut.
+    back = (0, LOAD_BACK, 0)
+    rope = trip["hover"] - LOAD_BACK * scale
     load["components"] += [
         {"type": "PhysicsBody", "mass": 250, "drag": 0.5, "angular_drag": 1},
-        {"type": "BoxCollider", "size": [1.9, 1.4, 0.9], "center": [0, 1.2, 0]},
-        # Held where it stands until the pick-up ties it under the helicopter, where it then hangs.
-        {"type": "FixedJoint"},
+        {"type": "BoxCollider", "size": [1.9, LOAD_BACK, 0.9], "center": [0, LOAD_BACK / 2, 0]},
+        {"type": "SpringJoint", "enabled": False, "anchor": list(back), "connected_anchor": [0, 0, 0],
+         "spring": 25000, "damper": 3000, "max_distance": round(rope, 2)},
     ]
     dust = kit.node("Dust", (px, 0.2, pz), id="dust", active=False, components=[
         {"type": "ParticleSystem", "rate": 60, "lifetime": 1.2, "speed": 5, "spread": 80, "radius": 3, "size": 0.6,
@@ -173,7 +186,8 @@ def build(index):
     ])])
     root = kit.node("HeliMission%d" % (index + 1), active=False, components=[start], children=[
         heli, ghost, pickup, marker, load, dust, destination, camera,
-        *[checkpoint(i + 1, at) for i, at in enumerate(trip["checkpoints"])],
+        *[checkpoint(i + 1, at, (trip["checkpoints"] + [trip["destination"]])[i + 1])
+          for i, at in enumerate(trip["checkpoints"])],
         overlay(trip, index + 1),
     ])
     return root, kit.materials()

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/DrivingController.h"
@@ -30,6 +31,8 @@ constexpr double kLook = kLookEvery * kFrame;
 constexpr float kBelowTheWorld = -60;  // metres: no ground or sea bed lies this low
 constexpr double kFreeModeIdle = 20;   // seconds with no route in free mode after its missions
 constexpr double kPatience = 10;       // seconds a player waits for a button before giving up
+constexpr float kCruiseHeight = 16;    // metres over the ground (a hung load 9 m below clears it)
+constexpr float kFlightSpeed = 13;     // m/s
 
 // The names a player looks for, screen by screen, in the order they are tapped.
 const std::initializer_list<const char*> kGameplayButtons = {"Answer",     "Ok",   "OK",       "Start",
@@ -57,6 +60,15 @@ engine::SceneObject* tagged_child(const engine::SceneObject& o, std::string_view
         if (engine::SceneObject* found = tagged_child(*c, tag)) return found;
     }
     return nullptr;
+}
+
+void tagged_children(const engine::SceneObject& o, std::string_view tag,
+                     std::vector<engine::SceneObject*>& out) {
+    for (engine::SceneObject* c : o.children()) {
+        if (!c->active_in_hierarchy()) continue;
+        if (c->compare_tag(tag)) out.push_back(c);
+        tagged_children(*c, tag, out);
+    }
 }
 
 engine::SceneObject* shown_object(const engine::Ref<engine::SceneObject>& ref) {
@@ -99,18 +111,8 @@ Vec3 route_look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead
 // ---- the screen's buttons ----------------------------------------------------------------------
 
 ScreenButtons::ScreenButtons(const engine::Engine& engine) {
-    const ScreenRect screen{0, 0, kRefWidth, kRefHeight};
-    // Canvases are roots, or children of a plain root (a prefab's own canvas); the world's
-    // trees below them hold no screen elements.
-    for (const engine::SceneObject* root : engine.roots()) {
-        if (!root->active_self()) continue;
-        if (root->get_component<engine::RectLayout>()) {
-            walk(*root, screen, -1, false);
-            continue;
-        }
-        for (const engine::SceneObject* c : root->children())
-            if (c->active_self() && c->get_component<engine::RectLayout>()) walk(*c, screen, -1, false);
-    }
+    for (const engine::SceneObject* root : engine.roots())
+        if (root->active_self()) find_canvases(*root, 0);
     // The ad networks draw over the game: a full-screen ad or the consent form takes every press,
     // a banner the presses on it.
     namespace ads = platform::ads;
@@ -127,6 +129,18 @@ ScreenButtons::ScreenButtons(const engine::Engine& engine) {
         const float y = bottom ? kRefHeight - h : b.position == P::Center ? (kRefHeight - h) / 2 : 0;
         nodes_.push_back({nullptr, {x, y, w, h}, true, -1, nullptr});
     }
+}
+
+// Canvases are roots or lie up to two levels inside plain objects (a prefab's own canvas, a
+// mission's overlay inside a mode's prefab); the world's trees below hold no screen elements.
+void ScreenButtons::find_canvases(const engine::SceneObject& o, int depth) {
+    if (o.get_component<engine::RectLayout>()) {
+        walk(o, {0, 0, kRefWidth, kRefHeight}, -1, false);
+        return;
+    }
+    if (depth < 2)
+        for (const engine::SceneObject* c : o.children())
+            if (c->active_self()) find_canvases(*c, depth + 1);
 }
 
 // The window's layout: anchors and pivot count from the bottom left, sizes in reference pixels,
@@ -352,9 +366,12 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         outcome_ = LevelOutcome::Playing;
         want_next_ = false;
         stalled_ = reversing_ = free_idle_ = detour_ = no_progress_ = 0;
+        turning_ = 0;
         best_distance_ = 1e9f;
         routes_followed_ = 0;
         had_target_ = false;
+        lift_trim_ = 0;
+        rings_age_ = 0;
         const SaveData& save = SaveData::Instance();
         if (goal_.mode == 1) level_ = save.CurrentLevel;
         if (goal_.mode == 5) level_ = save.CurrentLevelShip;
@@ -394,11 +411,12 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     if (map)
         if (auto* line = map->object().get_component<engine::LineRenderer>()) route = line->positions;
 
-    find_controls(engine);
-    if (auto* walker = live(walker_)) {
-        // On foot the way leads to the objective when it is nearer than the truck; else to the
-        // truck, which is how a player on foot gets anywhere far.
-        engine::SceneObject* to = target;
+    find_controls();
+    vehicle_kit::CharacterController* walker = live(walker_);
+    // Where the player heads: the route's objective; on foot the truck's door when that is nearer
+    // (the truck is how a player on foot gets anywhere far).
+    engine::SceneObject* to = target;
+    if (walker)
         if (engine::SceneObject* truck = game->Activeplayer.get(); truck && truck->active_in_hierarchy()) {
             // The truck's door, where the enter button shows; the truck itself when it has none.
             engine::SceneObject* door = tagged_child(*truck, "TruckEnter");
@@ -407,20 +425,13 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
             if (!to || to == truck || flat_distance(at, door->position()) < flat_distance(at, to->position()))
                 to = door;
         }
-        set_step(std::string("walk to ") + (to ? to->name() : "nothing"));
-        if (to) walk_to(walker->object(), to->position());
-        if (walker->object().position().y < kBelowTheWorld)
-            stuck_ =
-                walker->object().name() + " fell out of the world at " + fmt(walker->object().position());
-        if (to) trace_ = "at " + fmt(walker->object().position()) + " to " + fmt(to->position());
-        return;
-    }
-    if (!target) {
+    if (!to) {
         set_step("wait");
         vehicle_.brake = 1;
-        // Free driving (mode 2, and mode 3 on its set-up) has no completion panel: it is done once the route
-        // has led through the missions and has nowhere more to lead.
-        if ((goal_.mode == 2 || goal_.mode == 3) && routes_followed_ > 0 &&
+        // Free driving (mode 2, and mode 3 on its set-up) and the walks of mode 4 have no completion
+        // panel: a run is done once the route has led through the missions and has nowhere more to
+        // lead.
+        if ((goal_.mode == 2 || goal_.mode == 3 || goal_.mode == 4) && routes_followed_ > 0 &&
             (free_idle_ += kLook) > kFreeModeIdle)
             outcome_ = LevelOutcome::Completed;
         had_target_ = false;
@@ -429,36 +440,66 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     free_idle_ = 0;
     if (!had_target_) ++routes_followed_;
     had_target_ = true;
+    if (walker) {
+        set_step("walk to " + to->name());
+        engine::SceneObject& character = walker->object();
+        Vec3 aim = to->position();
+        // Along the route line while it leads there (round buildings and fences), else straight.
+        if (route.size() >= 2 && flat_distance(route.back(), aim) < 3) {
+            float left = 0;
+            aim = route_look_ahead(route, character.position(), 2.5f, left);
+            if (left < 1) aim = to->position();
+        }
+        walk_to(character, aim, to->position());
+        if (character.position().y < kBelowTheWorld)
+            stuck_ = character.name() + " fell out of the world at " + fmt(character.position());
+        trace_ = "at " + fmt(character.position()) + " to " + fmt(to->position()) + " route " +
+                 std::to_string(route.size());
+        return;
+    }
     set_step("go to " + target->name());
     if (route.size() < 2) route = {Vec3{}, target->position()};
+    // The line ends on the mesh nearest the objective (a jetty, a farm gate); the last metres go
+    // by sight.
+    if (flat_distance(route.back(), target->position()) > 2) route.push_back(target->position());
     if (auto* heli = live(heli_)) {
-        fly_to(heli->object(), target->position(), kLook);
+        fly_to(heli->object(), *target);
     } else if (auto* boat = live(boat_)) {
         route.front() = boat->object().position();
         drive_along(boat->object(), boat->speed(), 45, 30, route, kLook);
     } else if (auto* truck = vehicle_kit::DrivingController::in_play()) {
-        if (route.size() == 2 && route.front() == Vec3{}) route.front() = truck->object().position();
+        const Vec3 at = truck->object().position();
+        if (route.size() == 2 && route.front() == Vec3{}) route.front() = at;
+        // Off the roads far from the objective (after a wide turn, say): back to the nearest road
+        // first, not across the fields.
+        Vec3 road;
+        if (flat_distance(at, target->position()) > 25 && !navigation::nearest_point(at, 3, road) &&
+            navigation::nearest_point(at, 40, road))
+            route = {at, road + (road - at).normalized() * 4.f};
         drive_along(truck->object(), truck->speed(), truck->top_speed, truck->max_steer_angle, route, kLook);
     }
 }
 
-// The walking character, helicopter and boat the scene has, looked up again now and then (they
-// come and go with the level's steps); the first live one of each kind.
-void Driver::find_controls(engine::Engine& engine) {
-    // Once a second, and in one pass over the live scene: the world is large.
-    if ((controls_age_ -= kLook) > 0) return;
-    controls_age_ = 1.0;
-    walker_ = {}, heli_ = {}, boat_ = {};
-    for (vehicle_kit::CraftController* c : engine.find_all<vehicle_kit::CraftController>()) {
-        if (!c->is_active_and_enabled()) continue;
-        if (auto* w = dynamic_cast<vehicle_kit::CharacterController*>(c); w && !walker_) walker_ = w;
-        if (auto* h = dynamic_cast<vehicle_kit::HelicopterController*>(c); h && !heli_) heli_ = h;
-        if (auto* b = dynamic_cast<vehicle_kit::BoatController*>(c); b && !boat_) boat_ = b;
-    }
+// The walking character, helicopter and boat in play (they come and go with the level's steps);
+// with the helicopter, the rings its mission shows around it, looked for once a second.
+void Driver::find_controls() {
+    using vehicle_kit::CraftController;
+    walker_ = CraftController::in_play<vehicle_kit::CharacterController>();
+    heli_ = CraftController::in_play<vehicle_kit::HelicopterController>();
+    boat_ = CraftController::in_play<vehicle_kit::BoatController>();
+    if ((rings_age_ -= kLook) > 0) return;
+    rings_age_ = 1.0;
+    rings_.clear();
+    const vehicle_kit::HelicopterController* heli = heli_.get();
+    const engine::SceneObject* mission = heli ? heli->object().parent() : nullptr;
+    if (!mission) return;
+    std::vector<engine::SceneObject*> found;
+    tagged_children(*mission, "chkpoint", found);
+    for (engine::SceneObject* ring : found) rings_.emplace_back(ring);
 }
 
-void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
-    const float distance = flat_distance(character.position(), target);
+void Driver::walk_to(engine::SceneObject& character, const Vec3& aim, const Vec3& goal) {
+    const float distance = flat_distance(character.position(), goal);
     if (detour_ > 0) {
         // Round what is in the way: a quarter turn, a few steps, then on towards the target.
         detour_ -= kLook;
@@ -466,7 +507,7 @@ void Driver::walk_to(engine::SceneObject& character, const Vec3& target) {
         walk_.turn = detour_ > 1.2 ? detour_side_ : 0;
         return;
     }
-    const float angle = flat_angle_to(character, target);
+    const float angle = flat_angle_to(character, aim);
     walk_.turn = std::clamp(angle * 2, -1.f, 1.f);
     walk_.forward = std::abs(angle) < 1.0f ? 1.f : 0.2f;
     if (distance < 0.8f) walk_.forward = 0;
@@ -512,6 +553,31 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
         vehicle_.steer = -reverse_steer_;
         return;
     }
+    // The way on lies behind: turn round in short legs, ahead on one lock and back on the other,
+    // each leg until the road's edge comes near (as on a narrow road) or a few seconds pass.
+    if (turning_ != 0 || (std::abs(angle) > 1.75f && std::abs(speed_kmh) < 15 && to_end > 10)) {
+        if (std::abs(angle) < 0.9f) {
+            turning_ = 0;
+        } else {
+            if (turning_ == 0) turning_ = 1, turn_leg_ = 0;
+            turn_leg_ += dt;
+            const Vec3 way =
+                Vec3{vehicle.forward().x, 0, vehicle.forward().z}.normalized() * (turning_ * 5.f);
+            Vec3 road;
+            const bool edge = turn_leg_ > 0.6 && !navigation::nearest_point(p + way, 1.5f, road);
+            if (turn_leg_ > 3.0 || edge) turning_ = -turning_, turn_leg_ = 0;
+            const float side = angle > 0 ? 1.f : -1.f;
+            if (turning_ > 0) {
+                vehicle_.throttle = 0.5f;
+                vehicle_.steer = side;
+            } else {
+                vehicle_.brake = 1;  // held at a stop, the brake drives backwards
+                vehicle_.steer = -side;
+            }
+            trace_ += turning_ > 0 ? "  turning round, ahead" : "  turning round, back";
+            return;
+        }
+    }
     vehicle_.steer = steer;
     if (to_end < 2.5f) {
         vehicle_.brake = 1;
@@ -533,25 +599,72 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     }
 }
 
-void Driver::fly_to(engine::SceneObject& craft, const Vec3& target, double dt) {
-    (void)dt;
+// The ground under and around the craft: the highest static surface a few metres to each side
+// (straight down the ray would meet the craft or its load).
+float Driver::ground_near(const Vec3& p) const {
+    float ground = kBelowTheWorld;
+    for (const Vec3 d : {Vec3{8, 0, 0}, Vec3{-8, 0, 0}, Vec3{0, 0, 8}, Vec3{0, 0, -8}}) {
+        physics::RaycastHit hit;
+        if (physics::raycast(p + d + Vec3{0, 300, 0}, {0, -1, 0}, 600, hit) && hit.collider &&
+            !hit.collider->attached_body())
+            ground = std::max(ground, hit.point.y);
+    }
+    return ground;
+}
+
+void Driver::fly_to(engine::SceneObject& craft, const engine::SceneObject& target) {
     const Vec3 p = craft.position();
     if (p.y < kBelowTheWorld) stuck_ = craft.name() + " fell out of the world at " + fmt(p);
     Vec3 v;
     if (auto* body = craft.get_component<physics::PhysicsBody>()) v = body->velocity();
-    const float d = flat_distance(p, target);
-    // Cruise high, come down over the objective.
-    trace_ = "at " + fmt(p) + " to " + fmt(target);
-    const float want_y = d > 25 ? std::max(p.y, target.y + 18) : target.y + 1.5f;
-    vehicle_.lift = std::clamp((want_y - p.y) * 0.25f - v.y * 0.4f, -1.f, 1.f);
-    const float angle = flat_angle_to(craft, target);
+    // The next ring on the way: the nearest one still shown as not passed that lies nearer the
+    // objective than the craft does.
+    Vec3 aim = target.position();
+    const float to_goal = flat_distance(p, aim);
+    const engine::SceneObject* ring = nullptr;
+    for (const engine::Ref<engine::SceneObject>& r : rings_) {
+        const engine::SceneObject* o = r.get();
+        const engine::SceneObject* unpassed = o ? o->child(0) : nullptr;
+        if (!unpassed || !unpassed->active_self() || flat_distance(o->position(), aim) >= to_goal) continue;
+        if (!ring || flat_distance(p, o->position()) < flat_distance(p, ring->position())) ring = o;
+    }
+    const float ground = ground_near(p);
+    const float cruise = std::max(ground, aim.y) + kCruiseHeight;
+    float want_y = cruise;
+    if (ring) {
+        aim = ring->position();
+        want_y = aim.y;  // through the middle
+    } else {
+        // Over the objective: down into its volume, the craft's top a few metres under the
+        // volume's top (so a hanging load stays off the ground).
+        float arrive_y = aim.y + 3;
+        if (const auto* box = target.get_component<physics::BoxCollider>())
+            arrive_y = target.transform_point(box->center).y + box->size.y * target.local_scale().y / 2 - 3;
+        const float d = flat_distance(p, aim);
+        want_y = d < 12 ? arrive_y : d < 35 ? arrive_y + (cruise - arrive_y) * (d - 12) / 23 : cruise;
+    }
+    const float d = flat_distance(p, aim);
+    trace_ = "at " + fmt(p) + " to " + fmt(aim) + (ring ? " (ring)" : "") + " height " +
+             std::to_string(int(want_y)) + " speed " + std::to_string(int(std::hypot(v.x, v.z)));
+    // Height: the collective, with a slow trim for the weight of a load.
+    const float climb = want_y - p.y;
+    lift_trim_ = std::clamp(lift_trim_ + climb * 0.004f, -0.3f, 0.4f);
+    vehicle_.lift = std::clamp(climb * 0.3f - v.y * 0.6f + lift_trim_, -1.f, 1.f);
+    // Heading: turn to the aim; forward speed by pitching, slower near the aim and while far
+    // below the height wanted (a load comes off the ground before the craft moves on).
+    const float angle = flat_angle_to(craft, aim);
     vehicle_.steer = std::clamp(angle * 1.5f, -1.f, 1.f);
-    const float ground_speed = std::hypot(v.x, v.z);
-    const float want_speed = std::min(25.f, d * 0.35f);
-    if (std::abs(angle) < 0.6f && ground_speed < want_speed)
-        vehicle_.throttle = std::clamp((want_speed - ground_speed) / 8, 0.f, 1.f);
-    else if (ground_speed > want_speed + 2)
-        vehicle_.brake = std::clamp((ground_speed - want_speed) / 8, 0.f, 1.f);
+    const Vec3 ahead = Vec3{craft.forward().x, 0, craft.forward().z}.normalized();
+    const float forward_speed = engine::dot(v, ahead);
+    float want_speed = std::min(kFlightSpeed, ring ? 8 + d * 0.3f : d * 0.35f);
+    if (climb > 4) want_speed *= std::clamp(1 - (climb - 4) / 6, 0.f, 1.f);
+    if (std::abs(angle) > 0.5f) want_speed = std::min(want_speed, 2.f);
+    if (forward_speed < want_speed)
+        vehicle_.throttle = std::clamp((want_speed - forward_speed) * 0.25f, 0.f, 1.f);
+    else if (forward_speed > want_speed + 1)
+        vehicle_.brake = std::clamp((forward_speed - want_speed) * 0.2f, 0.f, 1.f);
+    // On its side or upside down on the ground: no flying on from there.
+    if (craft.up().y < 0.3f && p.y < ground + 3) stuck_ = craft.name() + " crashed at " + fmt(p);
 }
 
 }  // namespace app

@@ -56,6 +56,7 @@ private:
         int handler;
         engine::Button* button;
     };
+    void find_canvases(const engine::SceneObject& o, int depth);
     void walk(const engine::SceneObject& o, ScreenRect parent, int handler, bool in_canvas);
     std::vector<Node> nodes_;  // in drawing order; banners last, with no object
     bool blocked_ = false;     // a full-screen ad or the consent form is up
@@ -124,16 +125,19 @@ private:
     bool tap(engine::Button* button);
     void set_step(const std::string& name);
 
-    void find_controls(engine::Engine& engine);
+    void find_controls();
     template <class T>
     static T* live(const engine::Ref<T>& ref) {
         T* c = ref.get();
         return c && c->is_active_and_enabled() ? c : nullptr;
     }
-    void walk_to(engine::SceneObject& character, const engine::Vec3& target);
+    // Walks towards `aim` (a point on the way) until `goal` is reached.
+    void walk_to(engine::SceneObject& character, const engine::Vec3& aim, const engine::Vec3& goal);
     void drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
                      const std::vector<engine::Vec3>& route, double dt);
-    void fly_to(engine::SceneObject& craft, const engine::Vec3& target, double dt);
+    // Flies to the objective through the rings shown on the way.
+    void fly_to(engine::SceneObject& craft, const engine::SceneObject& target);
+    float ground_near(const engine::Vec3& p) const;
 
     DriverGoal goal_;
     Tapper tap_;
@@ -153,7 +157,9 @@ private:
     double waiting_ = 0;  // seconds without a button to tap where one is expected
     double settle_ = 0;
     std::uint64_t frame_ = 0;
-    double controls_age_ = 0;
+    double rings_age_ = 0;
+    std::vector<engine::Ref<engine::SceneObject>> rings_;  // the helicopter mission's checkpoints
+    float lift_trim_ = 0;
     engine::Ref<vehicle_kit::CharacterController> walker_;
     engine::Ref<vehicle_kit::HelicopterController> heli_;
     engine::Ref<vehicle_kit::BoatController> boat_;
@@ -166,6 +172,9 @@ private:
     bool had_target_ = false;
     double free_idle_ = 0;
     float reverse_steer_ = 0;
+    // Turning round on a narrow road: +1 on the forward leg, -1 on the reverse one, 0 when not.
+    int turning_ = 0;
+    double turn_leg_ = 0;
     int stops_ = 0;
     // Going round an obstacle (walking or after backing up), and walking progress.
     double detour_ = 0, no_progress_ = 0;

@@ -58,6 +58,7 @@ void register_controller(engine::Registry& reg) {
         .field("LevelCareerMode", &G::LevelCareerMode)
         .field("LevelShipMode", &G::LevelShipMode)
         .field("LevelHelepedMode", &G::LevelHelepedMode)
+        .field("LevelWalkMode", &G::LevelWalkMode)
         .field("VehicleCameraRig", &G::VehicleCameraRig)
         .field("Activeplayer", &G::Activeplayer)
         .field("FreeModeMission", &G::FreeModeMission)

@@ -52,10 +52,16 @@ void HeliCopterControl::hang_load() {
         return;
     }
     joint->connected_body = body;
+    // A rope (a spring joint) lies slack and switched off until the pick-up ties it on; from then
+    // on it pulls the load after the helicopter.
+    if (dynamic_cast<physics::SpringJoint*>(joint)) {
+        joint->set_enabled(true);
+        return;
+    }
     // A solver joint is built once for its two ends: build it again for the new one, after the
     // next physics step has put the helicopter's body where the helicopter now stands (a joint
     // built against the old pose tears the load away).
-    if (joint->enabled() && !dynamic_cast<physics::SpringJoint*>(joint)) {
+    if (joint->enabled()) {
         joint->set_enabled(false);
         start_sequence(rejoin(joint));
     }

@@ -1,7 +1,10 @@
 #pragma once
-// The route from the player's vehicle to the current mission target, drawn as a line along the
-// navigation mesh (shown on the mini map). The level scripts point `target` at the next trigger
-// and clear it when the level ends; with no target the line keeps its last points.
+// The route from the player to the current mission target, drawn as a line along the navigation
+// mesh (shown on the mini map). It starts where the player is: the walking character, the
+// helicopter, the ship or the truck in play, else this object (which moves with the truck). Where no mesh
+// lies near the start the line runs straight to the target. The level scripts point `target` at
+// the next trigger and clear it when the level ends; with no target the line keeps its last
+// points.
 
 #include <vector>
 
@@ -31,7 +34,4 @@ public:
     void on_destroy() override;
     // One route update.
     void paths();
-
-    // How far off the roads the line still finds its way back to them (metres).
-    static constexpr float kRejoinRadius = 30;
 };

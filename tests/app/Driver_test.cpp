@@ -63,6 +63,12 @@ TEST(ScreenButtons, TapsOnlyWhatAPlayerCouldTap) {
         {"its own label and lock on top",
          [](auto& e, auto&, auto& b) { add_element(e, &b, "Lock")->template add_component<engine::Image>(); },
          true},
+        {"on a mission's own canvas, two levels inside a mode's objects",
+         [](auto& e, auto& c, auto&) {
+             engine::SceneObject* mission = e.create_object("Mission", e.create_object("Mode"));
+             c.set_parent(mission, false);
+         },
+         true},
         {"another button on top",
          [](auto& e, auto& c, auto&) {
              add_element(e, &c, "Other")->template add_component<engine::Button>();

@@ -157,6 +157,27 @@ TEST_F(LevelScriptsTest, CallInFreeModeSwapsTheCharacterButActivatesNoLevel) {
     EXPECT_TRUE(manager->goToTheTruck->active_self());
 }
 
+TEST_F(LevelScriptsTest, AfterTheCallTheRouteLeadsOnFootToTheTrucksDoor) {
+    build();
+    frames(1);
+    // Where the enter button shows: the object tagged "TruckEnter" somewhere below the truck.
+    SceneObject* door = make("DoorArea", make("Cab", truck));
+    door->set_tag("TruckEnter");
+    manager->player = truck;
+    manager->callDone();
+    EXPECT_EQ(route->target.get(), door);
+    // A truck without one: the truck itself.
+    engine().destroy(door);
+    frames(1);
+    manager->callDone();
+    EXPECT_EQ(route->target.get(), truck);
+    // No truck found: the route is left as it was.
+    manager->player = nullptr;
+    route->target = nullptr;
+    manager->callDone();
+    EXPECT_EQ(route->target.get(), nullptr);
+}
+
 TEST_F(LevelScriptsTest, TruckIdentityIsTheTruckEnabledLast) {
     SceneObject* a = make("A", nullptr, false);
     SceneObject* b = make("B", nullptr, false);

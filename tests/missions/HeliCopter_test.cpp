@@ -86,6 +86,36 @@ TEST_F(HeliCopterTest, PickUpSwapsTheHelicopterHangsTheLoadAndShowsThisLevelsDes
     SaveData::Instance().CurrentLevel = 0;
 }
 
+TEST_F(HeliCopterTest, ARopeLyingSlackAndOffUntilThePickUpThenCarriesTheLoad) {
+    engine::SceneObject* ground = make("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<physics::BoxCollider>()->size = {40, 1, 40};
+    auto* m = mission<HeliCopterControl>(1);
+    engine::SceneObject* load = m->ConfigCube.get();
+    engine().destroy(load->get_component<physics::FixedJoint>());
+    run(1);
+    // A rope from the top of the load to the helicopter's belly, 3 m long.
+    auto* rope = load->add_component<physics::SpringJoint>();
+    rope->set_enabled(false);
+    rope->anchor = {0, 0.5f, 0};
+    rope->spring = 2000;
+    rope->damper = 200;
+    rope->max_distance = 3;
+    run_for(1.5);
+    EXPECT_NEAR(load->position().y, 0.5f, 0.1f);  // free on the ground: it has fallen to it
+    m->on_trigger_enter(*tagged("JoinAnimal"));
+    EXPECT_TRUE(rope->enabled());
+    EXPECT_EQ(rope->connected_body.get(), m->HaliRigedBody.get());
+    for (int i = 0; i < 120; ++i) {
+        m->HaliRigedBody.get()->set_velocity({0, 3, 0});
+        run(1);
+    }
+    // Hanging below the helicopter on the stretched rope.
+    const Vec3 below = m->Hali.get()->position() - load->position();
+    EXPECT_NEAR(below.x, 0, 0.3f);
+    EXPECT_NEAR(below.y, 3.5f, 0.4f);
+}
+
 TEST_F(HeliCopterTest, ArrivalShowsTheTextThenThePanelOneSecondLater) {
     auto* m = mission<HeliCopterControl>(1);
     run(1);

@@ -8,6 +8,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/Craft.h"
 #include "scene/IkDriving.h"
 #include "scene/MapLine.h"
 #include "scene/SceneUtilities.h"
@@ -70,16 +71,12 @@ TEST_F(SceneUtilitiesTest, RouteLineShowsThePathOfEachFrameAndFreezesWithoutTarg
     goal->set_position({-10, 0, 12});
     frames(1);
     EXPECT_EQ(line->position_count(), 2u);  // a straight run: start and end
-    // Off the ground but near it, the line leads from the vehicle back onto it; far off, nothing.
+    // Just off the ground (a truck that ran onto the verge) the line starts where it meets it.
     o->set_position({-40, 0, 12});
     frames(1);
-    ASSERT_EQ(line->position_count(), 3u);
-    EXPECT_NEAR(line->positions[0].x, -40, 0.01f);
-    EXPECT_NEAR(line->positions[1].x, -29, 1.0f);
-    EXPECT_NEAR(line->positions[2].x, -10, 0.5f);
-    o->set_position({-40 - MapLine::kRejoinRadius, 0, 12});
-    frames(1);
-    EXPECT_EQ(line->position_count(), 0u);
+    ASSERT_EQ(line->position_count(), 2u);
+    EXPECT_NEAR(line->positions[0].x, -29, 1.0f);
+    EXPECT_NEAR(line->positions[1].x, -10, 0.5f);
     o->set_position({-10, 0, 0});
     goal->set_position({0, 10, 0});  // on top of the wall: no path, an empty line
     frames(1);
@@ -92,12 +89,48 @@ TEST_F(SceneUtilitiesTest, RouteLineShowsThePathOfEachFrameAndFreezesWithoutTarg
     EXPECT_EQ(line->position_count(), around.size());  // frozen as it was
 }
 
-TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationOrLineFindsNothingAndSaysSoOnce) {
+TEST_F(SceneUtilitiesTest, RouteLineStartsWhereThePlayerIsAndRunsStraightAwayFromTheMesh) {
+    engine::SceneObject* ground = make("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<physics::BoxCollider>()->size = {60, 1, 60};
+    ASSERT_TRUE(ground->add_component<navigation::NavMeshSurface>()->bake());
+    engine::SceneObject* o = make("Route");  // where the truck is
+    o->set_position({-10, 0, 0});
+    auto* line = o->add_component<engine::LineRenderer>();
+    o->add_component<MapLine>();
+    engine::SceneObject* goal = make("Goal");
+    goal->set_position({10, 0, 0});
+    MapLine::point_at(goal);
+    engine::SceneObject* walker = make("Character");
+    walker->set_position({0, 0, 20});
+    walker->add_component<vehicle_kit::CharacterController>();
+    engine::SceneObject* heli = make("Helicopter");
+    heli->set_position({0, 30, 0});
+    heli->add_component<vehicle_kit::HelicopterController>();
+    heli->set_active(false);
+
+    frames(1);  // on foot: from the character, along the mesh
+    ASSERT_GE(line->positions.size(), 2u);
+    EXPECT_NEAR(line->positions.front().z, 20, 0.5f);
+    walker->set_active(false);
+    heli->set_active(true);
+    frames(1);  // in the air, far above the mesh: straight from the helicopter to the target
+    ASSERT_EQ(line->positions.size(), 2u);
+    EXPECT_EQ(line->positions.front(), heli->position());
+    EXPECT_EQ(line->positions.back(), goal->position());
+    heli->set_active(false);
+    frames(1);  // none in play: from the line's own object
+    ASSERT_GE(line->positions.size(), 2u);
+    EXPECT_NEAR(line->positions.front().x, -10, 0.5f);
+}
+
+TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationRunsStraightAndWithoutALineSaysSoOnce) {
     engine::SceneObject* o = make("Route");
+    o->set_position({1, 0, 2});
     auto* map = o->add_component<MapLine>();
     map->target = make("Goal");
     frames(3);
-    EXPECT_TRUE(map->path.empty());
+    EXPECT_EQ(map->path, (std::vector<engine::Vec3>{{1, 0, 2}, {0, 0, 0}}));
     EXPECT_TRUE(engine::Console::instance().contains("MapLine.line is not set"));
     EXPECT_EQ(engine::Console::instance().size(), 1u);
 }

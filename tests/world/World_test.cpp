@@ -128,6 +128,37 @@ TEST_F(WorldTest, EveryNamedPlaceIsReachableAlongTheRoads) {
     EXPECT_TRUE(navigation::find_path(depot, {-84, 0, 92}).empty());
 }
 
+TEST_F(WorldTest, ShipsFindTheirWayRoundTheIslandsByTheSeaLanes) {
+    ASSERT_TRUE(load());
+    auto* lanes = engine_->find_path("World/SeaLanes")->get_component<navigation::NavMeshSurface>();
+    ASSERT_NE(lanes, nullptr);
+    ASSERT_TRUE(lanes->has_mesh());
+    // The sea crossings: from the ships' mooring west of the pier end to each island's jetty.
+    const Vec3 mooring{0, -0.5f, -112};
+    const Anchor jetties[] = {
+        {"Gull Island", -70, -140}, {"Pine Island", 150, -195}, {"Far Island", -230, -248}};
+    for (const Anchor& j : jetties) {
+        const std::vector<Vec3> p = navigation::find_path(mooring, {j.x, 0, j.z});
+        ASSERT_GE(p.size(), 2u) << j.name;
+        EXPECT_NEAR(p.front().x, mooring.x, 1.0f) << j.name;
+        // It ends in the water beside the jetty, not on the island or the jetty.
+        EXPECT_LT(std::hypot(p.back().x - j.x, p.back().z - j.z), 12.0f) << j.name;
+        // Every leg runs over water deep enough for a ship, clear of the island.
+        for (std::size_t i = 1; i < p.size(); ++i)
+            for (float t = 0; t <= 1; t += 0.05f) {
+                const Vec3 at = engine::lerp(p[i - 1], p[i], t);
+                EXPECT_LT(ground_at(at.x, at.z), -1.5f)
+                    << j.name << " leg " << i << " at " << at.x << " " << at.z;
+            }
+    }
+    // Past Pine Island to the east: the straight run would cross it, the route goes round.
+    const std::vector<Vec3> round = navigation::find_path({100, -0.5f, -235}, {200, 0, -235});
+    ASSERT_GE(round.size(), 3u);
+    // On land the roads still lead, and the sea's mesh never joins them.
+    const std::vector<Vec3> quay = navigation::find_path({12, 0, -40}, {-70, 0, -140});
+    EXPECT_TRUE(quay.empty());
+}
+
 TEST_F(WorldTest, FogSettingLastsAsLongAsTheWorld) {
     engine::RenderSettings::environment().fog_end = 400;
     ASSERT_TRUE(load());

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, H, Enter, Escape, Back, Tab, Shift, Count };
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, H, Enter, Escape, Back, Tab, Shift, Q, E, Count };
 
 // Gamepad axes in -1..1 (triggers 0..1); buttons as on a common pad.
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };

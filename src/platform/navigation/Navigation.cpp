@@ -156,8 +156,8 @@ void collect(Builder& b, const engine::SceneObject& o) {
         else if (const auto* hf = dynamic_cast<const physics::HeightfieldCollider*>(comp.get()))
             add_heightfield(b, *hf);
     }
-    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->current_mesh())
-        add_mesh(b, o, *f->current_mesh());
+    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->shared_mesh)
+        add_mesh(b, o, *f->shared_mesh);
     for (const engine::SceneObject* c : o.children()) collect(b, *c);
 }
 
@@ -344,14 +344,25 @@ void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
     std::filesystem::rename(tmp, path, ec);  // whole files only: a reader never sees half of one
 }
 
-std::vector<Vec3> path_on(const NavMeshData& d, const Vec3& from, const Vec3& to) {
-    const float ext[3] = {2, 4, 2};
-    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+// Where a point meets a mesh: the polygon under or nearest to it within a box around it, first a
+// tight one (standing on the mesh), then one a vehicle that has left the road by a few metres
+// still finds its way back from.
+constexpr float kOnMesh[3] = {2, 4, 2};
+constexpr float kNearMesh[3] = {12, 4, 12};
+
+bool nearest(const NavMeshData& d, const Vec3& p, const float* box, dtPolyRef& ref, float* at) {
+    const float q[3] = {p.x, p.y, p.z};
     dtQueryFilter filter;
-    dtPolyRef start = 0, end = 0;
-    float sa[3], sb[3];
-    if (dtStatusFailed(d.query->findNearestPoly(a, ext, &filter, &start, sa)) || !start) return {};
-    if (dtStatusFailed(d.query->findNearestPoly(b, ext, &filter, &end, sb)) || !end) return {};
+    ref = 0;
+    return dtStatusSucceed(d.query->findNearestPoly(q, box, &filter, &ref, at)) && ref;
+}
+
+// From the start polygon `start` at `sa` to the polygon nearest `to`.
+std::vector<Vec3> path_on(const NavMeshData& d, dtPolyRef start, float* sa, const Vec3& to) {
+    dtQueryFilter filter;
+    dtPolyRef end = 0;
+    float sb[3];
+    if (!nearest(d, to, kOnMesh, end, sb) && !nearest(d, to, kNearMesh, end, sb)) return {};
     dtPolyRef polys[kMaxPolys];
     int npolys = 0;
     const dtStatus st = d.query->findPath(start, end, sa, sb, &filter, polys, &npolys, kMaxPolys);
@@ -365,6 +376,16 @@ std::vector<Vec3> path_on(const NavMeshData& d, const Vec3& from, const Vec3& to
     out.reserve(std::size_t(ncorners));
     for (int i = 0; i < ncorners; ++i)
         out.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+    return out;
+}
+
+// The surfaces in play, baked when they need it.
+std::vector<NavMeshSurface*> baked_surfaces() {
+    std::vector<NavMeshSurface*> out;
+    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
+        if (s->needs_bake()) s->bake();
+        if (s->data()) out.push_back(s);
+    }
     return out;
 }
 
@@ -438,31 +459,40 @@ bool NavMeshSurface::bake() {
 }
 
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to) {
-    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
-        if (s->needs_bake()) s->bake();
-        if (!s->data()) continue;
-        std::vector<Vec3> p = path_on(*s->data(), from, to);
-        if (!p.empty()) return p;
-    }
+    const std::vector<NavMeshSurface*> in_play = baked_surfaces();
+    // A surface the start stands on comes before one it is only near (a ship beside the pier
+    // sails on the sea's mesh, not the pier's).
+    std::vector<bool> stands_on(in_play.size(), false);
+    for (const float* box : {kOnMesh, kNearMesh})
+        for (std::size_t i = 0; i < in_play.size(); ++i) {
+            const NavMeshData& d = *in_play[i]->data();
+            dtPolyRef start = 0;
+            float sa[3];
+            if (stands_on[i] || !nearest(d, from, box, start, sa)) continue;
+            stands_on[i] = true;
+            if (std::vector<Vec3> p = path_on(d, start, sa, to); !p.empty()) return p;
+        }
     return {};
 }
 
-bool nearest_point(const Vec3& at, float radius, Vec3& out) {
-    const float ext[3] = {radius, 8, radius};
-    const float a[3] = {at.x, at.y, at.z};
-    float best = -1;
-    for (NavMeshSurface* s : std::vector<NavMeshSurface*>(surfaces())) {
-        if (s->needs_bake()) s->bake();
-        if (!s->data()) continue;
-        dtQueryFilter filter;
+bool nearest_point(const Vec3& p, float reach, Vec3& out) {
+    const float box[3] = {reach, 4, reach};
+    bool found = false;
+    float best = 0;
+    for (NavMeshSurface* s : baked_surfaces()) {
         dtPolyRef ref = 0;
-        float p[3];
-        if (dtStatusFailed(s->data()->query->findNearestPoly(a, ext, &filter, &ref, p)) || !ref) continue;
-        const Vec3 found{p[0], p[1], p[2]};
-        const float d = (found - at).length();
-        if (best < 0 || d < best) best = d, out = found;
+        float at[3];
+        if (!nearest(*s->data(), p, box, ref, at)) continue;
+        const Vec3 q{at[0], at[1], at[2]};
+        const float d = (q - p).length();
+        if (!found || d < best) found = true, best = d, out = q;
     }
-    return best >= 0;
+    return found;
+}
+
+bool on_mesh(const Vec3& p) {
+    Vec3 at;
+    return nearest_point(p, kNearMesh[0], at);
 }
 
 void set_cache_dir(std::string dir) {

@@ -55,12 +55,14 @@ private:
 };
 
 // Corner points of the shortest path from `from` to `to` over the surfaces in play (the first
-// is `from` projected on the mesh, the last `to`'s). Empty when there is no mesh or no path.
+// is `from` projected on the mesh, the last `to`'s). An end off the mesh by up to 12 m joins it
+// at its nearest point. Empty when there is no mesh or no path.
 std::vector<Vec3> find_path(const Vec3& from, const Vec3& to);
-
-// The point of the surfaces in play nearest to `at` within `radius` metres across (and a few
-// metres up and down); false when none is that near.
-bool nearest_point(const Vec3& at, float radius, Vec3& out);
+// Whether a surface in play lies under the point or within 12 m of it (4 m up or down).
+bool on_mesh(const Vec3& p);
+// The nearest point of the surfaces in play within `reach` metres across (and 4 m up or down) of
+// `p`; false when there is none.
+bool nearest_point(const Vec3& p, float reach, Vec3& out);
 
 // The triangles a surface is built from, world space (for tests, tools and the bench).
 struct NavGeometry {

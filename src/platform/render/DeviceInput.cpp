@@ -35,6 +35,9 @@ void DeviceInput::poll(vehicle_kit::VehicleInput& vehicle, vehicle_kit::WalkInpu
     vehicle.steer = std::clamp(stronger(right - left, stick_x), -1.f, 1.f);
     vehicle.handbrake = Input::key(Key::Space) || Input::pad_button(PadButton::East);
     vehicle.horn = Input::key(Key::H) || Input::pad_button(PadButton::North);
+    // A helicopter's collective: E or the right shoulder climbs, Q or the left one descends.
+    vehicle.lift = (Input::key(Key::E) || Input::pad_button(PadButton::RightShoulder) ? 1.f : 0.f) -
+                   (Input::key(Key::Q) || Input::pad_button(PadButton::LeftShoulder) ? 1.f : 0.f);
     walk.forward = std::clamp(stronger(ahead - back, stick_y), -1.f, 1.f);
     walk.turn = std::clamp(stronger(right - left, stick_x), -1.f, 1.f);
 }

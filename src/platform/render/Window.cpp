@@ -65,6 +65,12 @@ bool key_of(SDL_Scancode sc, SDL_Keycode kc, Key& out) {
         case SDL_SCANCODE_RSHIFT:
             out = Key::Shift;
             return true;
+        case SDL_SCANCODE_Q:
+            out = Key::Q;
+            return true;
+        case SDL_SCANCODE_E:
+            out = Key::E;
+            return true;
         default:
             return false;
     }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr float kG = 9.81f;
 
+std::vector<CraftController*>& enabled_controllers() {
+    static std::vector<CraftController*> list;
+    return list;
+}
+
 WaterHeight& water() {
     static WaterHeight h;
     return h;
@@ -47,7 +52,9 @@ struct CraftStep : physics::StepListener {
 
 CraftController::CraftController() = default;
 CraftController::CraftController(const CraftController& other) : engine::Component(other) {}
-CraftController::~CraftController() = default;
+CraftController::~CraftController() {
+    std::erase(enabled_controllers(), this);
+}
 
 void CraftController::on_create() {
     physics::PhysicsWorld* world = physics::PhysicsWorld::get();
@@ -57,9 +64,22 @@ void CraftController::on_create() {
     world->add_listener(step_.get());
 }
 
+void CraftController::on_enable() {
+    enabled_controllers().push_back(this);
+}
+
+void CraftController::on_disable() {
+    std::erase(enabled_controllers(), this);
+}
+
 void CraftController::on_destroy() {
+    std::erase(enabled_controllers(), this);
     if (step_ && step_->world) step_->world->remove_listener(step_.get());
     step_.reset();
+}
+
+const std::vector<CraftController*>& CraftController::enabled_list() {
+    return enabled_controllers();
 }
 
 // ---- boat --------------------------------------------------------------------------------

@@ -32,7 +32,17 @@ public:
     CraftController(const CraftController& other);
     ~CraftController() override;
     void on_create() override;
+    void on_enable() override;
+    void on_disable() override;
     void on_destroy() override;
+
+    // The first enabled controller of type T whose object is active (the craft in play), or none.
+    template <class T>
+    static T* in_play() {
+        for (CraftController* c : enabled_list())
+            if (auto* t = dynamic_cast<T*>(c); t && c->object().active_in_hierarchy()) return t;
+        return nullptr;
+    }
 
 protected:
     friend struct CraftStep;
@@ -40,6 +50,7 @@ protected:
     virtual void step(double dt, physics::PhysicsBody& body) = 0;
 
 private:
+    static const std::vector<CraftController*>& enabled_list();
     std::unique_ptr<struct CraftStep> step_;
 };
 

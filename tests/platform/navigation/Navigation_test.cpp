@@ -78,6 +78,44 @@ TEST_F(NavigationTest, NoMeshOrNoPathGivesNoCorners) {
     EXPECT_TRUE(find_path({2, 0, 2}, {100, 0, 100}).empty());  // off the mesh
 }
 
+TEST_F(NavigationTest, EndsAFewMetresOffTheMeshJoinItAtTheNearestPoint) {
+    l_shape();
+    // A truck that has run off the road beside the strip: its route starts at the road's edge.
+    const std::vector<Vec3> from_field = find_path({2, 0, 12}, {18, 0, 18});
+    ASSERT_GE(from_field.size(), 2u);
+    EXPECT_NEAR(from_field.front().x, 2, 0.5f);
+    EXPECT_NEAR(from_field.front().z, 3.5f, 0.5f);  // the strip's edge, less the agent radius
+    EXPECT_NEAR(from_field.back().z, 18, 0.3f);
+    // A target beside the mesh is reached at the mesh's nearest point.
+    const std::vector<Vec3> to_field = find_path({2, 0, 2}, {26, 0, 18});
+    ASSERT_GE(to_field.size(), 2u);
+    EXPECT_NEAR(to_field.back().x, 19.5f, 0.5f);
+    // Far away, or well above it (a helicopter in flight), a point is off the mesh.
+    EXPECT_TRUE(on_mesh({2, 0, 12}));
+    EXPECT_FALSE(on_mesh({2, 0, 30}));
+    EXPECT_FALSE(on_mesh({2, 20, 2}));
+    EXPECT_TRUE(find_path({2, 0, 30}, {18, 0, 18}).empty());
+    EXPECT_TRUE(find_path({2, 20, 2}, {18, 0, 18}).empty());
+}
+
+TEST_F(NavigationTest, TheSurfaceTheStartStandsOnIsPreferredToOneItIsOnlyNear) {
+    // A quay and, apart from it, a strip of water lanes 8 m away along its side: from the lanes
+    // the route keeps to the lanes, though the quay lies within reach of the start as well.
+    SceneObject* quay = engine_.create_object("Quay");
+    slab(quay, 0, 40, 0, 6);
+    quay->add_component<NavMeshSurface>();
+    SceneObject* lanes = engine_.create_object("Lanes");
+    slab(lanes, 0, 40, 14, 24);
+    lanes->add_component<NavMeshSurface>();
+    engine_.tick(1.0 / 60);
+    const std::vector<Vec3> p = find_path({2, 0, 16}, {38, 0, 16});
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NEAR(p.front().z, 16, 0.3f);
+    EXPECT_NEAR(p.back().z, 16, 0.3f);
+    // On the quay, the quay.
+    EXPECT_NEAR(find_path({2, 0, 3}, {38, 0, 3}).front().z, 3, 0.3f);
+}
+
 TEST_F(NavigationTest, AMeshThatCannotBeBuiltIsReportedOnceAndGivesEmptyPaths) {
     const std::size_t from = Console::instance().size();
     SceneObject* empty = engine_.create_object("Nothing");

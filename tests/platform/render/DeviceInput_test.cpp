@@ -24,6 +24,9 @@ TEST(DeviceInput, KeysAndThePadDriveTheVehicleAndTheWalker) {
         {"arrows back and left", {Key::Down, Key::Left}, 0, 0, {0, 1, -1, false, false}, {-1, -1}},
         {"left and right cancel", {Key::A, Key::D}, 0, 0, {0, 0, 0, false, false}, {0, 0}},
         {"space and H", {Key::Space, Key::H}, 0, 0, {0, 0, 0, true, true}, {}},
+        {"E climbs", {Key::E}, 0, 0, {0, 0, 0, false, false, 1}, {}},
+        {"Q descends", {Key::Q}, 0, 0, {0, 0, 0, false, false, -1}, {}},
+        {"Q and E cancel", {Key::Q, Key::E}, 0, 0, {}, {}},
         {"half a trigger, stick left", {}, -0.5f, 0.5f, {0.5f, 0, -0.5f, false, false}, {0, -0.5f}},
     };
     render::DeviceInput devices;
