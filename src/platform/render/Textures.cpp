@@ -112,6 +112,8 @@ float icon_distance(std::string_view name, P p) {
     if (name == "arrows")
         return unite(polygon(p, {{-0.95f, 0}, {-0.2f, -0.6f}, {-0.2f, 0.6f}}),
                      polygon(p, {{0.95f, 0}, {0.2f, 0.6f}, {0.2f, -0.6f}}));
+    if (name == "arrow_left") return polygon(p, {{-0.75f, 0}, {0.45f, -0.7f}, {0.45f, 0.7f}});
+    if (name == "arrow_right") return polygon(p, {{0.75f, 0}, {-0.45f, 0.7f}, {-0.45f, -0.7f}});
     if (name == "tilt") {
         const P q = rotate(p, -0.35f);
         return unite(std::abs(box(q, 0, 0, 0.35f, 0.7f)) - 0.07f, circle(q, 0, -0.52f, 0.07f));

@@ -1,0 +1,71 @@
+// The gameplay scene's on-screen pedals and steering buttons, as the window holds them under a
+// finger (a Button's down and up events): each feeds the truck's input while held and lets go
+// when released.
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/App.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/UI.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/vehicle_kit/OnScreenControls.h"
+#include "progress/SaveData.h"
+#include "selection/Level_Selections.h"
+
+namespace {
+
+TEST(GameplayControls, PedalsAndSteeringButtonsDriveWhileHeld) {
+    app::register_all_types();
+    engine::Console::instance().set_echo(false);
+    engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+    engine::Prefs::set_int("Mode", 1);
+    SaveData::Instance().ModeID(1);
+    SaveData::Instance().CurrentLevel = 0;
+    Level_Selections::ModeID = 1;
+    navigation::set_cache_dir("");
+    engine::Engine e(HH_ASSETS_DIR);
+    e.load_scene("Gameplay");
+    e.tick(1.0 / 60);
+    ASSERT_EQ(e.scene_name(), "Gameplay");
+    engine::SceneObject* controls_object = e.object_by_id("driving_controls");
+    ASSERT_NE(controls_object, nullptr);
+    controls_object->set_active(true);
+    e.tick(1.0 / 60);
+    auto* controls = controls_object->get_component<vehicle_kit::OnScreenControls>();
+    ASSERT_NE(controls, nullptr);
+    auto input = [&] {
+        vehicle_kit::VehicleInput v;
+        vehicle_kit::WalkInput w;
+        controls->poll(v, w);
+        return v;
+    };
+
+    struct Case {
+        const char* id;
+        float vehicle_kit::VehicleInput::*field;
+        float held;
+    };
+    const Case cases[] = {
+        {"gas", &vehicle_kit::VehicleInput::throttle, 1},
+        {"brake", &vehicle_kit::VehicleInput::brake, 1},
+        {"steer_left", &vehicle_kit::VehicleInput::steer, -1},
+        {"steer_right", &vehicle_kit::VehicleInput::steer, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        engine::SceneObject* o = e.object_by_id(c.id);
+        ASSERT_NE(o, nullptr);
+        auto* button = o->get_component<engine::Button>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(input().*c.field, 0);
+        button->on_down.invoke();
+        EXPECT_EQ(input().*c.field, c.held);
+        button->on_up.invoke();
+        EXPECT_EQ(input().*c.field, 0);
+    }
+}
+
+}  // namespace
