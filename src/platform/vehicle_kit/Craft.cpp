@@ -19,6 +19,11 @@ WaterHeight& water() {
     return h;
 }
 
+std::vector<CraftController*>& created_crafts() {
+    static std::vector<CraftController*> list;
+    return list;
+}
+
 float clampf(float v, float lo, float hi) {
     return std::max(lo, std::min(hi, v));
 }
@@ -47,9 +52,17 @@ struct CraftStep : physics::StepListener {
 
 CraftController::CraftController() = default;
 CraftController::CraftController(const CraftController& other) : engine::Component(other) {}
-CraftController::~CraftController() = default;
+CraftController::~CraftController() {
+    std::erase(created_crafts(), this);
+}
+
+const std::vector<CraftController*>& CraftController::created() {
+    return created_crafts();
+}
 
 void CraftController::on_create() {
+    if (std::find(created_crafts().begin(), created_crafts().end(), this) == created_crafts().end())
+        created_crafts().push_back(this);
     physics::PhysicsWorld* world = physics::PhysicsWorld::get();
     if (!world) return;
     step_ = std::make_unique<CraftStep>(*this);
@@ -58,6 +71,7 @@ void CraftController::on_create() {
 }
 
 void CraftController::on_destroy() {
+    std::erase(created_crafts(), this);
     if (step_ && step_->world) step_->world->remove_listener(step_.get());
     step_.reset();
 }

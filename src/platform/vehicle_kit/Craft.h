@@ -34,6 +34,10 @@ public:
     void on_create() override;
     void on_destroy() override;
 
+    // Every craft created (its object has been active) and not yet destroyed, in creation order:
+    // what finds the crafts in play without a walk over the whole scene.
+    static const std::vector<CraftController*>& created();
+
 protected:
     friend struct CraftStep;
     // Applied before each fixed step with the input of the step (zero while disabled).
