@@ -394,7 +394,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     if (map)
         if (auto* line = map->object().get_component<engine::LineRenderer>()) route = line->positions;
 
-    find_controls(engine);
+    find_controls();
     if (auto* walker = live(walker_)) {
         // On foot the way leads to the objective when it is nearer than the truck; else to the
         // truck, which is how a player on foot gets anywhere far.
@@ -442,48 +442,20 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     }
 }
 
-namespace {
-
-// Where a component stands in the scene's order (pre-order from the first root; an object's own
-// components before its children's), compared as a sequence: for picking the first of several.
-std::vector<std::size_t> tree_place(const engine::Engine& engine, const engine::Component& c) {
-    std::vector<std::size_t> place;
-    const auto& comps = c.object().components();
-    for (std::size_t i = 0; i < comps.size(); ++i)
-        if (comps[i].get() == &c) place.push_back(i);
-    place.push_back(0);  // below every child's number: the object itself comes first
-    const engine::SceneObject* o = &c.object();
-    for (; o->parent(); o = o->parent()) {
-        const auto& siblings = o->parent()->children();
-        place.push_back(1 + std::size_t(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
-    }
-    const auto& roots = engine.roots();
-    place.push_back(std::size_t(std::find(roots.begin(), roots.end(), o) - roots.begin()));
-    std::reverse(place.begin(), place.end());
-    return place;
-}
-
-}  // namespace
-
 // The walking character, helicopter and boat the scene has, looked up again now and then (they
 // come and go with the level's steps); the first live one of each kind in the scene's order.
-void Driver::find_controls(engine::Engine& engine) {
+void Driver::find_controls() {
     if ((controls_age_ -= kLook) > 0) return;
     controls_age_ = 1.0;
     walker_ = {}, heli_ = {}, boat_ = {};
-    std::vector<std::size_t> walker_at, heli_at, boat_at;
-    auto first = [&](auto* craft, auto& ref, std::vector<std::size_t>& at) {
-        if (!craft) return;
-        std::vector<std::size_t> place = tree_place(engine, *craft);
-        if (ref.get() && at < place) return;
-        ref = craft;
-        at = std::move(place);
+    auto first = [](auto* craft, auto& ref) {
+        if (craft && (!ref.get() || engine::comes_before(*craft, *ref.get()))) ref = craft;
     };
     for (vehicle_kit::CraftController* c : vehicle_kit::CraftController::created()) {
         if (c->destroying() || !c->is_active_and_enabled()) continue;
-        first(dynamic_cast<vehicle_kit::CharacterController*>(c), walker_, walker_at);
-        first(dynamic_cast<vehicle_kit::HelicopterController*>(c), heli_, heli_at);
-        first(dynamic_cast<vehicle_kit::BoatController*>(c), boat_, boat_at);
+        first(dynamic_cast<vehicle_kit::CharacterController*>(c), walker_);
+        first(dynamic_cast<vehicle_kit::HelicopterController*>(c), heli_);
+        first(dynamic_cast<vehicle_kit::BoatController*>(c), boat_);
     }
 }
 

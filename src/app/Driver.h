@@ -124,7 +124,7 @@ private:
     bool tap(engine::Button* button);
     void set_step(const std::string& name);
 
-    void find_controls(engine::Engine& engine);
+    void find_controls();
     template <class T>
     static T* live(const engine::Ref<T>& ref) {
         T* c = ref.get();
