@@ -60,6 +60,9 @@ public:
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 transform_point(const Vec3& local) const;
+    // World position and rotation at once, one step per ancestor (position() alone asks each
+    // ancestor again for its own); the same values as position() and rotation().
+    void world_pose(Vec3& position, Quat& rotation) const;
     void look_at(const Vec3& world_target);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

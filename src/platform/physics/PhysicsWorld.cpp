@@ -158,7 +158,10 @@ void remove_static_world(btCollisionWorld& world, btCollisionObject& o) {
 }  // namespace
 
 btTransform world_pose(const engine::SceneObject& object) {
-    return btTransform(to_bt(object.rotation()), to_bt(object.position()));
+    Vec3 p;
+    Quat q;
+    object.world_pose(p, q);
+    return btTransform(to_bt(q), to_bt(p));
 }
 
 Vec3 world_scale(const engine::SceneObject& object) {
