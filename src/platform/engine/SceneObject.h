@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -112,10 +114,22 @@ private:
     SlotId slot_;
 };
 
+namespace detail {
+// A component as a T, or nullptr: for a final T its exact type decides (a comparison of type
+// identities), otherwise dynamic_cast walks the class hierarchy.
+template <class T>
+T* component_cast(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::get_component() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) return t;
+        if (auto* t = detail::component_cast<T>(c.get()); t && !c->destroying()) return t;
     return nullptr;
 }
 
@@ -123,7 +137,7 @@ template <class T>
 std::vector<T*> SceneObject::get_components() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) out.push_back(t);
+        if (auto* t = detail::component_cast<T>(c.get()); t && !c->destroying()) out.push_back(t);
     return out;
 }
 
