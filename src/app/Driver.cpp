@@ -99,6 +99,9 @@ Vec3 route_look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead
 // ---- the screen's buttons ----------------------------------------------------------------------
 
 ScreenButtons::ScreenButtons(const engine::Engine& engine) {
+    // Room for as many elements as the last screen had: a look is made every other frame.
+    static std::size_t last_size = 64;
+    nodes_.reserve(last_size);
     const ScreenRect screen{0, 0, kRefWidth, kRefHeight};
     // Canvases are roots, or children of a plain root (a prefab's own canvas); the world's
     // trees below them hold no screen elements.
@@ -127,6 +130,7 @@ ScreenButtons::ScreenButtons(const engine::Engine& engine) {
         const float y = bottom ? kRefHeight - h : b.position == P::Center ? (kRefHeight - h) / 2 : 0;
         nodes_.push_back({nullptr, {x, y, w, h}, true, -1, nullptr});
     }
+    last_size = std::max(last_size, nodes_.size());
 }
 
 // The window's layout: anchors and pivot count from the bottom left, sizes in reference pixels,
@@ -412,7 +416,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         if (walker->object().position().y < kBelowTheWorld)
             stuck_ =
                 walker->object().name() + " fell out of the world at " + fmt(walker->object().position());
-        if (to) trace_ = "at " + fmt(walker->object().position()) + " to " + fmt(to->position());
+        if (to) trace_ = {true, false, walker->object().position(), to->position()};
         return;
     }
     if (!target) {
@@ -444,6 +448,13 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
 
 // The walking character, helicopter and boat the scene has, looked up again now and then (they
 // come and go with the level's steps); the first live one of each kind in the scene's order.
+std::string Driver::trace() const {
+    if (!trace_.set) return "";
+    if (!trace_.driving) return "at " + fmt(trace_.at) + " to " + fmt(trace_.to);
+    return "at " + fmt(trace_.at) + " aim " + fmt(trace_.to) + " left " + std::to_string(trace_.left) +
+           " m  " + std::to_string(trace_.speed) + "/" + std::to_string(trace_.want) + " km/h";
+}
+
 void Driver::find_controls() {
     if ((controls_age_ -= kLook) > 0) return;
     controls_age_ = 1.0;
@@ -498,8 +509,7 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     want *= 1 - 0.6f * std::min(1.f, std::abs(angle) / 1.2f);
     const float steer = std::clamp(angle / (max_steer_deg * kPi / 180), -1.f, 1.f);
 
-    trace_ = "at " + fmt(p) + " aim " + fmt(aim) + " left " + std::to_string(int(to_end)) + " m  " +
-             std::to_string(int(speed_kmh)) + "/" + std::to_string(int(want)) + " km/h";
+    trace_ = {true, true, p, aim, int(to_end), int(speed_kmh), int(want)};
     if (reversing_ > 0) {
         reversing_ -= dt;
         vehicle_.brake = 1;  // held at a stop, the brake drives backwards
@@ -543,7 +553,7 @@ void Driver::fly_to(engine::SceneObject& craft, const Vec3& target, double dt) {
     if (auto* body = craft.get_component<physics::PhysicsBody>()) v = body->velocity();
     const float d = flat_distance(p, target);
     // Cruise high, come down over the objective.
-    trace_ = "at " + fmt(p) + " to " + fmt(target);
+    trace_ = {true, false, p, target};
     const float want_y = d > 25 ? std::max(p.y, target.y + 18) : target.y + 1.5f;
     vehicle_.lift = std::clamp((want_y - p.y) * 0.25f - v.y * 0.4f, -1.f, 1.f);
     const float angle = flat_angle_to(craft, target);

@@ -108,8 +108,8 @@ public:
     int offered_levels() const { return offered_levels_; }
     // The name of the last button tapped, for progress lines.
     const std::string& last_tap() const { return last_tap_; }
-    // Where the player is and where it heads, for --trace.
-    const std::string& trace() const { return trace_; }
+    // Where the player is and where it heads, for --trace (put into words only when asked).
+    std::string trace() const;
     // A button the player would tap that something covers ("" when none).
     const std::string& covered() const { return covered_; }
     // Why the driver cannot go on (a locked level, a mode with no button), "" while it can.
@@ -147,7 +147,11 @@ private:
     int offered_levels_ = 0;
     std::string last_tap_;
     std::string stuck_;
-    std::string trace_;
+    struct Trace {
+        bool set = false, driving = false;
+        engine::Vec3 at, to;                // on foot and flying: where to; driving: the point aimed at
+        int left = 0, speed = 0, want = 0;  // driving: metres left, km/h now and wanted
+    } trace_;
     std::string covered_;
     bool mode_locked_ = false;
     double waiting_ = 0;  // seconds without a button to tap where one is expected
