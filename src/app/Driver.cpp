@@ -111,6 +111,9 @@ Vec3 route_look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead
 // ---- the screen's buttons ----------------------------------------------------------------------
 
 ScreenButtons::ScreenButtons(const engine::Engine& engine) {
+    // Room for as many elements as the last screen had: a look is made every other frame.
+    static std::size_t last_size = 64;
+    nodes_.reserve(last_size);
     for (const engine::SceneObject* root : engine.roots())
         if (root->active_self()) find_canvases(*root, 0);
     // The ad networks draw over the game: a full-screen ad or the consent form takes every press,
@@ -129,6 +132,7 @@ ScreenButtons::ScreenButtons(const engine::Engine& engine) {
         const float y = bottom ? kRefHeight - h : b.position == P::Center ? (kRefHeight - h) / 2 : 0;
         nodes_.push_back({nullptr, {x, y, w, h}, true, -1, nullptr});
     }
+    last_size = std::max(last_size, nodes_.size());
 }
 
 // Canvases are roots or lie up to two levels inside plain objects (a prefab's own canvas, a

@@ -15,8 +15,12 @@ namespace kit {
 
 // The object of the scene's driving controller (enabled or not) on an active object, or nullptr.
 inline engine::SceneObject* driving_vehicle() {
-    auto* c = engine::find_first<vehicle_kit::DrivingController>();
-    return c ? &c->object() : nullptr;
+    vehicle_kit::DrivingController* first = nullptr;
+    for (vehicle_kit::DrivingController* c : vehicle_kit::DrivingController::created())
+        if (!c->destroying() && c->object().active_in_hierarchy() &&
+            (!first || engine::comes_before(*c, *first)))
+            first = c;
+    return first ? &first->object() : nullptr;
 }
 
 // Switches the driving controller on `vehicle`; false when it has none.

@@ -246,4 +246,33 @@ double game_time() {
     return Engine::current() ? Engine::current()->time() : 0;
 }
 
+namespace {
+// A component's place as a sequence compared in order: its root's index, then each object's
+// index among its siblings (counted from 1), then 0 and the component's index on its object,
+// so that an object's own components come before anything below it.
+std::vector<std::size_t> tree_place(const Component& c) {
+    std::vector<std::size_t> place;
+    const auto& comps = c.object().components();
+    place.push_back(
+        std::size_t(std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; }) -
+                    comps.begin()));
+    place.push_back(0);
+    const SceneObject* o = &c.object();
+    for (; o->parent(); o = o->parent()) {
+        const auto& siblings = o->parent()->children();
+        place.push_back(1 + std::size_t(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    }
+    const Engine* e = Engine::current();
+    const std::vector<SceneObject*> none;
+    const auto& roots = e ? e->roots() : none;
+    place.push_back(std::size_t(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+}  // namespace
+
+bool comes_before(const Component& a, const Component& b) {
+    return &a != &b && tree_place(a) < tree_place(b);
+}
+
 }  // namespace engine

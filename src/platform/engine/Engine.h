@@ -294,6 +294,10 @@ double time_scale();
 void set_time_scale(double scale);
 double delta_time();
 double game_time();
+// Whether component `a` comes before `b` in the order the scene's searches (find_first,
+// get_components_in_children) meet them: roots in order, an object's own components before its
+// children's. One outside the current engine's roots comes after those inside.
+bool comes_before(const Component& a, const Component& b);
 
 // "One per run": the first component of a type to claim `instance` becomes it and, with
 // `keep_across_loads`, its root object survives scene loads; a later copy destroys its own

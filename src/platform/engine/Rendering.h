@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     std::shared_ptr<Mesh> shared_mesh;
     // This filter's own copy, made on first use, so edits touch no other object.
@@ -48,7 +48,7 @@ private:
     bool own_all_ = false;
 };
 
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
 public:
     std::vector<Vec3> positions;
     float width = 0.5f;

@@ -66,6 +66,22 @@ Vec3 SceneObject::position() const {
     return parent_->transform_point(local_position_);
 }
 
+void SceneObject::world_pose(Vec3& position, Quat& rotation) const {
+    if (!parent_) {
+        position = local_position_;
+        rotation = local_rotation_;
+        return;
+    }
+    // What transform_point and rotation() compute, in the same order, from the parent's pose.
+    Vec3 p;
+    Quat r;
+    parent_->world_pose(p, r);
+    const Vec3& s = parent_->local_scale_;
+    const Vec3 scaled{local_position_.x * s.x, local_position_.y * s.y, local_position_.z * s.z};
+    position = p + r * scaled;
+    rotation = r * local_rotation_;
+}
+
 void SceneObject::set_position(const Vec3& world) {
     if (!parent_) {
         local_position_ = world;
@@ -86,7 +102,10 @@ void SceneObject::set_rotation(const Quat& world) {
 
 Vec3 SceneObject::transform_point(const Vec3& local) const {
     const Vec3 scaled{local.x * local_scale_.x, local.y * local_scale_.y, local.z * local_scale_.z};
-    return position() + rotation() * scaled;
+    Vec3 p;
+    Quat r;
+    world_pose(p, r);
+    return p + r * scaled;
 }
 
 void SceneObject::look_at(const Vec3& target) {

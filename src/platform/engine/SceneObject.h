@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -61,6 +63,9 @@ public:
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 transform_point(const Vec3& local) const;
+    // World position and rotation at once, one step per ancestor (position() alone asks each
+    // ancestor again for its own); the same values as position() and rotation().
+    void world_pose(Vec3& position, Quat& rotation) const;
     void look_at(const Vec3& world_target);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -114,10 +119,22 @@ private:
     SlotId slot_;
 };
 
+namespace detail {
+// A component as a T, or nullptr: for a final T its exact type decides (a comparison of type
+// identities), otherwise dynamic_cast walks the class hierarchy.
+template <class T>
+T* component_cast(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::get_component() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) return t;
+        if (auto* t = detail::component_cast<T>(c.get()); t && !c->destroying()) return t;
     return nullptr;
 }
 
@@ -125,7 +142,7 @@ template <class T>
 std::vector<T*> SceneObject::get_components() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) out.push_back(t);
+        if (auto* t = detail::component_cast<T>(c.get()); t && !c->destroying()) out.push_back(t);
     return out;
 }
 

@@ -34,7 +34,7 @@ inline constexpr EnumNames<TextAnchor, 9> kTextAnchorNames{{{"UpperLeft", TextAn
                                                             {"LowerRight", TextAnchor::LowerRight}}};
 
 // Text in DejaVu Sans; titles (40 px and up) and labels on a button or its child are drawn bold.
-class TextLabel : public Component {
+class TextLabel final : public Component {
 public:
     std::string text;
     Color color;
@@ -55,7 +55,7 @@ inline constexpr EnumNames<FillMethod, 5> kFillMethodNames{{{"Auto", FillMethod:
                                                             {"Vertical", FillMethod::Vertical},
                                                             {"Radial360", FillMethod::Radial360}}};
 
-class Image : public Component {
+class Image final : public Component {
 public:
     float fill_amount() const { return fill_amount_; }
     // Kept within 0..1.
@@ -72,7 +72,7 @@ private:
     float fill_amount_ = 1;
 };
 
-class Slider : public Component {
+class Slider final : public Component {
 public:
     float value() const { return value_; }
     // Kept within min_value..max_value; raises on_value_changed when the value changes.
@@ -93,7 +93,7 @@ private:
 };
 
 // The window tints the Image on the same object by the state's colour (multiplied).
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     Event on_click;
@@ -120,7 +120,7 @@ private:
 // 1280x720 reference. Where the anchors differ on an axis, size is added to the anchored span
 // (0 = exactly the span). A root object with a RectLayout is a canvas covering the window; an
 // object without one takes its parent's rectangle.
-class RectLayout : public Component {
+class RectLayout final : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};

@@ -45,7 +45,7 @@ enum class ForceMode {
     Acceleration,    // m/s², over the step, ignores mass
 };
 
-class PhysicsBody : public engine::Component {
+class PhysicsBody final : public engine::Component {
 public:
     float mass = 1;  // kg
     float drag = 0;  // 1/s: v <- v / (1 + drag·dt) each step

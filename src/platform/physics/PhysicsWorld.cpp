@@ -135,26 +135,33 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
     return h;
 }
 
-// The static world (most of a level's colliders) never moves once built, so a step leaves its
-// bounds as they were added; everything else is refreshed as Bullet does it.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            const bool static_world = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
-                                      o->isStaticObject() && !o->isKinematicObject();
-            if (static_world) continue;
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
-        }
+// The static world (most of a level's colliders) never moves once built. It stands in the
+// broadphase only, outside the world's list of objects, so that the walks a step makes over that
+// list (bounds, islands, activation, kinematic state) meet only what can move; rays, contact
+// tests and pairs go through the broadphase and meet it as before. These two do what
+// addCollisionObject and removeCollisionObject do, less the list.
+void add_static_world(btCollisionWorld& world, btCollisionObject& o, int group, int mask) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(world.getBroadphase()->createProxy(lo, hi, o.getCollisionShape()->getShapeType(),
+                                                             &o, group, mask, world.getDispatcher()));
+}
+
+void remove_static_world(btCollisionWorld& world, btCollisionObject& o) {
+    if (btBroadphaseProxy* bp = o.getBroadphaseHandle()) {
+        world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, world.getDispatcher());
+        world.getBroadphase()->destroyProxy(bp, world.getDispatcher());
+        o.setBroadphaseHandle(nullptr);
     }
-};
+}
 
 }  // namespace
 
 btTransform world_pose(const engine::SceneObject& object) {
-    return btTransform(to_bt(object.rotation()), to_bt(object.position()));
+    Vec3 p;
+    Quat q;
+    object.world_pose(p, q);
+    return btTransform(to_bt(q), to_bt(p));
 }
 
 Vec3 world_scale(const engine::SceneObject& object) {
@@ -173,8 +180,8 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                             config_.get())) {
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())) {
     world_->setGravity(btVector3(0, kGravity, 0));
     // Sleeping bodies keep their bounds until something wakes them.
     world_->setForceUpdateAllAabbs(false);
@@ -285,13 +292,17 @@ void PhysicsWorld::forget_pairs(const Collider& c) {
 void PhysicsWorld::unbuild_collider(ColliderState& s) {
     if (s.object) {
         standalone_triggers_.erase(key_of(s.owner->slot_id()));
-        world_->removeCollisionObject(s.object.get());
+        if (s.static_world)
+            remove_static_world(*world_, *s.object);
+        else
+            world_->removeCollisionObject(s.object.get());
         // Bodies resting on it would sleep on in the air.
         for (auto& [k, b] : bodies_)
             if (b->body) b->body->activate(true);
     }
     if (s.body) s.body->dirty = true;
     s.object.reset();
+    s.static_world = false;
     s.shape.reset();
     s.triangles.reset();
     s.vertex_data.clear();
@@ -347,9 +358,13 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     }
     s.object->setCollisionFlags(flags);
-    world_->addCollisionObject(s.object.get(), group, mask);
+    s.static_world = !c.is_trigger;
+    if (s.static_world)
+        add_static_world(*world_, *s.object, group, mask);
+    else
+        world_->addCollisionObject(s.object.get(), group, mask);
     if (c.is_trigger) standalone_triggers_[key_of(c.slot_id())] = &s;
-    // The bounds a step would give it (with the contact margin), once: steps skip the static world.
+    // The bounds a step would give it (with the contact margin), once: steps do not see the static world.
     world_->updateSingleAabb(s.object.get());
 }
 

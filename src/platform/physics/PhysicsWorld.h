@@ -53,6 +53,7 @@ struct ColliderState {
     std::vector<int> index_data;
     std::vector<float> height_data;
     bool built = false;
+    bool static_world = false;  // `object` is in the broadphase only, not in the world's list
 };
 
 struct JointState {

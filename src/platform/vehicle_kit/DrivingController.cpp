@@ -27,6 +27,11 @@ std::vector<DrivingController*>& enabled_controllers() {
     return list;
 }
 
+std::vector<DrivingController*>& created_controllers() {
+    static std::vector<DrivingController*> list;
+    return list;
+}
+
 // Wheel rays hit static and moving colliders alike, but never the chassis itself or a trigger.
 class WheelRays : public btVehicleRaycaster {
 public:
@@ -233,6 +238,11 @@ DrivingController::DrivingController(const DrivingController& other)
       max_rpm(other.max_rpm) {}
 DrivingController::~DrivingController() {
     std::erase(enabled_controllers(), this);
+    std::erase(created_controllers(), this);
+}
+
+const std::vector<DrivingController*>& DrivingController::created() {
+    return created_controllers();
 }
 
 DrivingController* DrivingController::in_play() {
@@ -254,6 +264,9 @@ std::size_t DrivingController::wheel_count() const {
 }
 
 void DrivingController::on_create() {
+    if (std::find(created_controllers().begin(), created_controllers().end(), this) ==
+        created_controllers().end())
+        created_controllers().push_back(this);
     physics::PhysicsWorld* world = physics::PhysicsWorld::get();
     if (!world) return;
     rig_ = std::make_unique<Rig>(*this);
@@ -292,6 +305,7 @@ void DrivingController::on_late_update() {
 
 void DrivingController::on_destroy() {
     std::erase(enabled_controllers(), this);
+    std::erase(created_controllers(), this);
     if (rig_ && rig_->world) rig_->world->remove_listener(rig_.get());
     rig_.reset();
 }

@@ -54,6 +54,9 @@ public:
 
     // The controller of the vehicle in play: the first enabled one whose object is active.
     static DrivingController* in_play();
+    // Every controller created (its object has been active) and not yet destroyed, enabled or
+    // not, in creation order.
+    static const std::vector<DrivingController*>& created();
 
     float speed() const;                                // km/h, signed: negative when rolling backwards
     float engine_rpm() const;                           // for the engine sound and the HUD

@@ -294,6 +294,46 @@ TEST_F(EngineTest, LookupsSeeOnlyActiveObjectsExceptByPath) {
     EXPECT_EQ(engine_.find_first<Probe>(), button->get_component<Probe>());
 }
 
+TEST_F(EngineTest, ComesBeforeFollowsTheOrderOfTheSearches) {
+    // Two roots; an object with two components and children, one of them with a child of its own.
+    SceneObject* a = engine_.create_object("A");
+    SceneObject* b = engine_.create_object("B", a);
+    SceneObject* c = engine_.create_object("C", b);
+    SceneObject* d = engine_.create_object("D", a);
+    SceneObject* e = engine_.create_object("E");
+    for (SceneObject* o : {e, d, c, b, a}) probe(o, o->name());
+    probe(a, "A2");
+    const std::vector<Probe*> order = engine_.find_all<Probe>();
+    ASSERT_EQ(order.size(), 6u);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            SCOPED_TRACE(order[i]->label + " " + order[j]->label);
+            EXPECT_EQ(comes_before(*order[i], *order[j]), i < j);
+        }
+}
+
+TEST_F(EngineTest, WorldPoseIsPositionAndRotationAtOnce) {
+    SceneObject* a = engine_.create_object("A");
+    a->set_local_scale({2, 0.5f, 3});
+    a->set_local_rotation(Quat::from_euler({10, 70, -20}));
+    a->set_local_position({1, 2, 3});
+    SceneObject* b = engine_.create_object("B", a);
+    b->set_local_scale({0.3f, 4, 1});
+    b->set_local_rotation(Quat::from_euler({-35, 5, 80}));
+    b->set_local_position({-4, 0.25f, 7});
+    SceneObject* c = engine_.create_object("C", b);
+    c->set_local_rotation(Quat::from_euler({3, -120, 45}));
+    c->set_local_position({0.5f, -6, 2});
+    for (SceneObject* o : {a, b, c}) {
+        Vec3 p;
+        Quat q;
+        o->world_pose(p, q);
+        // The same bits, not just close: physics steps from these values.
+        EXPECT_TRUE(p == o->position()) << o->name();
+        EXPECT_TRUE(q == o->rotation()) << o->name();
+    }
+}
+
 TEST_F(EngineTest, ComponentSearchesSkipAnInactiveObjectWhetherRootOrChild) {
     SceneObject* root = engine_.create_object("Root");
     probe(root, "root");

@@ -185,6 +185,28 @@ TEST_F(PhysicsTest, RaycastAndSphereOverlap) {
     EXPECT_EQ(names(overlap_sphere({0, 0.9f, 5}, 0.2f, false)), std::vector<std::string>{});
 }
 
+TEST_F(PhysicsTest, StaticColliderSwitchedOffLetsGoAndBackOnHoldsAgain) {
+    SceneObject* g = ground({4, 1, 4});
+    SceneObject* b = box("Box", {0, 2, 0});
+    run(2);
+    EXPECT_NEAR(b->position().y, 0.5f, 0.02f);
+    RaycastHit hit;
+    g->get_component<BoxCollider>()->set_enabled(false);
+    EXPECT_FALSE(raycast({1, 5, 1}, {0, -1, 0}, 20, hit));
+    run(1);
+    EXPECT_LT(b->position().y, -2.0f);  // the box resting on it falls
+    g->get_component<BoxCollider>()->set_enabled(true);
+    ASSERT_TRUE(raycast({1, 5, 1}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.object, g);
+    // A second box dropped on it now lands; destroying the ground mid-contact is harmless.
+    SceneObject* c = box("Second", {1, 3, 1});
+    run(2);
+    EXPECT_NEAR(c->position().y, 0.5f, 0.02f);
+    engine_.destroy(g);
+    run(0.5);
+    EXPECT_LT(c->position().y, 0.0f);
+}
+
 TEST_F(PhysicsTest, HeightfieldAndMeshCarryBodies) {
     SceneObject* terrain = engine_.create_object("Terrain");
     auto* hf = terrain->add_component<HeightfieldCollider>();
