@@ -419,8 +419,8 @@ Sky current_sky() {
     return s;
 }
 
-// A running hash of what the shadow map was drawn from, eight bytes at a step.
-struct ShadowKey {
+// A running hash of what a cached drawing was made from, eight bytes at a step.
+struct RunningHash {
     std::uint64_t value = 1469598103934665603ull;
     void add(const void* data, std::size_t bytes) {
         const auto* b = static_cast<const unsigned char*>(data);
@@ -432,6 +432,29 @@ struct ShadowKey {
         }
     }
 };
+
+// Vertex attributes of merged vertices (position, normal, uv, colour, params) from the bound
+// array buffer into the bound vertex array; the model matrix is left to the identity.
+void merged_attributes(GLsizei stride) {
+    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
+    for (int a = 0; a < 9; ++a) {
+        if (!sizes[a]) continue;
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
+    }
+}
+
+void identity_model() {
+    for (int k = 0; k < 4; ++k)
+        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
+                         k == 3 ? 1.f : 0.f);
+}
+
+// Draws a mesh must keep its place and look, the mini map's included, before it counts as still.
+constexpr int kStillDraws = 45;
+// Metres a side of the ground cells still meshes are merged by.
+constexpr float kCell = 48;
 
 template <class T>
 bool usable(const T* c) {
@@ -459,8 +482,14 @@ WorldRenderer::~WorldRenderer() {
     GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_, merged_vao_};
     glDeleteVertexArrays(4, vaos);
     if (quad_vbo_) glDeleteBuffers(1, &quad_vbo_);
-    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-    if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+    for (auto& [k, g] : groups_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    GLuint fbos[] = {shadow_fbo_, static_shadow_fbo_}, maps[] = {shadow_map_, static_shadow_map_};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteTextures(2, maps);
     if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
     GLuint rbs[] = {target_.color, target_.depth};
     glDeleteRenderbuffers(2, rbs);
@@ -502,13 +531,7 @@ bool WorldRenderer::init(std::string& error) {
     glGenVertexArrays(1, &merged_vao_);
     glBindVertexArray(merged_vao_);
     merged_vertex_buffer_.upload(nullptr, kMergedFloats * sizeof(float) * 1024);
-    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
-    for (int a = 0; a < 9; ++a) {
-        if (!sizes[a]) continue;
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kMergedFloats * sizeof(float),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
-    }
+    merged_attributes(kMergedFloats * sizeof(float));
     glGenVertexArrays(1, &particle_vao_);
     glBindVertexArray(particle_vao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -632,6 +655,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             if (!g || !g->count) continue;
             const engine::Material* m = r->shared_material.get();
             Item it{};
+            it.renderer = r;
             it.mesh = g;
             const Color col = m ? m->color : Color{0.8f, 0.8f, 0.8f, 1};
             it.texture = m ? textures_.get(m->texture) : 0;
@@ -650,6 +674,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             it.instance.params[1] = m ? m->roughness : 0.7f;
             it.instance.params[2] = m && m->unlit ? 1.f : 0.f;
             it.instance.params[3] = it.texture ? 1.f : 0.f;
+            track(it);
             items_.push_back(it);
         } else if (const auto* cam = dynamic_cast<const engine::Camera*>(comp)) {
             if (forced_camera_ ? cam == forced_camera_ : !camera_ || cam->depth > camera_->depth) {
@@ -706,20 +731,28 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
     if (!shadow_map_) {
         glGenTextures(1, &shadow_map_);
         glGenFramebuffers(1, &shadow_fbo_);
+        glGenTextures(1, &static_shadow_map_);
+        glGenFramebuffers(1, &static_shadow_fbo_);
     }
     shadow_resolution_ = resolution;
-    shadow_key_ = 0;
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    shadow_key_ = static_shadow_key_ = 0;
+    for (const auto& [map, fbo] :
+         {std::pair{shadow_map_, shadow_fbo_}, std::pair{static_shadow_map_, static_shadow_fbo_}}) {
+        glBindTexture(GL_TEXTURE_2D, map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -791,51 +824,50 @@ bool WorldRenderer::use_mesh_program(int variant) {
 // Small meshes are put together on the CPU, already placed in the world, and drawn in one call:
 // a software rasterizer pays more for each instance of an instanced draw than for the few
 // vertices it has.
+void WorldRenderer::append_merged(const Item& it) {
+    const GpuMesh& g = *it.mesh;
+    const float* m = it.instance.model;
+    const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                         m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+    const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
+    const std::size_t n = g.cpu_vertices.size() / 8;
+    for (std::size_t v = 0; v < n; ++v) {
+        const float* src = &g.cpu_vertices[v * 8];
+        const float x = src[0], y = src[1], z = src[2];
+        const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
+                    nz = src[5] / std::max(s2[2], 1e-8f);
+        const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
+                                          m[1] * x + m[5] * y + m[9] * z + m[13],
+                                          m[2] * x + m[6] * y + m[10] * z + m[14],
+                                          m[0] * nx + m[4] * ny + m[8] * nz,
+                                          m[1] * nx + m[5] * ny + m[9] * nz,
+                                          m[2] * nx + m[6] * ny + m[10] * nz,
+                                          src[6],
+                                          src[7],
+                                          it.instance.color[0],
+                                          it.instance.color[1],
+                                          it.instance.color[2],
+                                          it.instance.color[3],
+                                          it.instance.params[0],
+                                          it.instance.params[1],
+                                          it.instance.params[2],
+                                          it.instance.params[3]};
+        merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
+    }
+    for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
+}
+
 void WorldRenderer::draw_merged(std::size_t from, std::size_t to, bool shadow) {
     merged_vertices_.clear();
     merged_indices_.clear();
-    for (std::size_t k = from; k < to; ++k) {
-        const Item& it = *order_[k];
-        const GpuMesh& g = *it.mesh;
-        const float* m = it.instance.model;
-        const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
-                             m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
-        const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
-        const std::size_t n = g.cpu_vertices.size() / 8;
-        for (std::size_t v = 0; v < n; ++v) {
-            const float* src = &g.cpu_vertices[v * 8];
-            const float x = src[0], y = src[1], z = src[2];
-            const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
-                        nz = src[5] / std::max(s2[2], 1e-8f);
-            const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
-                                              m[1] * x + m[5] * y + m[9] * z + m[13],
-                                              m[2] * x + m[6] * y + m[10] * z + m[14],
-                                              m[0] * nx + m[4] * ny + m[8] * nz,
-                                              m[1] * nx + m[5] * ny + m[9] * nz,
-                                              m[2] * nx + m[6] * ny + m[10] * nz,
-                                              src[6],
-                                              src[7],
-                                              it.instance.color[0],
-                                              it.instance.color[1],
-                                              it.instance.color[2],
-                                              it.instance.color[3],
-                                              it.instance.params[0],
-                                              it.instance.params[1],
-                                              it.instance.params[2],
-                                              it.instance.params[3]};
-            merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
-        }
-        for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
-    }
+    for (std::size_t k = from; k < to; ++k) append_merged(*order_[k]);
     if (merged_indices_.empty()) return;
     glBindVertexArray(merged_vao_);
     merged_vertex_buffer_.upload(merged_vertices_.data(), merged_vertices_.size() * sizeof(float));
     merged_index_buffer_.upload(merged_indices_.data(), merged_indices_.size() * sizeof(std::uint32_t));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_index_buffer_.id());
     // The placement is in the vertices: the model matrix is the identity.
-    for (int k = 0; k < 4; ++k)
-        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
-                         k == 3 ? 1.f : 0.f);
+    identity_model();
     if (!shadow) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, order_[from]->texture);
@@ -892,6 +924,143 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload)
     glBindVertexArray(0);
 }
 
+// ---- still meshes ------------------------------------------------------------------------------
+
+void WorldRenderer::track(Item& it) {
+    auto [pos, fresh] = tracks_.try_emplace(it.renderer);
+    Track& t = pos->second;
+    const bool same = !fresh && t.mesh == it.mesh && t.serial == it.mesh->serial && t.texture == it.texture &&
+                      std::memcmp(&t.instance, &it.instance, sizeof(Instance)) == 0;
+    if (!same) {
+        t.instance = it.instance;
+        t.mesh = it.mesh;
+        t.serial = it.mesh->serial;
+        t.texture = it.texture;
+        t.still = 0;
+    } else if (t.still < kStillDraws) {
+        ++t.still;
+    }
+    t.seen = draws_;
+    it.still = t.still >= kStillDraws;
+}
+
+bool WorldRenderer::inside(const float planes[6][4], const Vec3& c, float radius) const {
+    for (int p = 0; p < 6; ++p)
+        if (planes[p][0] * c.x + planes[p][1] * c.y + planes[p][2] * c.z + planes[p][3] < -radius)
+            return false;
+    return true;
+}
+
+// Still, small, opaque meshes go into the group of their cell, texture and lighting; a group whose
+// members changed is made again.
+void WorldRenderer::gather_groups() {
+    grouped_.clear();
+    frame_groups_.clear();
+    for (Item& it : items_) {
+        it.group = nullptr;
+        if (!it.still || !it.merged || it.transparent) continue;
+        const auto cx =
+            static_cast<std::uint16_t>(static_cast<std::int32_t>(std::floor(it.center.x / kCell)));
+        const auto cz =
+            static_cast<std::uint16_t>(static_cast<std::int32_t>(std::floor(it.center.z / kCell)));
+        const std::uint64_t key = static_cast<std::uint64_t>(cx) << 48 |
+                                  static_cast<std::uint64_t>(cz) << 32 |
+                                  static_cast<std::uint64_t>(it.texture) << 1 | (it.unlit ? 1u : 0u);
+        Group& g = groups_[key];
+        if (g.seen != draws_) {
+            g.seen = draws_;
+            g.hash = RunningHash{}.value;
+            g.members = 0;
+            g.texture = it.texture;
+            g.unlit = it.unlit;
+            frame_groups_.push_back(&g);
+        }
+        RunningHash h{g.hash};
+        h.add(&it.mesh, sizeof it.mesh);
+        h.add(&it.mesh->serial, sizeof it.mesh->serial);
+        h.add(&it.instance, sizeof it.instance);
+        g.hash = h.value;
+        ++g.members;
+        it.group = &g;
+        grouped_.push_back(&it);
+    }
+    std::stable_sort(grouped_.begin(), grouped_.end(),
+                     [](const Item* a, const Item* b) { return a->group < b->group; });
+    for (std::size_t i = 0; i < grouped_.size();) {
+        std::size_t j = i + 1;
+        while (j < grouped_.size() && grouped_[j]->group == grouped_[i]->group) ++j;
+        if (Group& g = *grouped_[i]->group; g.hash != g.built) build_group(g, i, j);
+        i = j;
+    }
+}
+
+void WorldRenderer::build_group(Group& g, std::size_t from, std::size_t to) {
+    ++stats_.group_builds;
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (std::size_t k = from; k < to; ++k) {
+        const Item& it = *grouped_[k];
+        append_merged(it);
+        const Vec3 r{it.radius, it.radius, it.radius}, a = it.center - r, b = it.center + r;
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+    }
+    g.center = (lo + hi) * 0.5f;
+    g.radius = 0;
+    for (std::size_t k = from; k < to; ++k)
+        g.radius = std::max(g.radius, distance(grouped_[k]->center, g.center) + grouped_[k]->radius);
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        merged_attributes(kMergedFloats * sizeof(float));
+    }
+    glBindVertexArray(g.vao);
+    const std::size_t vbytes = merged_vertices_.size() * sizeof(float),
+                      ibytes = merged_indices_.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    if (vbytes > g.vertex_bytes) {
+        g.vertex_bytes = vbytes;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data(),
+                     GL_STATIC_DRAW);
+    } else if (vbytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (ibytes > g.index_bytes) {
+        g.index_bytes = ibytes;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), merged_indices_.data(),
+                     GL_STATIC_DRAW);
+    } else if (ibytes) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), merged_indices_.data());
+    }
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(merged_indices_.size());
+    g.built = g.hash;
+}
+
+// The groups of `visible_groups_`, in its order; for the shadow map only their depth.
+void WorldRenderer::draw_groups(bool shadow) {
+    identity_model();
+    glActiveTexture(GL_TEXTURE0);
+    for (const Group* g : visible_groups_) {
+        if (!g->count) continue;
+        if (!shadow) {
+            const int variant = g->unlit ? kUnlit | (g->texture ? kTextured : 0)
+                                         : frame_variant_ | (g->texture ? kTextured : 0);
+            if (!use_mesh_program(normalized(variant))) continue;
+            glBindTexture(GL_TEXTURE_2D, g->texture);
+            ++stats_.batches;
+        }
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
 void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer,
                               int width, int height) {
     // The same pass with this camera, into the framebuffer; no shadows, samples or scaling.
@@ -907,6 +1076,7 @@ void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera
 
 void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     stats_ = {};
+    ++draws_;
     items_.clear();
     lines_.clear();
     particles_.clear();
@@ -917,7 +1087,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     const Mat4 identity;
     for (const engine::SceneObject* root : engine.roots())
         if (root->active_self() && !root->destroying()) collect(*root, identity);
-    if (++frames_ % 600 == 0)
+    gather_groups();
+    if (++frames_ % 600 == 0) {
         std::erase_if(meshes_, [](auto& kv) {
             if (!kv.second.source.expired()) return false;
             glDeleteVertexArrays(1, &kv.second.vao);
@@ -925,6 +1096,16 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             glDeleteBuffers(1, &kv.second.ibo);
             return true;
         });
+        const std::uint64_t gone = draws_ > 600 ? draws_ - 600 : 0;
+        std::erase_if(tracks_, [&](auto& kv) { return kv.second.seen < gone; });
+        std::erase_if(groups_, [&](auto& kv) {
+            if (kv.second.seen >= gone) return false;
+            glDeleteVertexArrays(1, &kv.second.vao);
+            glDeleteBuffers(1, &kv.second.vbo);
+            glDeleteBuffers(1, &kv.second.ibo);
+            return true;
+        });
+    }
 
     const engine::QualityLevel& q = engine::QualitySettings::current();
     const engine::Environment& env = engine::RenderSettings::environment();
@@ -981,32 +1162,10 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                        view_from(lright, lupv, sun_travel, center - sun_travel * depth));
         float lp[6][4];
         frustum_planes(light_vp, lp);
-        order_.clear();
-        ShadowKey key;
-        key.add(light_vp.m, sizeof light_vp.m);
-        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
-        for (const Item& it : items_) {
-            if (!it.casts) continue;
-            bool in = true;
-            for (auto& p : lp)
-                if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
-                    in = false;
-            if (!in) continue;
-            order_.push_back(&it);
-            key.add(&it.mesh, sizeof it.mesh);
-            key.add(&it.mesh->serial, sizeof it.mesh->serial);
-            key.add(it.instance.model, sizeof it.instance.model);
-        }
-        stats_.shadow_casters = static_cast<int>(order_.size());
-        if (key.value != shadow_key_) {
-            shadow_key_ = key.value;
-            ++stats_.shadow_draws;
-            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
-                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
-            });
-            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        auto begin_shadow = [&](GLuint fbo, bool clear) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            if (clear) glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_TRUE);
             glDisable(GL_CULL_FACE);
@@ -1014,6 +1173,48 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(depth_program_);
             glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
+        };
+        // The still casters have a map of their own, drawn again only when they or the sun's view
+        // change; the moving ones are drawn each time over a copy of it.
+        RunningHash key;
+        key.add(light_vp.m, sizeof light_vp.m);
+        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
+        visible_groups_.clear();
+        for (Group* g : frame_groups_)
+            if (!g->unlit && inside(lp, g->center, g->radius)) {
+                visible_groups_.push_back(g);
+                key.add(&g, sizeof g);
+                key.add(&g->built, sizeof g->built);
+                stats_.shadow_casters += g->members;
+            }
+        if (key.value != static_shadow_key_) {
+            static_shadow_key_ = key.value;
+            ++stats_.static_shadow_draws;
+            begin_shadow(static_shadow_fbo_, true);
+            draw_groups(true);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        order_.clear();
+        for (const Item& it : items_) {
+            if (!it.casts || it.group || !inside(lp, it.center, it.radius)) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
+        }
+        stats_.shadow_casters += static_cast<int>(order_.size());
+        shadow_source_ = order_.empty() ? static_shadow_map_ : shadow_map_;
+        if (!order_.empty() && key.value != shadow_key_) {
+            shadow_key_ = key.value;
+            ++stats_.shadow_draws;
+            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
+                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
+            });
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+            const int res = q.shadow_resolution;
+            glBlitFramebuffer(0, 0, res, res, 0, 0, res, res, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            begin_shadow(shadow_fbo_, false);
             draw_batches(shadow_buffer_, true);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
@@ -1077,7 +1278,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         u.shadow[1] = shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f;
         u.shadow[2] = 0.0008f;
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_ : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadow_source_ : 0);
         // The four point lights nearest the camera.
         std::size_t count = std::min<std::size_t>(lights_.size(), 4);
         for (std::size_t a = 0; a < count; ++a)
@@ -1102,12 +1303,17 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                          (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
                          (count ? kPointLights : 0) | (q.pixel_lighting ? kPixelLighting : 0);
 
-        auto visible = [this](const Item& it) {
-            for (auto& pl : planes_)
-                if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius)
-                    return false;
-            return true;
-        };
+        // The still groups in the view, nearest first, so what they hide fails the depth test early.
+        visible_groups_.clear();
+        for (Group* g : frame_groups_)
+            if (inside(planes_, g->center, g->radius)) {
+                g->distance = std::max(distance(g->center, eye_) - g->radius, 0.f);
+                visible_groups_.push_back(g);
+                stats_.drawn += g->members;
+            }
+        std::sort(visible_groups_.begin(), visible_groups_.end(),
+                  [](const Group* a, const Group* b) { return a->distance < b->distance; });
+        stats_.static_groups = static_cast<int>(visible_groups_.size());
         auto by_batch = [](const Item* a, const Item* b) {
             if (a->unlit != b->unlit) return a->unlit < b->unlit;
             if (a->texture != b->texture) return a->texture < b->texture;
@@ -1117,7 +1323,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         for (bool transparent : {false, true}) {
             order_.clear();
             for (const Item& it : items_)
-                if (it.transparent == transparent && visible(it)) order_.push_back(&it);
+                if (it.transparent == transparent && !it.group && inside(planes_, it.center, it.radius))
+                    order_.push_back(&it);
             std::sort(order_.begin(), order_.end(), by_batch);
             stats_.drawn += static_cast<int>(order_.size());
             if (transparent && !solid) {
@@ -1131,6 +1338,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                 glDepthMask(GL_FALSE);
             }
             draw_batches(instance_buffer_, false);
+            if (!transparent) draw_groups(false);
         }
         glDisable(GL_CULL_FACE);
 

@@ -396,6 +396,15 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     box->set_local_position({0, 6, 0});
     for (int i = 0; i < 3; ++i) draw();
     EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    // Kept still, the box goes into the map of still casters, drawn once; its shadow stays, and
+    // moving it again takes the shadow along at once.
+    for (int i = 0; i < 60; ++i) draw();
+    EXPECT_GT(renderer->world().stats().static_groups, 0);
+    EXPECT_EQ(renderer->world().stats().static_shadow_draws, 0) << "nothing changed: the map is kept";
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
@@ -431,21 +440,63 @@ TEST_F(RenderTest, SmallAndLargeMeshesAreDrawnWhereTheirObjectsAre) {
             material->unlit = true;
             o->add_component<engine::MeshRenderer>()->shared_material = material;
         }
-    draw();
     // 6 m up with a 60° view, a metre is kH / (2 * 6 * tan 30°) pixels.
     const float px = kH / (12 * std::tan(3.14159265f / 6));
-    for (int i = 0; i < 3; ++i)
-        for (int large = 0; large < 2; ++large) {
-            const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
-                               static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
-            EXPECT_GT(i == 0   ? p.r
-                      : i == 1 ? p.g
-                               : p.b,
-                      200)
-                << "piece " << i << (large ? " (large)" : " (small)");
-            EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
-                << "piece " << i << (large ? " (large)" : " (small)");
-        }
+    auto check = [&](const char* when) {
+        for (int i = 0; i < 3; ++i)
+            for (int large = 0; large < 2; ++large) {
+                const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
+                                   static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
+                EXPECT_GT(i == 0   ? p.r
+                          : i == 1 ? p.g
+                                   : p.b,
+                          200)
+                    << "piece " << i << (large ? " (large) " : " (small) ") << when;
+                EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
+                    << "piece " << i << (large ? " (large) " : " (small) ") << when;
+            }
+    };
+    draw();
+    check("on the first frame");
+    // Kept still, the small ones are drawn from a merged batch kept on the GPU.
+    for (int i = 0; i < 60; ++i) draw();
+    EXPECT_GT(renderer->world().stats().static_groups, 0);
+    check("once still");
+}
+
+// A still batch is made again when one of its meshes moves, changes colour or goes away.
+TEST_F(RenderTest, AStillBatchFollowsItsMeshes) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_position({0, 6, 0});
+    cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));
+    auto box = engine::make_builtin_mesh("Box");
+    SceneObject* pieces[2];
+    for (int i = 0; i < 2; ++i) {
+        pieces[i] = engine->create_object("Piece");
+        pieces[i]->set_local_position({i ? 2.0f : -2.0f, 0, 0});
+        pieces[i]->add_component<engine::MeshFilter>()->shared_mesh = box;
+        pieces[i]->add_component<engine::MeshRenderer>()->material().unlit = true;
+        pieces[i]->get_component<engine::MeshRenderer>()->material().color = {1, 0, 0, 1};
+    }
+    for (int i = 0; i < 60; ++i) draw();
+    ASSERT_GT(renderer->world().stats().static_groups, 0);
+    const float px = kH / (12 * std::tan(3.14159265f / 6));
+    const int left = static_cast<int>(kW / 2 - 2 * px), right = static_cast<int>(kW / 2 + 2 * px);
+    EXPECT_GT(at(left, kH / 2).r, 200);
+    EXPECT_GT(at(right, kH / 2).r, 200);
+    pieces[0]->get_component<engine::MeshRenderer>()->material().color = {0, 0, 1, 1};
+    draw();
+    EXPECT_GT(at(left, kH / 2).b, 200) << "the new colour shows at once";
+    EXPECT_GT(at(right, kH / 2).r, 200);
+    pieces[1]->set_local_position({2, 0, 2});
+    draw();
+    EXPECT_GT(at(right, kH / 2).g, 100) << "the moved piece left its old place";
+    EXPECT_GT(at(right, static_cast<int>(kH / 2 - 2 * px)).r, 200) << "and shows at its new one";
+    for (int i = 0; i < 60; ++i) draw();
+    pieces[1]->set_active(false);
+    draw();
+    EXPECT_GT(at(right, static_cast<int>(kH / 2 - 2 * px)).g, 100) << "a hidden piece is gone";
+    EXPECT_GT(at(left, kH / 2).b, 200);
 }
 
 }  // namespace
