@@ -1187,16 +1187,32 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                 key.add(&g->built, sizeof g->built);
                 stats_.shadow_casters += g->members;
             }
+        auto by_mesh = [](const Item* a, const Item* b) {
+            return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
+        };
+        // Still casters not in a group: the large meshes (the ground, hills, houses).
+        order_.clear();
+        for (const Item& it : items_) {
+            if (!it.casts || it.group || !it.still || !inside(lp, it.center, it.radius)) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
+        }
+        stats_.shadow_casters += static_cast<int>(order_.size());
         if (key.value != static_shadow_key_) {
             static_shadow_key_ = key.value;
             ++stats_.static_shadow_draws;
+            shadow_dirty_ = {0, 0, q.shadow_resolution, q.shadow_resolution};
             begin_shadow(static_shadow_fbo_, true);
             draw_groups(true);
+            std::sort(order_.begin(), order_.end(), by_mesh);
+            draw_batches(shadow_buffer_, true);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         order_.clear();
         for (const Item& it : items_) {
-            if (!it.casts || it.group || !inside(lp, it.center, it.radius)) continue;
+            if (!it.casts || it.still || !inside(lp, it.center, it.radius)) continue;
             order_.push_back(&it);
             key.add(&it.mesh, sizeof it.mesh);
             key.add(&it.mesh->serial, sizeof it.mesh->serial);
@@ -1207,13 +1223,33 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         if (!order_.empty() && key.value != shadow_key_) {
             shadow_key_ = key.value;
             ++stats_.shadow_draws;
-            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
-                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
-            });
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+            std::sort(order_.begin(), order_.end(), by_mesh);
+            // Where the moving casters fall in the map, in texels: only there does it differ from
+            // the still casters' map, so only there is it put back before they are drawn again.
             const int res = q.shadow_resolution;
-            glBlitFramebuffer(0, 0, res, res, 0, 0, res, res, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            const float texels = static_cast<float>(res) * 0.5f;
+            float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+            for (const Item* it : order_) {
+                const Vec3 c = transform(light_vp, it->center);
+                const float r = it->radius / radius;
+                for (int a = 0; a < 2; ++a) {
+                    const float v = a ? c.y : c.x;
+                    lo[a] = std::min(lo[a], v - r), hi[a] = std::max(hi[a], v + r);
+                }
+            }
+            auto texel = [&](float clip) {
+                return std::clamp(static_cast<int>((clip + 1) * texels), 0, res);
+            };
+            const TexelRect moving{texel(lo[0]) - 2, texel(lo[1]) - 2, texel(hi[0]) + 2, texel(hi[1]) + 2};
+            const TexelRect& d = shadow_dirty_;
+            if (d.x1 > d.x0 && d.y1 > d.y0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+                glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_DEPTH_BUFFER_BIT,
+                                  GL_NEAREST);
+            }
+            shadow_dirty_ = {std::max(moving.x0, 0), std::max(moving.y0, 0), std::min(moving.x1, res),
+                             std::min(moving.y1, res)};
             begin_shadow(shadow_fbo_, false);
             draw_batches(shadow_buffer_, true);
             glDisable(GL_POLYGON_OFFSET_FILL);

@@ -110,6 +110,9 @@ private:
         float distance = 0;  // from the eye, this draw
         int members = 0;
     };
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0, samples = 0;
@@ -176,6 +179,7 @@ private:
     int shadow_resolution_ = 0;
     std::uint64_t shadow_key_ = 0;         // of what the shadow map holds
     std::uint64_t static_shadow_key_ = 0;  // of what the still casters' map holds
+    TexelRect shadow_dirty_;               // where the shadow map differs from the still casters' map
     Target target_;
     StreamBuffer instance_buffer_, shadow_buffer_, line_buffer_, particle_buffer_;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
