@@ -407,6 +407,18 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
 }
 
+// A large mesh (the ground, a house) is drawn into the still casters' map as it is, not merged.
+TEST_F(Shadow, ALargeStillCasterTakesItsShadowAlongWhenItMoves) {
+    SceneObject* box = set_up_shadow_scene();
+    box->get_component<engine::MeshFilter>()->shared_mesh = engine::make_grid_mesh(20, 1);  // 441 vertices
+    for (int i = 0; i < 60; ++i) draw();
+    const int corner = brightness(at(20, 20));
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+}
+
 INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
     return testsupport::case_name(engine::QualitySettings::at(info.param).name);
 });
