@@ -405,6 +405,15 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     box->set_local_position({12, 6, 0});
     draw();
     EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    // Moving on over the still ground, it leaves no shadow behind.
+    for (const float x : {0.f, 12.f, 0.f, 12.f}) {
+        box->set_local_position({x, 6, 0});
+        draw();
+        if (x == 0)
+            EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+        else
+            EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    }
 }
 
 // A large mesh (the ground, a house) is drawn into the still casters' map as it is, not merged.
