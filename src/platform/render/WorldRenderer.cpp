@@ -496,14 +496,13 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::init(std::string& error) {
-    // A software rasterizer shades every sample of a multisampled target in full: at four
-    // samples a frame costs about three times as much. There the edges stay unsmoothed.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
     for (const char* software : {"llvmpipe", "softpipe", "swrast"})
         if (renderer.find(software) != std::string::npos) {
-            multisampling_ = false;
-            engine::log_info("renderer: " + renderer + " rasterizes in software; no multisampling");
+            software_ = true;
+            engine::log_info("renderer: " + renderer +
+                             " rasterizes in software; no multisampling, render scale or soft shadows");
         }
     struct Source {
         GLuint* program;
@@ -702,6 +701,22 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
 }
 
 // ---- frame -------------------------------------------------------------------------------------
+
+// A software rasterizer shades every sample of a multisampled target in full (at four samples a
+// frame costs about three times as much), scales the picture up slower than it draws the pixels
+// the scale saves, and pays for every shadow lookup and light worked out per pixel. There the
+// edges stay unsmoothed, the world is drawn at the window's size, the shadow's edge is the map's
+// own filtering, and light is worked out per vertex (alike on flat faces). The shadow map's size
+// and distance stay the level's.
+engine::QualityLevel WorldRenderer::drawn_quality() const {
+    engine::QualityLevel q = engine::QualitySettings::current();
+    if (software_) {
+        q.msaa = 0;
+        q.render_scale = 1;
+        q.pixel_lighting = false;
+    }
+    return q;
+}
 
 bool WorldRenderer::ensure_target(Target& t, int w, int h, int samples) {
     if (t.fbo && t.width == w && t.height == h && t.samples == samples) return true;
@@ -936,7 +951,9 @@ void WorldRenderer::track(Item& it) {
         t.mesh = it.mesh;
         t.serial = it.mesh->serial;
         t.texture = it.texture;
-        t.still = 0;
+        // A mesh first seen counts as still (most of a scene never moves, and so its groups are
+        // made with its first frame); one that changes waits till it has kept still a while.
+        t.still = fresh ? kStillDraws : 0;
     } else if (t.still < kStillDraws) {
         ++t.still;
     }
@@ -984,8 +1001,10 @@ void WorldRenderer::gather_groups() {
         it.group = &g;
         grouped_.push_back(&it);
     }
-    std::stable_sort(grouped_.begin(), grouped_.end(),
-                     [](const Item* a, const Item* b) { return a->group < b->group; });
+    // By group, and in each in the order they were gathered (the order their hash was made in).
+    std::sort(grouped_.begin(), grouped_.end(), [](const Item* a, const Item* b) {
+        return a->group != b->group ? a->group < b->group : a < b;
+    });
     for (std::size_t i = 0; i < grouped_.size();) {
         std::size_t j = i + 1;
         while (j < grouped_.size() && grouped_[j]->group == grouped_[i]->group) ++j;
@@ -1107,7 +1126,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         });
     }
 
-    const engine::QualityLevel& q = engine::QualitySettings::current();
+    const engine::QualityLevel q = drawn_quality();
     const engine::Environment& env = engine::RenderSettings::environment();
     const Sky sky = current_sky();
 
@@ -1258,7 +1277,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
     const float scale = forced_camera_ ? 1.f : q.render_scale;
-    const int samples = multisampling_ && !forced_camera_ ? q.msaa : 0;
+    const int samples = forced_camera_ ? 0 : q.msaa;
     const int rw = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int rh = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool offscreen =
@@ -1336,7 +1355,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         }
         u.point_count = static_cast<int>(count);
         frame_variant_ = (shadows ? kShadows : 0) |
-                         (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
+                         (shadows && q.shadow_resolution >= 1024 && !software_ ? kSoftShadows : 0) |
                          (count ? kPointLights : 0) | (q.pixel_lighting ? kPixelLighting : 0);
 
         // The still groups in the view, nearest first, so what they hide fails the depth test early.

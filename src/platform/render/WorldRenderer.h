@@ -46,9 +46,10 @@ public:
     void draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer, int width,
                    int height);
     const WorldStats& stats() const { return stats_; }
-    // Whether the quality level's multisampling is used (off on a software rasterizer).
-    bool multisampling() const { return multisampling_; }
-    void set_multisampling(bool on) { multisampling_ = on; }
+    // Whether the context rasterizes in software (found at init): then the quality level's
+    // multisampling, render scale, soft shadows and per-pixel light are left out.
+    bool software() const { return software_; }
+    void set_software(bool on) { software_ = on; }
     // Compiles every variant of the mesh shader (they are otherwise made when first needed).
     bool build_all_mesh_programs(std::string& error);
 
@@ -157,6 +158,7 @@ private:
     void draw_groups(bool shadow);
     bool inside(const float planes[6][4], const engine::Vec3& center, float radius) const;
     void draw_batches(StreamBuffer& buffer, bool shadow, bool upload = true);
+    engine::QualityLevel drawn_quality() const;
     bool ensure_target(Target& t, int w, int h, int samples);
     void ensure_shadow_map(int resolution);
 
@@ -164,7 +166,7 @@ private:
     MeshProgram mesh_programs_[kVariants];
     MeshUniforms uniforms_;
     int frame_variant_ = 0;
-    bool multisampling_ = true;
+    bool software_ = false;
     const engine::Camera* forced_camera_ = nullptr;  // draw_view's camera
     GLuint output_ = 0;                              // where the pass ends up
     GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;

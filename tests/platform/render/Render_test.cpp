@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ads_sdk/AdNetworks.h"
@@ -125,7 +126,7 @@ class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_multisampling(true);  // even where the driver rasterizes in software
+    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
     camera_looking_along_z();
     SceneObject* box = engine->create_object("Box");
     box->set_local_position({0, 0, 5});
@@ -356,7 +357,7 @@ namespace {
 
 // A box floats above the camera, which looks straight down at lit ground; the sun, nearly
 // overhead, throws the box's shadow across the middle of the picture.
-class Shadow : public RenderTest, public ::testing::WithParamInterface<int> {
+class Shadow : public RenderTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
     SceneObject* set_up_shadow_scene() {
         SceneObject* cam = camera_looking_along_z();
@@ -379,8 +380,11 @@ protected:
     static int brightness(Pixel p) { return p.r + p.g + p.b; }
 };
 
+// At every level, drawn as a software rasterizer draws it (one shadow lookup, light per vertex)
+// and as the level asks.
 TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
-    engine::QualitySettings::set_level(GetParam());
+    engine::QualitySettings::set_level(std::get<0>(GetParam()));
+    renderer->world().set_software(std::get<1>(GetParam()));
     SceneObject* box = set_up_shadow_scene();
     draw();
     const int centre = brightness(at(kW / 2, kH / 2)), corner = brightness(at(20, 20));
@@ -428,9 +432,12 @@ TEST_F(Shadow, ALargeStillCasterTakesItsShadowAlongWhenItMoves) {
     EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
-    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
-});
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Combine(::testing::Range(0, 6), ::testing::Bool()),
+                         [](const auto& info) {
+                             return testsupport::case_name(
+                                 std::string(engine::QualitySettings::at(std::get<0>(info.param)).name) +
+                                 (std::get<1>(info.param) ? " software" : " as asked"));
+                         });
 
 TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
     std::string error;
