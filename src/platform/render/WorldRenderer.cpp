@@ -221,17 +221,12 @@ precision mediump float;
 void main() {}
 )";
 
-const char* kSkyVertex = R"(
-out vec2 v_ndc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
+// The sky is a grid over the screen: its colour from the horizon up (and the sun's glow) is
+// worked out at the grid's corners, only the sun's disc per pixel (a software rasterizer pays
+// for every power per pixel; the disc's is made of squarings).
+const int kSkyColumns = 16, kSkyRows = 24;
 
-const char* kSkyFragment = R"(
-precision highp float;
+const char* kSkyVertex = R"(
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_forward;
@@ -241,14 +236,44 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
-in vec2 v_ndc;
-layout(location = 0) out vec4 o_color;
+uniform ivec2 u_cells;
+out vec3 v_color;
+out vec3 v_dir;
 void main() {
-    vec3 d = normalize(u_forward + u_right * v_ndc.x * u_extent.x + u_up * v_ndc.y * u_extent.y);
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    // Two triangles a cell: corners 0 1 2 and 2 1 3 of the cell's square.
+    int k = corner < 3 ? corner : (corner == 3 ? 2 : (corner == 4 ? 1 : 3));
+    vec2 at = vec2(float(cell - (cell / u_cells.x) * u_cells.x + (k & 1)), float(cell / u_cells.x + (k >> 1)));
+    vec2 p = at / vec2(u_cells) * 2.0 - 1.0;
+    v_dir = u_forward + u_right * p.x * u_extent.x + u_up * p.y * u_extent.y;
+    vec3 d = normalize(v_dir);
     vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(d.y, 0.55)) : mix(u_horizon, u_ground, pow(-d.y, 0.4));
     float s = max(dot(d, u_sun_dir), 0.0);
-    c += u_sun_color * (pow(s, 600.0) * 0.8 + pow(s, 12.0) * 0.12);
-    o_color = vec4(c, 1.0);
+    v_color = c + u_sun_color * (pow(s, 12.0) * 0.12);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+in vec3 v_color;
+in vec3 v_dir;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float s = max(dot(normalize(v_dir), u_sun_dir), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s64 = s8 * s8;
+    s64 *= s64;
+    s64 *= s64;
+    float s512 = s64 * s64;
+    s512 *= s512;
+    s512 *= s512;
+    float disc = s512 * s64 * s8 * s8 * s8;  // s to the 600th
+    o_color = vec4(v_color + u_sun_color * (disc * 0.8), 1.0);
 }
 )";
 
@@ -1308,7 +1333,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         uniform3(sky_program_, "u_sun_dir", to_sun);
         uniform3(sky_program_, "u_sun_color", sun_color);
         glBindVertexArray(sky_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUniform2i(glGetUniformLocation(sky_program_, "u_cells"), kSkyColumns, kSkyRows);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         glBindVertexArray(0);
     };
     if (!solid && !camera_) sky_pass();

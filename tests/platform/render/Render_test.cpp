@@ -121,6 +121,22 @@ TEST_F(RenderTest, AnEmptySceneClearsToTheSkyColour) {
     EXPECT_LT(at(kW / 2, 2).r, c.r - 20);
 }
 
+// Looking at the sun: its disc is at the middle of the picture, a small one, the glow around it.
+TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_rotation(engine::Quat::from_euler({-20, 0, 0}));  // up into the sky
+    SceneObject* sun = engine->create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({20, 180, 0}));  // shining back at the camera
+    sun->add_component<engine::Light>();
+    draw();
+    auto sum = [](Pixel p) { return p.r + p.g + p.b; };
+    const int centre = sum(at(kW / 2, kH / 2)), near = sum(at(kW / 2 + 60, kH / 2)),
+              far = sum(at(kW / 2 + 300, kH / 2));
+    EXPECT_GT(centre, 750) << "the disc is white";
+    EXPECT_LT(near, centre - 30) << "10 degrees off the disc is gone";
+    EXPECT_GT(near, far) << "the glow fades away from the sun";
+}
+
 // Each quality level takes its own path (shadow map size, samples, render scale).
 class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
 
