@@ -20,6 +20,12 @@ using engine::Vec3;
 // Light is worked out per vertex (exact for the flat faces of low-poly models; only the shadow
 // lookup and the texture stay per pixel) unless PIXEL_LIGHTING asks for it per pixel.
 const char* kMeshLighting = R"(
+#if !defined(UNLIT) && !defined(PIXEL_LIGHTING) && !defined(TEXTURED)
+// Untextured and lit per vertex: the vertex works out the colour in the shade and what the sun
+// adds to it, fog included, so a pixel only adds the two by the sun's visibility.
+#define FOLDED
+#endif
+uniform vec3 u_fog_color;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky_ambient;
@@ -84,6 +90,9 @@ out float v_fog;
 out vec3 v_world;
 out vec3 v_normal;
 flat out vec2 v_params;
+#elif defined(FOLDED)
+out vec3 v_base;
+out vec3 v_lit;
 #else
 out vec3 v_diffuse;
 out vec3 v_sun;
@@ -111,6 +120,11 @@ void main() {
     v_world = world.xyz;
     v_normal = normal;
     v_params = i_params.xy;
+#elif defined(FOLDED)
+    Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
+    float fog = fog_at(world.xyz);
+    v_base = mix(i_color.rgb * l.diffuse, u_fog_color, fog);
+    v_lit = (i_color.rgb * l.sun + l.specular) * (1.0 - fog);
 #else
     Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
     v_diffuse = l.diffuse;
@@ -137,7 +151,6 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform vec3 u_fog_color;
 flat in vec4 v_color;
 #ifdef UNLIT
 in float v_fog;
@@ -145,6 +158,9 @@ in float v_fog;
 in vec3 v_world;
 in vec3 v_normal;
 flat in vec2 v_params;
+#elif defined(FOLDED)
+in vec3 v_base;
+in vec3 v_lit;
 #else
 in vec3 v_diffuse;
 in vec3 v_sun;
@@ -195,12 +211,19 @@ void main() {
     float lit = sun_visibility();
     vec3 c = albedo.rgb * (l.diffuse + l.sun * lit) + l.specular * lit;
     float fog = fog_at(v_world);
+#elif defined(FOLDED)
+    vec3 c = v_base + v_lit * sun_visibility();
+    float fog = 0.0;
 #else
     float lit = sun_visibility();
     vec3 c = albedo.rgb * (v_diffuse + v_sun * lit) + v_specular * lit;
     float fog = v_fog;
 #endif
+#ifdef FOLDED
+    o_color = vec4(c, albedo.a);
+#else
     o_color = vec4(mix(c, u_fog_color, fog), albedo.a);
+#endif
 }
 )";
 
