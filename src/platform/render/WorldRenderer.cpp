@@ -550,7 +550,7 @@ bool WorldRenderer::init(std::string& error) {
         if (renderer.find(software) != std::string::npos) {
             software_ = true;
             engine::log_info("renderer: " + renderer +
-                             " rasterizes in software; no multisampling, render scale or soft shadows");
+                             " rasterizes in software; no multisampling, soft shadows or light per pixel");
         }
     struct Source {
         GLuint* program;
@@ -751,16 +751,14 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
 // ---- frame -------------------------------------------------------------------------------------
 
 // A software rasterizer shades every sample of a multisampled target in full (at four samples a
-// frame costs about three times as much), scales the picture up slower than it draws the pixels
-// the scale saves, and pays for every shadow lookup and light worked out per pixel. There the
-// edges stay unsmoothed, the world is drawn at the window's size, the shadow's edge is the map's
-// own filtering, and light is worked out per vertex (alike on flat faces). The shadow map's size
-// and distance stay the level's.
+// frame costs about three times as much) and pays for every shadow lookup and light worked out
+// per pixel. There the edges stay unsmoothed, the shadow's edge is the map's own filtering and
+// light is worked out per vertex (alike on flat faces). The shadow map's size and distance and
+// the render scale stay the level's.
 engine::QualityLevel WorldRenderer::drawn_quality() const {
     engine::QualityLevel q = engine::QualitySettings::current();
     if (software_) {
         q.msaa = 0;
-        q.render_scale = 1;
         q.pixel_lighting = false;
     }
     return q;

@@ -47,7 +47,7 @@ public:
                    int height);
     const WorldStats& stats() const { return stats_; }
     // Whether the context rasterizes in software (found at init): then the quality level's
-    // multisampling, render scale, soft shadows and per-pixel light are left out.
+    // multisampling, soft shadows and per-pixel light are left out.
     bool software() const { return software_; }
     void set_software(bool on) { software_ = on; }
     // Compiles every variant of the mesh shader (they are otherwise made when first needed).
