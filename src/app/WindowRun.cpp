@@ -40,8 +40,10 @@ struct Screen {
     std::unique_ptr<render::Renderer> renderer;
 };
 
+// The quality level a run starts at when none is asked for, on a software rasterizer: Low.
+constexpr int kSoftwareQuality = 1;
+
 bool open_screen(const Options& options, const WindowRunOptions& w, bool offscreen, Screen& s) {
-    if (w.quality >= 0) engine::QualitySettings::set_level(w.quality);
     render::WindowOptions wo;
     wo.width = w.width;
     wo.height = w.height;
@@ -60,6 +62,13 @@ bool open_screen(const Options& options, const WindowRunOptions& w, bool offscre
         return false;
     }
     s.renderer->set_size(s.window->width(), s.window->height());
+    if (w.quality >= 0) {
+        engine::QualitySettings::set_level(w.quality);
+    } else if (s.renderer->world().software()) {
+        engine::QualitySettings::set_level(kSoftwareQuality);
+        engine::log_info("window: the quality level starts at " +
+                         std::string(engine::QualitySettings::current().name) + " on a software rasterizer");
+    }
     return true;
 }
 

@@ -22,7 +22,8 @@ void Renderer::render() {
 }
 
 void Renderer::draw_view(const engine::Engine& engine) {
-    // The panel's size from the last drawn screen; the picture is made every other frame.
+    // The panel's size from the last drawn screen; the picture is made every other frame, every
+    // third on a software rasterizer.
     const engine::Camera* camera = ui_.view_camera();
     const engine::SceneObject* panel = ui_.view_panel();
     const auto r = panel ? ui_.rect_of(*panel) : std::nullopt;
@@ -57,7 +58,8 @@ void Renderer::draw_view(const engine::Engine& engine) {
         ui_.set_view_picture(nullptr, 0);
         return;
     }
-    if (resized || ++view_.frames % 2 == 0) world_.draw_view(engine, *camera, view_.fbo, w, h);
+    const unsigned every = world_.software() ? 3 : 2;
+    if (resized || ++view_.frames % every == 0) world_.draw_view(engine, *camera, view_.fbo, w, h);
     ui_.set_view_picture(panel, view_.color);
 }
 

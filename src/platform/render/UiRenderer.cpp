@@ -32,8 +32,9 @@ void main() {
 }
 )";
 
-// One source, four programs (KIND 0 plain, 1 rounded shape, 2 sprite, 3 text): the software
-// rasteriser pays for every branch a shader holds, so each kind gets only its own work.
+// One source, six programs (KIND 0 plain, 1 rounded shape, 2 sprite, 3 text; shape and sprite
+// again with RADIAL, a fill that sweeps round): the software rasteriser pays for every branch a
+// shader holds, so each kind gets only its own work.
 const char* kFragment = R"(
 precision mediump float;
 uniform sampler2D u_tex;
@@ -55,6 +56,7 @@ void main() {
 #endif
     vec2 q = abs(v_local.xy) - v_local.zw + vec2(v_shape.x);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.x;
+#ifdef RADIAL
     if (v_shape.z >= 0.0) {
         float turn = atan(v_local.x, v_local.y) / 6.2831853;
         if (turn < 0.0) turn += 1.0;
@@ -65,6 +67,7 @@ void main() {
         d = max(d, max(l - outer, outer * 0.62 - l));
 #endif
     }
+#endif
     c.a *= clamp(0.5 - d / v_shape.w, 0.0, 1.0);
     o_color = c;
 #endif
@@ -85,9 +88,13 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
-    const char* names[kKinds] = {"ui plain", "ui shape", "ui sprite", "ui text"};
+    const char* names[kKinds] = {"ui plain", "ui shape",        "ui sprite",
+                                 "ui text",  "ui radial shape", "ui radial sprite"};
     for (int k = 0; k < kKinds; ++k) {
-        const std::string fragment = "#define KIND " + std::to_string(k) + "\n" + kFragment;
+        const bool radial = k == RadialKind || k == RadialSpriteKind;
+        const int base = k == RadialKind ? ShapeKind : k == RadialSpriteKind ? SpriteKind : k;
+        const std::string fragment =
+            "#define KIND " + std::to_string(base) + "\n" + (radial ? "#define RADIAL\n" : "") + kFragment;
         programs_[k] = build_program(names[k], kVertex, fragment.c_str(), error);
         if (!programs_[k]) return false;
         glUseProgram(programs_[k]);
@@ -110,6 +117,10 @@ bool UiRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     vertices_.reserve(4096);
+    batched_.reserve(4096);
+    quads_.reserve(1024);
+    batches_.reserve(256);
+    commands_.reserve(256);
     nodes_.reserve(256);
     last_nodes_.reserve(256);
     glyphs_.reserve(512);
@@ -123,9 +134,10 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     height_ = static_cast<float>(height);
     scale_ = std::min(width_ / 1280.0f, height_ / 720.0f);
     vertices_.clear();
-    commands_.clear();
+    quads_.clear();
     nodes_.clear();
     covering_ = false;
+    clear_ = false;
     wheel_controls_ = {};
     view_camera_ = {};
     const PixelRect screen{0, 0, width_, height_};
@@ -308,43 +320,115 @@ void UiRenderer::text(std::string_view s, float pixels, bool bold, const PixelRe
 
 void UiRenderer::rect(const PixelRect& r, engine::Color c, float radius, GLuint texture, float fill,
                       float soft, float s0, float t0, float s1, float t1) {
-    const float hw = r.w / 2, hh = r.h / 2;
+    const float hw = r.w / 2, hh = r.h / 2, cx = r.x + hw, cy = r.y + hh;
     const float mode = texture ? Sprite : Shape;
-    const Kind kind = texture ? SpriteKind : (radius <= 0 && fill < 0 && soft <= 1) ? PlainKind : ShapeKind;
-    const Vertex v[4] = {
-        {r.x, r.y, s0, t0, c.r, c.g, c.b, c.a, -hw, hh, hw, hh, radius, mode, fill, soft},
-        {r.x + r.w, r.y, s1, t0, c.r, c.g, c.b, c.a, hw, hh, hw, hh, radius, mode, fill, soft},
-        {r.x + r.w, r.y + r.h, s1, t1, c.r, c.g, c.b, c.a, hw, -hh, hw, hh, radius, mode, fill, soft},
-        {r.x, r.y + r.h, s0, t1, c.r, c.g, c.b, c.a, -hw, -hh, hw, hh, radius, mode, fill, soft},
-    };
-    if (angle_ != 0) {
-        // Clockwise on screen (y points down) about the rectangle's centre.
-        const float cx = r.x + hw, cy = r.y + hh, c0 = std::cos(angle_), s0r = std::sin(angle_);
-        Vertex turned[4];
-        for (int i = 0; i < 4; ++i) {
-            turned[i] = v[i];
-            const float dx = v[i].x - cx, dy = v[i].y - cy;
-            turned[i].x = cx + dx * c0 - dy * s0r;
-            turned[i].y = cy + dx * s0r + dy * c0;
+    const bool radial = fill >= 0;
+    const Kind kind = texture                    ? (radial ? RadialSpriteKind : SpriteKind)
+                      : radial                   ? RadialKind
+                      : radius <= 0 && soft <= 1 ? PlainKind
+                                                 : ShapeKind;
+    const float cos_a = std::cos(angle_), sin_a = std::sin(angle_);
+    const Vertex base{0, 0, 0, 0, c.r, c.g, c.b, c.a, 0, 0, hw, hh, radius, mode, fill, soft};
+    // A corner of a part of the rectangle, with the rectangle's own local position and size.
+    auto corner = [&](float x, float y) {
+        const float u = r.w > 0 ? (x - r.x) / r.w : 0, v = r.h > 0 ? (y - r.y) / r.h : 0;
+        Vertex out = base;
+        out.x = x, out.y = y, out.u = s0 + (s1 - s0) * u, out.v = t0 + (t1 - t0) * v;
+        out.lx = x - cx, out.ly = cy - y;
+        if (angle_ != 0) {
+            // Clockwise on screen (y points down) about the rectangle's centre.
+            const float dx = x - cx, dy = y - cy;
+            out.x = cx + dx * cos_a - dy * sin_a;
+            out.y = cy + dx * sin_a + dy * cos_a;
         }
-        return push(turned, kind, texture);
+        return out;
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, Kind k) {
+        const Vertex v[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
+        push(v, k, texture);
+    };
+    if (kind == PlainKind && angle_ == 0 && c.a >= 1 && r.x <= 0 && r.y <= 0 && r.x + r.w >= width_ &&
+        r.y + r.h >= height_) {
+        // Nothing drawn before an opaque rectangle over the whole window shows: a clear instead.
+        vertices_.clear();
+        quads_.clear();
+        clear_ = true;
+        clear_color_ = c;
+        return;
     }
-    push(v, kind, texture);
+    // Inside the corners and the soft edge a rounded rectangle is one flat colour: that part is
+    // drawn plain, and only the band around it works out the shape per pixel.
+    const float m = std::max(radius, soft * 0.5f);
+    if (kind == ShapeKind && angle_ == 0 && r.w - 2 * m >= 8 && r.h - 2 * m >= 8) {
+        const float xs[4] = {r.x, r.x + m, r.x + r.w - m, r.x + r.w},
+                    ys[4] = {r.y, r.y + m, r.y + r.h - m, r.y + r.h};
+        quad(xs[0], ys[0], xs[3], ys[1], ShapeKind);
+        quad(xs[0], ys[1], xs[1], ys[2], ShapeKind);
+        quad(xs[2], ys[1], xs[3], ys[2], ShapeKind);
+        quad(xs[0], ys[2], xs[3], ys[3], ShapeKind);
+        quad(xs[1], ys[1], xs[2], ys[2], PlainKind);
+        return;
+    }
+    quad(r.x, r.y, r.x + r.w, r.y + r.h, kind);
 }
 
-// Quads of one kind and texture in a row go out in one draw.
 void UiRenderer::push(const Vertex* q, Kind kind, GLuint texture) {
-    const auto first = static_cast<GLsizei>(vertices_.size());
+    Quad quad{kind, texture, -1, q[0].x, q[0].y, q[0].x, q[0].y};
+    for (int i = 1; i < 4; ++i) {
+        quad.x0 = std::min(quad.x0, q[i].x), quad.y0 = std::min(quad.y0, q[i].y);
+        quad.x1 = std::max(quad.x1, q[i].x), quad.y1 = std::max(quad.y1, q[i].y);
+    }
+    quads_.push_back(quad);
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(q[i]);
-    if (!commands_.empty() && commands_.back().kind == kind && commands_.back().texture == texture)
-        commands_.back().count += 6;
-    else
-        commands_.push_back({kind, texture, first, 6});
+}
+
+// Each draw costs the software rasteriser more than its pixels do, so quads of one kind and
+// texture go out together: a quad joins the latest batch of its kind unless something drawn
+// since overlaps it. Quads that do not overlap blend the same in any order, so the picture is
+// the one drawn in order.
+void UiRenderer::batch() {
+    batches_.clear();
+    for (Quad& q : quads_) {
+        for (auto b = static_cast<int>(batches_.size()) - 1; b >= 0; --b) {
+            Batch& other = batches_[static_cast<std::size_t>(b)];
+            if (other.kind == q.kind && other.texture == q.texture) {
+                q.batch = b;
+                break;
+            }
+            if (q.x0 < other.x1 && other.x0 < q.x1 && q.y0 < other.y1 && other.y0 < q.y1) break;
+        }
+        if (q.batch < 0) {
+            q.batch = static_cast<int>(batches_.size());
+            batches_.push_back({q.kind, q.texture, 0, q.x0, q.y0, q.x1, q.y1});
+        }
+        Batch& b = batches_[static_cast<std::size_t>(q.batch)];
+        b.x0 = std::min(b.x0, q.x0), b.y0 = std::min(b.y0, q.y0);
+        b.x1 = std::max(b.x1, q.x1), b.y1 = std::max(b.y1, q.y1);
+        b.quads += 1;
+    }
+    // The vertices in batch order, each batch one command.
+    commands_.clear();
+    GLsizei first = 0;
+    for (Batch& b : batches_) {
+        commands_.push_back({b.kind, b.texture, first, 0});
+        first += b.quads * 6;
+    }
+    batched_.resize(vertices_.size());
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        Command& c = commands_[static_cast<std::size_t>(quads_[i].batch)];
+        std::copy_n(&vertices_[i * 6], 6, &batched_[static_cast<std::size_t>(c.first + c.count)]);
+        c.count += 6;
+    }
 }
 
 void UiRenderer::flush(int width, int height) {
-    if (vertices_.empty()) return;
     glViewport(0, 0, width, height);
+    if (clear_) {
+        glClearColor(clear_color_.r, clear_color_.g, clear_color_.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (vertices_.empty()) return;
+    batch();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -354,7 +438,7 @@ void UiRenderer::flush(int width, int height) {
         glUniform2f(u_screen_[k], width_, height_);
     }
     glBindVertexArray(vao_);
-    buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    buffer_.upload(batched_.data(), batched_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
     for (const Command& c : commands_) {
         glUseProgram(programs_[c.kind]);

@@ -66,11 +66,23 @@ private:
         float lx, ly, hw, hh;  // position from the rectangle's centre (y up), half size
         float radius, mode, fill, soft;
     };
-    enum Kind { PlainKind, ShapeKind, SpriteKind, TextKind, kKinds };
+    enum Kind { PlainKind, ShapeKind, SpriteKind, TextKind, RadialKind, RadialSpriteKind, kKinds };
     struct Command {
         Kind kind;
         GLuint texture;
         GLsizei first, count;
+    };
+    struct Quad {
+        Kind kind;
+        GLuint texture;
+        int batch;
+        float x0, y0, x1, y1;  // bounds in window pixels
+    };
+    struct Batch {
+        Kind kind;
+        GLuint texture;
+        int quads;
+        float x0, y0, x1, y1;  // bounds of its quads
     };
     struct Node {
         engine::SlotId object;
@@ -94,6 +106,7 @@ private:
     void text(std::string_view s, float pixels, bool bold, const PixelRect& r, engine::TextAnchor a,
               engine::Color c, bool wrap = true);
     void push(const Vertex* quad, Kind kind, GLuint texture);
+    void batch();
     void flush(int width, int height);
     int hit(float x, float y) const;
     bool grab_wheel(float x, float y);
@@ -104,13 +117,17 @@ private:
     GLint u_screen_[kKinds] = {};
     GLuint white_ = 0;
     StreamBuffer buffer_;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_, batched_;
+    std::vector<Quad> quads_;
+    std::vector<Batch> batches_;
     std::vector<Command> commands_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<Node> nodes_, last_nodes_;
     float scale_ = 1, width_ = 0, height_ = 0;
     float pointer_x_ = -1, pointer_y_ = -1;
     bool covers_screen_ = false, covering_ = false;
+    bool clear_ = false;  // the frame starts with a clear to `clear_color_` (an opaque backdrop)
+    engine::Color clear_color_;
     float radius_ = 0;  // corner radius of the element being walked
     float angle_ = 0;   // radians clockwise the element being drawn is turned
     bool pointer_down_ = false;

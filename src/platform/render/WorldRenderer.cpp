@@ -20,6 +20,12 @@ using engine::Vec3;
 // Light is worked out per vertex (exact for the flat faces of low-poly models; only the shadow
 // lookup and the texture stay per pixel) unless PIXEL_LIGHTING asks for it per pixel.
 const char* kMeshLighting = R"(
+#if !defined(UNLIT) && !defined(PIXEL_LIGHTING) && !defined(TEXTURED)
+// Untextured and lit per vertex: the vertex works out the colour in the shade and what the sun
+// adds to it, fog included, so a pixel only adds the two by the sun's visibility.
+#define FOLDED
+#endif
+uniform vec3 u_fog_color;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky_ambient;
@@ -84,6 +90,9 @@ out float v_fog;
 out vec3 v_world;
 out vec3 v_normal;
 flat out vec2 v_params;
+#elif defined(FOLDED)
+out vec3 v_base;
+out vec3 v_lit;
 #else
 out vec3 v_diffuse;
 out vec3 v_sun;
@@ -111,6 +120,11 @@ void main() {
     v_world = world.xyz;
     v_normal = normal;
     v_params = i_params.xy;
+#elif defined(FOLDED)
+    Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
+    float fog = fog_at(world.xyz);
+    v_base = mix(i_color.rgb * l.diffuse, u_fog_color, fog);
+    v_lit = (i_color.rgb * l.sun + l.specular) * (1.0 - fog);
 #else
     Light l = light_at(world.xyz, normal, i_color.rgb, i_params.xy);
     v_diffuse = l.diffuse;
@@ -137,7 +151,6 @@ precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform vec3 u_fog_color;
 flat in vec4 v_color;
 #ifdef UNLIT
 in float v_fog;
@@ -145,6 +158,9 @@ in float v_fog;
 in vec3 v_world;
 in vec3 v_normal;
 flat in vec2 v_params;
+#elif defined(FOLDED)
+in vec3 v_base;
+in vec3 v_lit;
 #else
 in vec3 v_diffuse;
 in vec3 v_sun;
@@ -195,12 +211,19 @@ void main() {
     float lit = sun_visibility();
     vec3 c = albedo.rgb * (l.diffuse + l.sun * lit) + l.specular * lit;
     float fog = fog_at(v_world);
+#elif defined(FOLDED)
+    vec3 c = v_base + v_lit * sun_visibility();
+    float fog = 0.0;
 #else
     float lit = sun_visibility();
     vec3 c = albedo.rgb * (v_diffuse + v_sun * lit) + v_specular * lit;
     float fog = v_fog;
 #endif
+#ifdef FOLDED
+    o_color = vec4(c, albedo.a);
+#else
     o_color = vec4(mix(c, u_fog_color, fog), albedo.a);
+#endif
 }
 )";
 
@@ -221,17 +244,12 @@ precision mediump float;
 void main() {}
 )";
 
-const char* kSkyVertex = R"(
-out vec2 v_ndc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
+// The sky is a grid over the screen: its colour from the horizon up (and the sun's glow) is
+// worked out at the grid's corners, only the sun's disc per pixel (a software rasterizer pays
+// for every power per pixel; the disc's is made of squarings).
+const int kSkyColumns = 16, kSkyRows = 24;
 
-const char* kSkyFragment = R"(
-precision highp float;
+const char* kSkyVertex = R"(
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_forward;
@@ -241,14 +259,44 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
-in vec2 v_ndc;
-layout(location = 0) out vec4 o_color;
+uniform ivec2 u_cells;
+out vec3 v_color;
+out vec3 v_dir;
 void main() {
-    vec3 d = normalize(u_forward + u_right * v_ndc.x * u_extent.x + u_up * v_ndc.y * u_extent.y);
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    // Two triangles a cell: corners 0 1 2 and 2 1 3 of the cell's square.
+    int k = corner < 3 ? corner : (corner == 3 ? 2 : (corner == 4 ? 1 : 3));
+    vec2 at = vec2(float(cell - (cell / u_cells.x) * u_cells.x + (k & 1)), float(cell / u_cells.x + (k >> 1)));
+    vec2 p = at / vec2(u_cells) * 2.0 - 1.0;
+    v_dir = u_forward + u_right * p.x * u_extent.x + u_up * p.y * u_extent.y;
+    vec3 d = normalize(v_dir);
     vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, pow(d.y, 0.55)) : mix(u_horizon, u_ground, pow(-d.y, 0.4));
     float s = max(dot(d, u_sun_dir), 0.0);
-    c += u_sun_color * (pow(s, 600.0) * 0.8 + pow(s, 12.0) * 0.12);
-    o_color = vec4(c, 1.0);
+    v_color = c + u_sun_color * (pow(s, 12.0) * 0.12);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+in vec3 v_color;
+in vec3 v_dir;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float s = max(dot(normalize(v_dir), u_sun_dir), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s64 = s8 * s8;
+    s64 *= s64;
+    s64 *= s64;
+    float s512 = s64 * s64;
+    s512 *= s512;
+    s512 *= s512;
+    float disc = s512 * s64 * s8 * s8 * s8;  // s to the 600th
+    o_color = vec4(v_color + u_sun_color * (disc * 0.8), 1.0);
 }
 )";
 
@@ -419,8 +467,8 @@ Sky current_sky() {
     return s;
 }
 
-// A running hash of what the shadow map was drawn from, eight bytes at a step.
-struct ShadowKey {
+// A running hash of what a cached drawing was made from, eight bytes at a step.
+struct RunningHash {
     std::uint64_t value = 1469598103934665603ull;
     void add(const void* data, std::size_t bytes) {
         const auto* b = static_cast<const unsigned char*>(data);
@@ -432,6 +480,29 @@ struct ShadowKey {
         }
     }
 };
+
+// Vertex attributes of merged vertices (position, normal, uv, colour, params) from the bound
+// array buffer into the bound vertex array; the model matrix is left to the identity.
+void merged_attributes(GLsizei stride) {
+    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
+    for (int a = 0; a < 9; ++a) {
+        if (!sizes[a]) continue;
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
+    }
+}
+
+void identity_model() {
+    for (int k = 0; k < 4; ++k)
+        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
+                         k == 3 ? 1.f : 0.f);
+}
+
+// Draws a mesh must keep its place and look, the mini map's included, before it counts as still.
+constexpr int kStillDraws = 45;
+// Metres a side of the ground cells still meshes are merged by.
+constexpr float kCell = 48;
 
 template <class T>
 bool usable(const T* c) {
@@ -459,22 +530,27 @@ WorldRenderer::~WorldRenderer() {
     GLuint vaos[] = {sky_vao_, line_vao_, particle_vao_, merged_vao_};
     glDeleteVertexArrays(4, vaos);
     if (quad_vbo_) glDeleteBuffers(1, &quad_vbo_);
-    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-    if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+    for (auto& [k, g] : groups_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    GLuint fbos[] = {shadow_fbo_, static_shadow_fbo_}, maps[] = {shadow_map_, static_shadow_map_};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteTextures(2, maps);
     if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
     GLuint rbs[] = {target_.color, target_.depth};
     glDeleteRenderbuffers(2, rbs);
 }
 
 bool WorldRenderer::init(std::string& error) {
-    // A software rasterizer shades every sample of a multisampled target in full: at four
-    // samples a frame costs about three times as much. There the edges stay unsmoothed.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
     for (const char* software : {"llvmpipe", "softpipe", "swrast"})
         if (renderer.find(software) != std::string::npos) {
-            multisampling_ = false;
-            engine::log_info("renderer: " + renderer + " rasterizes in software; no multisampling");
+            software_ = true;
+            engine::log_info("renderer: " + renderer +
+                             " rasterizes in software; no multisampling, soft shadows or light per pixel");
         }
     struct Source {
         GLuint* program;
@@ -502,13 +578,7 @@ bool WorldRenderer::init(std::string& error) {
     glGenVertexArrays(1, &merged_vao_);
     glBindVertexArray(merged_vao_);
     merged_vertex_buffer_.upload(nullptr, kMergedFloats * sizeof(float) * 1024);
-    const int sizes[] = {3, 3, 2, 0, 0, 0, 0, 4, 4}, offsets[] = {0, 3, 6, 0, 0, 0, 0, 8, 12};
-    for (int a = 0; a < 9; ++a) {
-        if (!sizes[a]) continue;
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kMergedFloats * sizeof(float),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsets[a] * 4)));
-    }
+    merged_attributes(kMergedFloats * sizeof(float));
     glGenVertexArrays(1, &particle_vao_);
     glBindVertexArray(particle_vao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -632,6 +702,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             if (!g || !g->count) continue;
             const engine::Material* m = r->shared_material.get();
             Item it{};
+            it.renderer = r;
             it.mesh = g;
             const Color col = m ? m->color : Color{0.8f, 0.8f, 0.8f, 1};
             it.texture = m ? textures_.get(m->texture) : 0;
@@ -650,6 +721,7 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
             it.instance.params[1] = m ? m->roughness : 0.7f;
             it.instance.params[2] = m && m->unlit ? 1.f : 0.f;
             it.instance.params[3] = it.texture ? 1.f : 0.f;
+            track(it);
             items_.push_back(it);
         } else if (const auto* cam = dynamic_cast<const engine::Camera*>(comp)) {
             if (forced_camera_ ? cam == forced_camera_ : !camera_ || cam->depth > camera_->depth) {
@@ -677,6 +749,20 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
 }
 
 // ---- frame -------------------------------------------------------------------------------------
+
+// A software rasterizer shades every sample of a multisampled target in full (at four samples a
+// frame costs about three times as much) and pays for every shadow lookup and light worked out
+// per pixel. There the edges stay unsmoothed, the shadow's edge is the map's own filtering and
+// light is worked out per vertex (alike on flat faces). The shadow map's size and distance and
+// the render scale stay the level's.
+engine::QualityLevel WorldRenderer::drawn_quality() const {
+    engine::QualityLevel q = engine::QualitySettings::current();
+    if (software_) {
+        q.msaa = 0;
+        q.pixel_lighting = false;
+    }
+    return q;
+}
 
 bool WorldRenderer::ensure_target(Target& t, int w, int h, int samples) {
     if (t.fbo && t.width == w && t.height == h && t.samples == samples) return true;
@@ -706,20 +792,28 @@ void WorldRenderer::ensure_shadow_map(int resolution) {
     if (!shadow_map_) {
         glGenTextures(1, &shadow_map_);
         glGenFramebuffers(1, &shadow_fbo_);
+        glGenTextures(1, &static_shadow_map_);
+        glGenFramebuffers(1, &static_shadow_fbo_);
     }
     shadow_resolution_ = resolution;
-    shadow_key_ = 0;
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    shadow_key_ = static_shadow_key_ = 0;
+    for (const auto& [map, fbo] :
+         {std::pair{shadow_map_, shadow_fbo_}, std::pair{static_shadow_map_, static_shadow_fbo_}}) {
+        glBindTexture(GL_TEXTURE_2D, map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -791,51 +885,50 @@ bool WorldRenderer::use_mesh_program(int variant) {
 // Small meshes are put together on the CPU, already placed in the world, and drawn in one call:
 // a software rasterizer pays more for each instance of an instanced draw than for the few
 // vertices it has.
+void WorldRenderer::append_merged(const Item& it) {
+    const GpuMesh& g = *it.mesh;
+    const float* m = it.instance.model;
+    const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                         m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+    const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
+    const std::size_t n = g.cpu_vertices.size() / 8;
+    for (std::size_t v = 0; v < n; ++v) {
+        const float* src = &g.cpu_vertices[v * 8];
+        const float x = src[0], y = src[1], z = src[2];
+        const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
+                    nz = src[5] / std::max(s2[2], 1e-8f);
+        const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
+                                          m[1] * x + m[5] * y + m[9] * z + m[13],
+                                          m[2] * x + m[6] * y + m[10] * z + m[14],
+                                          m[0] * nx + m[4] * ny + m[8] * nz,
+                                          m[1] * nx + m[5] * ny + m[9] * nz,
+                                          m[2] * nx + m[6] * ny + m[10] * nz,
+                                          src[6],
+                                          src[7],
+                                          it.instance.color[0],
+                                          it.instance.color[1],
+                                          it.instance.color[2],
+                                          it.instance.color[3],
+                                          it.instance.params[0],
+                                          it.instance.params[1],
+                                          it.instance.params[2],
+                                          it.instance.params[3]};
+        merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
+    }
+    for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
+}
+
 void WorldRenderer::draw_merged(std::size_t from, std::size_t to, bool shadow) {
     merged_vertices_.clear();
     merged_indices_.clear();
-    for (std::size_t k = from; k < to; ++k) {
-        const Item& it = *order_[k];
-        const GpuMesh& g = *it.mesh;
-        const float* m = it.instance.model;
-        const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
-                             m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
-        const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
-        const std::size_t n = g.cpu_vertices.size() / 8;
-        for (std::size_t v = 0; v < n; ++v) {
-            const float* src = &g.cpu_vertices[v * 8];
-            const float x = src[0], y = src[1], z = src[2];
-            const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
-                        nz = src[5] / std::max(s2[2], 1e-8f);
-            const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
-                                              m[1] * x + m[5] * y + m[9] * z + m[13],
-                                              m[2] * x + m[6] * y + m[10] * z + m[14],
-                                              m[0] * nx + m[4] * ny + m[8] * nz,
-                                              m[1] * nx + m[5] * ny + m[9] * nz,
-                                              m[2] * nx + m[6] * ny + m[10] * nz,
-                                              src[6],
-                                              src[7],
-                                              it.instance.color[0],
-                                              it.instance.color[1],
-                                              it.instance.color[2],
-                                              it.instance.color[3],
-                                              it.instance.params[0],
-                                              it.instance.params[1],
-                                              it.instance.params[2],
-                                              it.instance.params[3]};
-            merged_vertices_.insert(merged_vertices_.end(), std::begin(out), std::end(out));
-        }
-        for (const std::uint32_t index : g.cpu_indices) merged_indices_.push_back(base + index);
-    }
+    for (std::size_t k = from; k < to; ++k) append_merged(*order_[k]);
     if (merged_indices_.empty()) return;
     glBindVertexArray(merged_vao_);
     merged_vertex_buffer_.upload(merged_vertices_.data(), merged_vertices_.size() * sizeof(float));
     merged_index_buffer_.upload(merged_indices_.data(), merged_indices_.size() * sizeof(std::uint32_t));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_index_buffer_.id());
     // The placement is in the vertices: the model matrix is the identity.
-    for (int k = 0; k < 4; ++k)
-        glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
-                         k == 3 ? 1.f : 0.f);
+    identity_model();
     if (!shadow) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, order_[from]->texture);
@@ -892,6 +985,147 @@ void WorldRenderer::draw_batches(StreamBuffer& buffer, bool shadow, bool upload)
     glBindVertexArray(0);
 }
 
+// ---- still meshes ------------------------------------------------------------------------------
+
+void WorldRenderer::track(Item& it) {
+    auto [pos, fresh] = tracks_.try_emplace(it.renderer);
+    Track& t = pos->second;
+    const bool same = !fresh && t.mesh == it.mesh && t.serial == it.mesh->serial && t.texture == it.texture &&
+                      std::memcmp(&t.instance, &it.instance, sizeof(Instance)) == 0;
+    if (!same) {
+        t.instance = it.instance;
+        t.mesh = it.mesh;
+        t.serial = it.mesh->serial;
+        t.texture = it.texture;
+        // A mesh first seen counts as still (most of a scene never moves, and so its groups are
+        // made with its first frame); one that changes waits till it has kept still a while.
+        t.still = fresh ? kStillDraws : 0;
+    } else if (t.still < kStillDraws) {
+        ++t.still;
+    }
+    t.seen = draws_;
+    it.still = t.still >= kStillDraws;
+}
+
+bool WorldRenderer::inside(const float planes[6][4], const Vec3& c, float radius) const {
+    for (int p = 0; p < 6; ++p)
+        if (planes[p][0] * c.x + planes[p][1] * c.y + planes[p][2] * c.z + planes[p][3] < -radius)
+            return false;
+    return true;
+}
+
+// Still, small, opaque meshes go into the group of their cell, texture and lighting; a group whose
+// members changed is made again.
+void WorldRenderer::gather_groups() {
+    grouped_.clear();
+    frame_groups_.clear();
+    for (Item& it : items_) {
+        it.group = nullptr;
+        if (!it.still || !it.merged || it.transparent) continue;
+        const auto cx =
+            static_cast<std::uint16_t>(static_cast<std::int32_t>(std::floor(it.center.x / kCell)));
+        const auto cz =
+            static_cast<std::uint16_t>(static_cast<std::int32_t>(std::floor(it.center.z / kCell)));
+        const std::uint64_t key = static_cast<std::uint64_t>(cx) << 48 |
+                                  static_cast<std::uint64_t>(cz) << 32 |
+                                  static_cast<std::uint64_t>(it.texture) << 1 | (it.unlit ? 1u : 0u);
+        Group& g = groups_[key];
+        if (g.seen != draws_) {
+            g.seen = draws_;
+            g.hash = RunningHash{}.value;
+            g.members = 0;
+            g.texture = it.texture;
+            g.unlit = it.unlit;
+            frame_groups_.push_back(&g);
+        }
+        RunningHash h{g.hash};
+        h.add(&it.mesh, sizeof it.mesh);
+        h.add(&it.mesh->serial, sizeof it.mesh->serial);
+        h.add(&it.instance, sizeof it.instance);
+        g.hash = h.value;
+        ++g.members;
+        it.group = &g;
+        grouped_.push_back(&it);
+    }
+    // By group, and in each in the order they were gathered (the order their hash was made in).
+    std::sort(grouped_.begin(), grouped_.end(), [](const Item* a, const Item* b) {
+        return a->group != b->group ? a->group < b->group : a < b;
+    });
+    for (std::size_t i = 0; i < grouped_.size();) {
+        std::size_t j = i + 1;
+        while (j < grouped_.size() && grouped_[j]->group == grouped_[i]->group) ++j;
+        if (Group& g = *grouped_[i]->group; g.hash != g.built) build_group(g, i, j);
+        i = j;
+    }
+}
+
+void WorldRenderer::build_group(Group& g, std::size_t from, std::size_t to) {
+    ++stats_.group_builds;
+    merged_vertices_.clear();
+    merged_indices_.clear();
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (std::size_t k = from; k < to; ++k) {
+        const Item& it = *grouped_[k];
+        append_merged(it);
+        const Vec3 r{it.radius, it.radius, it.radius}, a = it.center - r, b = it.center + r;
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+    }
+    g.center = (lo + hi) * 0.5f;
+    g.radius = 0;
+    for (std::size_t k = from; k < to; ++k)
+        g.radius = std::max(g.radius, distance(grouped_[k]->center, g.center) + grouped_[k]->radius);
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        merged_attributes(kMergedFloats * sizeof(float));
+    }
+    glBindVertexArray(g.vao);
+    const std::size_t vbytes = merged_vertices_.size() * sizeof(float),
+                      ibytes = merged_indices_.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    if (vbytes > g.vertex_bytes) {
+        g.vertex_bytes = vbytes;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data(),
+                     GL_STATIC_DRAW);
+    } else if (vbytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (ibytes > g.index_bytes) {
+        g.index_bytes = ibytes;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), merged_indices_.data(),
+                     GL_STATIC_DRAW);
+    } else if (ibytes) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), merged_indices_.data());
+    }
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(merged_indices_.size());
+    g.built = g.hash;
+}
+
+// The groups of `visible_groups_`, in its order; for the shadow map only their depth.
+void WorldRenderer::draw_groups(bool shadow) {
+    identity_model();
+    glActiveTexture(GL_TEXTURE0);
+    for (const Group* g : visible_groups_) {
+        if (!g->count) continue;
+        if (!shadow) {
+            const int variant = g->unlit ? kUnlit | (g->texture ? kTextured : 0)
+                                         : frame_variant_ | (g->texture ? kTextured : 0);
+            if (!use_mesh_program(normalized(variant))) continue;
+            glBindTexture(GL_TEXTURE_2D, g->texture);
+            ++stats_.batches;
+        }
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
 void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer,
                               int width, int height) {
     // The same pass with this camera, into the framebuffer; no shadows, samples or scaling.
@@ -907,6 +1141,7 @@ void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera
 
 void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     stats_ = {};
+    ++draws_;
     items_.clear();
     lines_.clear();
     particles_.clear();
@@ -917,7 +1152,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
     const Mat4 identity;
     for (const engine::SceneObject* root : engine.roots())
         if (root->active_self() && !root->destroying()) collect(*root, identity);
-    if (++frames_ % 600 == 0)
+    gather_groups();
+    if (++frames_ % 600 == 0) {
         std::erase_if(meshes_, [](auto& kv) {
             if (!kv.second.source.expired()) return false;
             glDeleteVertexArrays(1, &kv.second.vao);
@@ -925,8 +1161,18 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             glDeleteBuffers(1, &kv.second.ibo);
             return true;
         });
+        const std::uint64_t gone = draws_ > 600 ? draws_ - 600 : 0;
+        std::erase_if(tracks_, [&](auto& kv) { return kv.second.seen < gone; });
+        std::erase_if(groups_, [&](auto& kv) {
+            if (kv.second.seen >= gone) return false;
+            glDeleteVertexArrays(1, &kv.second.vao);
+            glDeleteBuffers(1, &kv.second.vbo);
+            glDeleteBuffers(1, &kv.second.ibo);
+            return true;
+        });
+    }
 
-    const engine::QualityLevel& q = engine::QualitySettings::current();
+    const engine::QualityLevel q = drawn_quality();
     const engine::Environment& env = engine::RenderSettings::environment();
     const Sky sky = current_sky();
 
@@ -981,32 +1227,10 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                        view_from(lright, lupv, sun_travel, center - sun_travel * depth));
         float lp[6][4];
         frustum_planes(light_vp, lp);
-        order_.clear();
-        ShadowKey key;
-        key.add(light_vp.m, sizeof light_vp.m);
-        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
-        for (const Item& it : items_) {
-            if (!it.casts) continue;
-            bool in = true;
-            for (auto& p : lp)
-                if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius)
-                    in = false;
-            if (!in) continue;
-            order_.push_back(&it);
-            key.add(&it.mesh, sizeof it.mesh);
-            key.add(&it.mesh->serial, sizeof it.mesh->serial);
-            key.add(it.instance.model, sizeof it.instance.model);
-        }
-        stats_.shadow_casters = static_cast<int>(order_.size());
-        if (key.value != shadow_key_) {
-            shadow_key_ = key.value;
-            ++stats_.shadow_draws;
-            std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) {
-                return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
-            });
-            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        auto begin_shadow = [&](GLuint fbo, bool clear) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glViewport(0, 0, q.shadow_resolution, q.shadow_resolution);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            if (clear) glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_TRUE);
             glDisable(GL_CULL_FACE);
@@ -1014,6 +1238,84 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
             glPolygonOffset(1.5f, 2.0f);
             glUseProgram(depth_program_);
             glUniformMatrix4fv(glGetUniformLocation(depth_program_, "u_view_proj"), 1, GL_FALSE, light_vp.m);
+        };
+        // The still casters have a map of their own, drawn again only when they or the sun's view
+        // change; the moving ones are drawn each time over a copy of it.
+        RunningHash key;
+        key.add(light_vp.m, sizeof light_vp.m);
+        key.add(&q.shadow_resolution, sizeof q.shadow_resolution);
+        visible_groups_.clear();
+        for (Group* g : frame_groups_)
+            if (!g->unlit && inside(lp, g->center, g->radius)) {
+                visible_groups_.push_back(g);
+                key.add(&g, sizeof g);
+                key.add(&g->built, sizeof g->built);
+                stats_.shadow_casters += g->members;
+            }
+        auto by_mesh = [](const Item* a, const Item* b) {
+            return a->merged != b->merged ? a->merged < b->merged : a->mesh < b->mesh;
+        };
+        // Still casters not in a group: the large meshes (the ground, hills, houses).
+        order_.clear();
+        for (const Item& it : items_) {
+            if (!it.casts || it.group || !it.still || !inside(lp, it.center, it.radius)) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
+        }
+        stats_.shadow_casters += static_cast<int>(order_.size());
+        if (key.value != static_shadow_key_) {
+            static_shadow_key_ = key.value;
+            ++stats_.static_shadow_draws;
+            shadow_dirty_ = {0, 0, q.shadow_resolution, q.shadow_resolution};
+            begin_shadow(static_shadow_fbo_, true);
+            draw_groups(true);
+            std::sort(order_.begin(), order_.end(), by_mesh);
+            draw_batches(shadow_buffer_, true);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        order_.clear();
+        for (const Item& it : items_) {
+            if (!it.casts || it.still || !inside(lp, it.center, it.radius)) continue;
+            order_.push_back(&it);
+            key.add(&it.mesh, sizeof it.mesh);
+            key.add(&it.mesh->serial, sizeof it.mesh->serial);
+            key.add(it.instance.model, sizeof it.instance.model);
+        }
+        stats_.shadow_casters += static_cast<int>(order_.size());
+        shadow_source_ = order_.empty() ? static_shadow_map_ : shadow_map_;
+        if (!order_.empty() && key.value != shadow_key_) {
+            shadow_key_ = key.value;
+            ++stats_.shadow_draws;
+            std::sort(order_.begin(), order_.end(), by_mesh);
+            // Where the moving casters fall in the map, in texels: only there does it differ from
+            // the still casters' map, so only there is it put back before they are drawn again.
+            const int res = q.shadow_resolution;
+            const float texels = static_cast<float>(res) * 0.5f;
+            float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+            for (const Item* it : order_) {
+                const Vec3 c = transform(light_vp, it->center);
+                const float r = it->radius / radius;
+                for (int a = 0; a < 2; ++a) {
+                    const float v = a ? c.y : c.x;
+                    lo[a] = std::min(lo[a], v - r), hi[a] = std::max(hi[a], v + r);
+                }
+            }
+            auto texel = [&](float clip) {
+                return std::clamp(static_cast<int>((clip + 1) * texels), 0, res);
+            };
+            const TexelRect moving{texel(lo[0]) - 2, texel(lo[1]) - 2, texel(hi[0]) + 2, texel(hi[1]) + 2};
+            const TexelRect& d = shadow_dirty_;
+            if (d.x1 > d.x0 && d.y1 > d.y0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+                glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_DEPTH_BUFFER_BIT,
+                                  GL_NEAREST);
+            }
+            shadow_dirty_ = {std::max(moving.x0, 0), std::max(moving.y0, 0), std::min(moving.x1, res),
+                             std::min(moving.y1, res)};
+            begin_shadow(shadow_fbo_, false);
             draw_batches(shadow_buffer_, true);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
@@ -1021,7 +1323,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
 
     // Where the world goes: straight to the window, or through a target for scale and samples.
     const float scale = forced_camera_ ? 1.f : q.render_scale;
-    const int samples = multisampling_ && !forced_camera_ ? q.msaa : 0;
+    const int samples = forced_camera_ ? 0 : q.msaa;
     const int rw = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int rh = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool offscreen =
@@ -1052,7 +1354,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         uniform3(sky_program_, "u_sun_dir", to_sun);
         uniform3(sky_program_, "u_sun_color", sun_color);
         glBindVertexArray(sky_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUniform2i(glGetUniformLocation(sky_program_, "u_cells"), kSkyColumns, kSkyRows);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         glBindVertexArray(0);
     };
     if (!solid && !camera_) sky_pass();
@@ -1077,7 +1380,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         u.shadow[1] = shadows ? 0.75f / static_cast<float>(q.shadow_resolution) : 0.f;
         u.shadow[2] = 0.0008f;
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadow_map_ : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadow_source_ : 0);
         // The four point lights nearest the camera.
         std::size_t count = std::min<std::size_t>(lights_.size(), 4);
         for (std::size_t a = 0; a < count; ++a)
@@ -1099,15 +1402,20 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         }
         u.point_count = static_cast<int>(count);
         frame_variant_ = (shadows ? kShadows : 0) |
-                         (shadows && q.shadow_resolution >= 1024 ? kSoftShadows : 0) |
+                         (shadows && q.shadow_resolution >= 1024 && !software_ ? kSoftShadows : 0) |
                          (count ? kPointLights : 0) | (q.pixel_lighting ? kPixelLighting : 0);
 
-        auto visible = [this](const Item& it) {
-            for (auto& pl : planes_)
-                if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius)
-                    return false;
-            return true;
-        };
+        // The still groups in the view, nearest first, so what they hide fails the depth test early.
+        visible_groups_.clear();
+        for (Group* g : frame_groups_)
+            if (inside(planes_, g->center, g->radius)) {
+                g->distance = std::max(distance(g->center, eye_) - g->radius, 0.f);
+                visible_groups_.push_back(g);
+                stats_.drawn += g->members;
+            }
+        std::sort(visible_groups_.begin(), visible_groups_.end(),
+                  [](const Group* a, const Group* b) { return a->distance < b->distance; });
+        stats_.static_groups = static_cast<int>(visible_groups_.size());
         auto by_batch = [](const Item* a, const Item* b) {
             if (a->unlit != b->unlit) return a->unlit < b->unlit;
             if (a->texture != b->texture) return a->texture < b->texture;
@@ -1117,7 +1425,8 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
         for (bool transparent : {false, true}) {
             order_.clear();
             for (const Item& it : items_)
-                if (it.transparent == transparent && visible(it)) order_.push_back(&it);
+                if (it.transparent == transparent && !it.group && inside(planes_, it.center, it.radius))
+                    order_.push_back(&it);
             std::sort(order_.begin(), order_.end(), by_batch);
             stats_.drawn += static_cast<int>(order_.size());
             if (transparent && !solid) {
@@ -1131,6 +1440,7 @@ void WorldRenderer::draw(const engine::Engine& engine, int width, int height) {
                 glDepthMask(GL_FALSE);
             }
             draw_batches(instance_buffer_, false);
+            if (!transparent) draw_groups(false);
         }
         glDisable(GL_CULL_FACE);
 

@@ -27,7 +27,10 @@ struct WorldStats {
     int drawn = 0;    // inside the view
     int batches = 0;  // instanced draw calls of the main pass
     int shadow_casters = 0;
-    int shadow_draws = 0;  // 1 when the shadow map was drawn this frame, 0 when it was still valid
+    int shadow_draws = 0;         // 1 when the shadow map was drawn this frame, 0 when it was still valid
+    int static_shadow_draws = 0;  // 1 when the still casters' part of it was drawn again
+    int static_groups = 0;        // merged batches of still meshes in the view
+    int group_builds = 0;         // of those, made again this frame
 };
 
 class WorldRenderer {
@@ -43,9 +46,10 @@ public:
     void draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer, int width,
                    int height);
     const WorldStats& stats() const { return stats_; }
-    // Whether the quality level's multisampling is used (off on a software rasterizer).
-    bool multisampling() const { return multisampling_; }
-    void set_multisampling(bool on) { multisampling_ = on; }
+    // Whether the context rasterizes in software (found at init): then the quality level's
+    // multisampling, soft shadows and per-pixel light are left out.
+    bool software() const { return software_; }
+    void set_software(bool on) { software_ = on; }
     // Compiles every variant of the mesh shader (they are otherwise made when first needed).
     bool build_all_mesh_programs(std::string& error);
 
@@ -68,16 +72,47 @@ private:
         float color[4];
         float params[4];  // metallic, roughness, unlit, textured
     };
+    struct Group;
     struct Item {
+        const engine::MeshRenderer* renderer;
+        Group* group;  // the merged batch of still meshes it is drawn in, or nullptr
         GpuMesh* mesh;
         GLuint texture;
         bool transparent;
         bool unlit;
         bool merged;  // drawn merged with other small meshes
         bool casts;
+        bool still;           // has kept its place and look for a while
         engine::Vec3 center;  // world bounding sphere
         float radius;
         Instance instance;
+    };
+    // What a mesh renderer looked like when last drawn, to tell the still ones from the moving.
+    struct Track {
+        Instance instance;
+        const GpuMesh* mesh = nullptr;
+        std::uint64_t serial = 0;
+        GLuint texture = 0;
+        int still = 0;  // draws it has kept the same
+        std::uint64_t seen = 0;
+    };
+    // Small still meshes of one texture in one cell of the ground, placed in the world and kept
+    // on the GPU; made again only when what is in it changes.
+    struct Group {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        std::size_t vertex_bytes = 0, index_bytes = 0;
+        GLsizei count = 0;
+        GLuint texture = 0;
+        bool unlit = false;
+        std::uint64_t hash = 0, built = 0;  // of this draw's members, and of the ones it holds
+        std::uint64_t seen = 0;             // the draw that last counted its members
+        engine::Vec3 center;
+        float radius = 0;
+        float distance = 0;  // from the eye, this draw
+        int members = 0;
+    };
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -116,7 +151,14 @@ private:
     static constexpr std::size_t kMergedMeshVertices = 256;
     static constexpr int kMergedFloats = 16;  // position, normal, uv, colour, params
     void draw_merged(std::size_t from, std::size_t to, bool shadow);
+    void append_merged(const Item& it);
+    void track(Item& it);
+    void gather_groups();
+    void build_group(Group& g, std::size_t from, std::size_t to);
+    void draw_groups(bool shadow);
+    bool inside(const float planes[6][4], const engine::Vec3& center, float radius) const;
     void draw_batches(StreamBuffer& buffer, bool shadow, bool upload = true);
+    engine::QualityLevel drawn_quality() const;
     bool ensure_target(Target& t, int w, int h, int samples);
     void ensure_shadow_map(int resolution);
 
@@ -124,7 +166,7 @@ private:
     MeshProgram mesh_programs_[kVariants];
     MeshUniforms uniforms_;
     int frame_variant_ = 0;
-    bool multisampling_ = true;
+    bool software_ = false;
     const engine::Camera* forced_camera_ = nullptr;  // draw_view's camera
     GLuint output_ = 0;                              // where the pass ends up
     GLuint depth_program_ = 0, sky_program_ = 0, line_program_ = 0, particle_program_ = 0;
@@ -134,11 +176,20 @@ private:
     std::vector<std::uint32_t> merged_indices_;
     GLuint sky_vao_ = 0, line_vao_ = 0, particle_vao_ = 0, quad_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0;
+    GLuint static_shadow_fbo_ = 0, static_shadow_map_ = 0;  // the still casters alone
+    GLuint shadow_source_ = 0;                              // the map this draw samples
     int shadow_resolution_ = 0;
-    std::uint64_t shadow_key_ = 0;  // of what the shadow map holds
+    std::uint64_t shadow_key_ = 0;         // of what the shadow map holds
+    std::uint64_t static_shadow_key_ = 0;  // of what the still casters' map holds
+    TexelRect shadow_dirty_;               // where the shadow map differs from the still casters' map
     Target target_;
     StreamBuffer instance_buffer_, shadow_buffer_, line_buffer_, particle_buffer_;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const engine::MeshRenderer*, Track> tracks_;
+    std::unordered_map<std::uint64_t, Group> groups_;
+    std::vector<Item*> grouped_;          // this draw's items in groups, by group
+    std::vector<Group*> frame_groups_;    // groups with members this draw
+    std::vector<Group*> visible_groups_;  // of those, in the view (or the sun's), nearest first
     std::vector<Item> items_;
     std::vector<const Item*> order_;
     std::vector<Instance> instances_;
@@ -157,6 +208,7 @@ private:
     float planes_[6][4] = {};
     WorldStats stats_;
     std::uint64_t frames_ = 0;
+    std::uint64_t draws_ = 0;  // passes, the mini map's included
     std::uint64_t uploads_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ads_sdk/AdNetworks.h"
@@ -120,12 +121,28 @@ TEST_F(RenderTest, AnEmptySceneClearsToTheSkyColour) {
     EXPECT_LT(at(kW / 2, 2).r, c.r - 20);
 }
 
+// Looking at the sun: its disc is at the middle of the picture, a small one, the glow around it.
+TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_rotation(engine::Quat::from_euler({-20, 0, 0}));  // up into the sky
+    SceneObject* sun = engine->create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({20, 180, 0}));  // shining back at the camera
+    sun->add_component<engine::Light>();
+    draw();
+    auto sum = [](Pixel p) { return p.r + p.g + p.b; };
+    const int centre = sum(at(kW / 2, kH / 2)), near = sum(at(kW / 2 + 60, kH / 2)),
+              far = sum(at(kW / 2 + 300, kH / 2));
+    EXPECT_GT(centre, 750) << "the disc is white";
+    EXPECT_LT(near, centre - 30) << "10 degrees off the disc is gone";
+    EXPECT_GT(near, far) << "the glow fades away from the sun";
+}
+
 // Each quality level takes its own path (shadow map size, samples, render scale).
 class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
     engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_multisampling(true);  // even where the driver rasterizes in software
+    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
     camera_looking_along_z();
     SceneObject* box = engine->create_object("Box");
     box->set_local_position({0, 0, 5});
@@ -370,7 +387,7 @@ namespace {
 
 // A box floats above the camera, which looks straight down at lit ground; the sun, nearly
 // overhead, throws the box's shadow across the middle of the picture.
-class Shadow : public RenderTest, public ::testing::WithParamInterface<int> {
+class Shadow : public RenderTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
     SceneObject* set_up_shadow_scene() {
         SceneObject* cam = camera_looking_along_z();
@@ -393,8 +410,11 @@ protected:
     static int brightness(Pixel p) { return p.r + p.g + p.b; }
 };
 
+// At every level, drawn as a software rasterizer draws it (one shadow lookup, light per vertex)
+// and as the level asks.
 TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
-    engine::QualitySettings::set_level(GetParam());
+    engine::QualitySettings::set_level(std::get<0>(GetParam()));
+    renderer->world().set_software(std::get<1>(GetParam()));
     SceneObject* box = set_up_shadow_scene();
     draw();
     const int centre = brightness(at(kW / 2, kH / 2)), corner = brightness(at(20, 20));
@@ -410,11 +430,44 @@ TEST_P(Shadow, FallsUnderTheCasterAndFollowsItWhenItMoves) {
     box->set_local_position({0, 6, 0});
     for (int i = 0; i < 3; ++i) draw();
     EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    // Kept still, the box goes into the map of still casters, drawn once; its shadow stays, and
+    // moving it again takes the shadow along at once.
+    for (int i = 0; i < 60; ++i) draw();
+    EXPECT_GT(renderer->world().stats().static_groups, 0);
+    EXPECT_EQ(renderer->world().stats().static_shadow_draws, 0) << "nothing changed: the map is kept";
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    // Moving on over the still ground, it leaves no shadow behind.
+    for (const float x : {0.f, 12.f, 0.f, 12.f}) {
+        box->set_local_position({x, 6, 0});
+        draw();
+        if (x == 0)
+            EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+        else
+            EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Range(0, 6), [](const auto& info) {
-    return testsupport::case_name(engine::QualitySettings::at(info.param).name);
-});
+// A large mesh (the ground, a house) is drawn into the still casters' map as it is, not merged.
+TEST_F(Shadow, ALargeStillCasterTakesItsShadowAlongWhenItMoves) {
+    SceneObject* box = set_up_shadow_scene();
+    box->get_component<engine::MeshFilter>()->shared_mesh = engine::make_grid_mesh(20, 1);  // 441 vertices
+    for (int i = 0; i < 60; ++i) draw();
+    const int corner = brightness(at(20, 20));
+    EXPECT_LT(brightness(at(kW / 2, kH / 2)), corner - 60);
+    box->set_local_position({12, 6, 0});
+    draw();
+    EXPECT_NEAR(brightness(at(kW / 2, kH / 2)), corner, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quality, Shadow, ::testing::Combine(::testing::Range(0, 6), ::testing::Bool()),
+                         [](const auto& info) {
+                             return testsupport::case_name(
+                                 std::string(engine::QualitySettings::at(std::get<0>(info.param)).name) +
+                                 (std::get<1>(info.param) ? " software" : " as asked"));
+                         });
 
 TEST_F(RenderTest, EveryVariantOfTheMeshShaderCompiles) {
     std::string error;
@@ -445,21 +498,63 @@ TEST_F(RenderTest, SmallAndLargeMeshesAreDrawnWhereTheirObjectsAre) {
             material->unlit = true;
             o->add_component<engine::MeshRenderer>()->shared_material = material;
         }
-    draw();
     // 6 m up with a 60° view, a metre is kH / (2 * 6 * tan 30°) pixels.
     const float px = kH / (12 * std::tan(3.14159265f / 6));
-    for (int i = 0; i < 3; ++i)
-        for (int large = 0; large < 2; ++large) {
-            const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
-                               static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
-            EXPECT_GT(i == 0   ? p.r
-                      : i == 1 ? p.g
-                               : p.b,
-                      200)
-                << "piece " << i << (large ? " (large)" : " (small)");
-            EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
-                << "piece " << i << (large ? " (large)" : " (small)");
-        }
+    auto check = [&](const char* when) {
+        for (int i = 0; i < 3; ++i)
+            for (int large = 0; large < 2; ++large) {
+                const Pixel p = at(static_cast<int>(kW / 2 + (i - 1) * 2 * px),
+                                   static_cast<int>(kH / 2 + (large ? 1 : -1) * px));
+                EXPECT_GT(i == 0   ? p.r
+                          : i == 1 ? p.g
+                                   : p.b,
+                          200)
+                    << "piece " << i << (large ? " (large) " : " (small) ") << when;
+                EXPECT_LT((i == 0 ? p.g : p.r) + (i == 2 ? p.g : p.b), 40)
+                    << "piece " << i << (large ? " (large) " : " (small) ") << when;
+            }
+    };
+    draw();
+    check("on the first frame");
+    // Kept still, the small ones are drawn from a merged batch kept on the GPU.
+    for (int i = 0; i < 60; ++i) draw();
+    EXPECT_GT(renderer->world().stats().static_groups, 0);
+    check("once still");
+}
+
+// A still batch is made again when one of its meshes moves, changes colour or goes away.
+TEST_F(RenderTest, AStillBatchFollowsItsMeshes) {
+    SceneObject* cam = camera_looking_along_z();
+    cam->set_local_position({0, 6, 0});
+    cam->set_local_rotation(engine::Quat::from_euler({90, 0, 0}));
+    auto box = engine::make_builtin_mesh("Box");
+    SceneObject* pieces[2];
+    for (int i = 0; i < 2; ++i) {
+        pieces[i] = engine->create_object("Piece");
+        pieces[i]->set_local_position({i ? 2.0f : -2.0f, 0, 0});
+        pieces[i]->add_component<engine::MeshFilter>()->shared_mesh = box;
+        pieces[i]->add_component<engine::MeshRenderer>()->material().unlit = true;
+        pieces[i]->get_component<engine::MeshRenderer>()->material().color = {1, 0, 0, 1};
+    }
+    for (int i = 0; i < 60; ++i) draw();
+    ASSERT_GT(renderer->world().stats().static_groups, 0);
+    const float px = kH / (12 * std::tan(3.14159265f / 6));
+    const int left = static_cast<int>(kW / 2 - 2 * px), right = static_cast<int>(kW / 2 + 2 * px);
+    EXPECT_GT(at(left, kH / 2).r, 200);
+    EXPECT_GT(at(right, kH / 2).r, 200);
+    pieces[0]->get_component<engine::MeshRenderer>()->material().color = {0, 0, 1, 1};
+    draw();
+    EXPECT_GT(at(left, kH / 2).b, 200) << "the new colour shows at once";
+    EXPECT_GT(at(right, kH / 2).r, 200);
+    pieces[1]->set_local_position({2, 0, 2});
+    draw();
+    EXPECT_GT(at(right, kH / 2).g, 100) << "the moved piece left its old place";
+    EXPECT_GT(at(right, static_cast<int>(kH / 2 - 2 * px)).r, 200) << "and shows at its new one";
+    for (int i = 0; i < 60; ++i) draw();
+    pieces[1]->set_active(false);
+    draw();
+    EXPECT_GT(at(right, static_cast<int>(kH / 2 - 2 * px)).g, 100) << "a hidden piece is gone";
+    EXPECT_GT(at(left, kH / 2).b, 200);
 }
 
 }  // namespace
