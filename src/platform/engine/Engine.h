@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneIds.h"
 #include "platform/engine/SceneObject.h"
 
 namespace engine {
@@ -199,10 +200,6 @@ private:
         double interval;  // < 0: once
         bool dead = false;
     };
-    struct IdHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     struct PendingScene {
         std::string name;
         std::shared_ptr<AsyncLoad> async;
@@ -266,7 +263,7 @@ private:
     std::vector<Invoke> invokes_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
-    std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
+    SceneIds ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
     std::shared_ptr<AssetTable> scene_assets_;

@@ -188,8 +188,7 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     drop_dead_roots();
     scene_name_ = built.name.empty() ? name : built.name;
     scene_assets_ = built.assets;
-    ids_.clear();
-    for (auto& [id, slot] : built.ids) ids_.emplace(std::move(id), slot);
+    ids_ = std::move(built.ids);
     for (SceneObject* r : built.roots) attach(*r, nullptr);
     for (EngineSystem* s : systems_) s->scene_loaded(scene_name_);
     for (SceneObject* r : built.roots)
