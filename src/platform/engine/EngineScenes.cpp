@@ -80,8 +80,8 @@ SceneObject* Engine::find_path(std::string_view path) const {
 }
 
 SceneObject* Engine::object_by_id(std::string_view id) const {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : object_at(it->second);
+    const SlotId* slot = ids_.find(id);
+    return slot ? object_at(*slot) : nullptr;
 }
 
 // ---- scenes ----------------------------------------------------------------------------------

@@ -316,8 +316,7 @@ SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, 
         id_ += path_;
     }
     SceneObject* o = engine_.new_staged_object(std::string(name));
-    const auto [slot, added] = ids_.try_emplace(id_, o->slot_id());
-    if (!added) error(file, pointer_join(ptr_, "id"), "duplicate id \"" + id_ + "\"");
+    if (!ids_.add(id_, o->slot_id())) error(file, pointer_join(ptr_, "id"), "duplicate id \"" + id_ + "\"");
 
     if (prefab) {
         // The prefab's own content, with its ids under this instance's id.
@@ -408,8 +407,8 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
 // Fields last: references may point at any object of the file.
 void Builder::read_fields() {
     auto find_id = [this](std::string_view id) -> SceneObject* {
-        auto it = ids_.find(id);
-        return it == ids_.end() ? nullptr : engine_.object_at(it->second);
+        const SlotId* slot = ids_.find(id);
+        return slot ? engine_.object_at(*slot) : nullptr;
     };
     // One context for every component; only its file, object and id prefix change.
     ReadContext ctx;
