@@ -257,6 +257,8 @@ private:
     std::vector<SlotId> shell_parents_;                     // objects whose children hold shells
     bool shell_roots_ = false;                              // roots_ holds shells
     std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
+    std::vector<Component*> activating_components_;         // activate_tree's snapshots, innermost last
+    std::vector<SceneObject*> activating_children_;
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;

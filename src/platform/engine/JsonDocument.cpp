@@ -1,6 +1,7 @@
 #include "platform/engine/JsonDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,14 @@ constexpr std::size_t kLinearFind = 8;  // members searched one by one up to thi
 bool key_less(const JsonMember& a, const JsonMember& b) {
     return a.key < b.key;
 }
+
+// Bytes a string's plain run stops at: the closing quote, an escape, control characters and
+// the start of a multi-byte character.
+constexpr auto kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 256; ++c) stops[c] = c == '"' || c == '\\' || c < 0x20 || c >= 0x80;
+    return stops;
+}();
 
 }  // namespace
 
@@ -367,6 +376,7 @@ private:
     // Plain strings view the text; those with escapes are decoded into the arena.
     bool string(std::string_view& out) {
         const char* start = ++p_;
+        while (p_ < end_ && !kStringStops[static_cast<unsigned char>(*p_)]) ++p_;
         bool escaped = false;
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);

@@ -7,8 +7,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kFirstSize = 64;
-
 // std::hash's bits, spread so that the low ones (which pick the entry) depend on all of them.
 std::uint64_t hash_of(std::string_view id) {
     const std::uint64_t h = std::hash<std::string_view>{}(id);
@@ -52,8 +50,14 @@ void SceneIds::clear() {
     size_ = 0;
 }
 
-void SceneIds::grow() {
-    std::vector<Entry> old(table_.empty() ? kFirstSize : table_.size() * 2);
+void SceneIds::reserve(std::size_t n) {
+    std::size_t size = kFirstSize;
+    while (size < n * 2) size *= 2;
+    if (size > table_.size()) rehash(size);
+}
+
+void SceneIds::rehash(std::size_t size) {
+    std::vector<Entry> old(size);
     old.swap(table_);
     for (const Entry& e : old) {
         if (e.slot.generation == 0) continue;

@@ -23,6 +23,8 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear();
+    // Room for `n` ids without growing.
+    void reserve(std::size_t n);
 
 private:
     struct Entry {
@@ -35,7 +37,9 @@ private:
     std::size_t index_of(std::uint64_t hash) const {
         return static_cast<std::size_t>(hash) & (table_.size() - 1);
     }
-    void grow();
+    void grow() { rehash(table_.empty() ? kFirstSize : table_.size() * 2); }
+    void rehash(std::size_t size);
+    static constexpr std::size_t kFirstSize = 64;
 
     std::vector<Entry> table_;  // a power of two long, at most half full
     std::string chars_;

@@ -35,19 +35,22 @@ bool read_json_file(const std::string& path, const std::string& display, JsonDoc
     return true;
 }
 
-// Every prefab name the object and its children use. Iterative: nesting is bounded by the
-// parser, but the walk should not depend on it.
-void collect_prefab_names(const JsonValue& root, std::set<std::string, std::less<>>& names) {
+// Every prefab name the object and its children use; returns how many objects it saw.
+// Iterative: nesting is bounded by the parser, but the walk should not depend on it.
+std::size_t collect_prefab_names(const JsonValue& root, std::set<std::string, std::less<>>& names) {
+    std::size_t objects = 0;
     std::vector<const JsonValue*> stack{&root};
     while (!stack.empty()) {
         const JsonValue& object = *stack.back();
         stack.pop_back();
         if (!object.is_object()) continue;
+        ++objects;
         if (const JsonValue* it = object.find("prefab"); it && it->is_string() && !names.contains(it->str()))
             names.emplace(it->str());
         if (const JsonValue* it = object.find("children"); it && it->is_array())
             for (const JsonValue& c : *it) stack.push_back(&c);
     }
+    return objects;
 }
 
 // A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
@@ -115,15 +118,27 @@ struct ObjectKeys {
                 ++unknown;
     }
     const JsonValue** find(std::string_view key) {
-        const std::pair<std::string_view, const JsonValue**> known[] = {
-            {"name", &name},         {"id", &id},
-            {"position", &position}, {"components", &components},
-            {"children", &children}, {"rotation", &rotation},
-            {"scale", &scale},       {"active", &active},
-            {"tag", &tag},           {"prefab", &prefab}};
-        for (const auto& [k, slot] : known)
-            if (k == key) return slot;
-        return nullptr;
+        switch (key.size()) {
+            case 2:
+                return key == "id" ? &id : nullptr;
+            case 3:
+                return key == "tag" ? &tag : nullptr;
+            case 4:
+                return key == "name" ? &name : nullptr;
+            case 5:
+                return key == "scale" ? &scale : nullptr;
+            case 6:
+                return key == "active" ? &active : key == "prefab" ? &prefab : nullptr;
+            case 8:
+                return key == "position"   ? &position
+                       : key == "rotation" ? &rotation
+                       : key == "children" ? &children
+                                           : nullptr;
+            case 10:
+                return key == "components" ? &components : nullptr;
+            default:
+                return nullptr;
+        }
     }
 };
 
@@ -476,6 +491,7 @@ bool Builder::build(BuiltScene& out) {
         if (const JsonValue* assets = prefab.root().find("assets"))
             read_assets(*assets, "prefabs/" + name + ".json", *assets_);
 
+    ids_.reserve(source_.object_count);
     const JsonValue* objects = doc.find("objects");
     if (!objects || !objects->is_array()) {
         error(file, "/objects", "expected a list of objects");
@@ -649,7 +665,7 @@ namespace {
 void read_prefabs(SceneSource& source, const std::string& assets_dir) {
     std::set<std::string, std::less<>> wanted;
     if (const JsonValue* objects = source.doc.root().find("objects"); objects && objects->is_array())
-        for (const JsonValue& o : *objects) collect_prefab_names(o, wanted);
+        for (const JsonValue& o : *objects) source.object_count += collect_prefab_names(o, wanted);
     for (const auto& [name, prefab] : source.prefabs)
         if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
     while (!wanted.empty()) {

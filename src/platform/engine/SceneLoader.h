@@ -25,6 +25,7 @@ struct SceneSource {
     JsonDocument doc;
     std::map<std::string, JsonDocument, std::less<>> prefabs;  // name -> parsed prefab file
     std::vector<std::string> errors;
+    std::size_t object_count = 0;  // objects the scene file lists itself, at any depth (a size hint)
     // When set, fields that name a scene must name one of `scene_names` (`check` sets them).
     bool check_scene_names = false;
     std::vector<std::string> scene_names;
