@@ -172,7 +172,8 @@ public:
     std::size_t waiting_sequences() const { return sequences_.size(); }
 
     // Staging for the scene loader: objects outside the live tree, with no moments run.
-    SceneObject* new_staged_object(std::string name);
+    // `components` and `children`: how many it will be given (room is made for them).
+    SceneObject* new_staged_object(std::string name, std::size_t components = 0, std::size_t children = 0);
     void add_staged_component(SceneObject& object, std::unique_ptr<Component> component);
     void discard_staged(SceneObject* root);
     void set_staged_parent(SceneObject& child, SceneObject& parent) { link_child(child, parent); }

@@ -7,9 +7,11 @@ namespace engine {
 
 // ---- staging ---------------------------------------------------------------------------------
 
-SceneObject* Engine::new_staged_object(std::string name) {
+SceneObject* Engine::new_staged_object(std::string name, std::size_t components, std::size_t children) {
     std::unique_ptr<SceneObject> o(new SceneObject());
     o->name_ = std::move(name);
+    o->components_.reserve(components);
+    o->children_.reserve(children);
     SceneObject* raw = o.get();
     allocate_object_slot(std::move(o));
     return raw;
@@ -66,7 +68,7 @@ SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::copy_tree(const SceneObject& src, SceneObject* parent, Remap& remap) {
-    SceneObject* o = new_staged_object(src.name_);
+    SceneObject* o = new_staged_object(src.name_, src.components_.size(), src.children_.size());
     o->tag_ = src.tag_;
     o->active_self_ = src.active_self_;
     o->local_position_ = src.local_position_;

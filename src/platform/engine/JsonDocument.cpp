@@ -257,7 +257,9 @@ public:
 
 private:
     void skip_space() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        const char* p = p_;
+        while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        p_ = p;
     }
     bool take(char c) {
         skip_space();
@@ -376,7 +378,14 @@ private:
     // Plain strings view the text; those with escapes are decoded into the arena.
     bool string(std::string_view& out) {
         const char* start = ++p_;
-        while (p_ < end_ && !kStringStops[static_cast<unsigned char>(*p_)]) ++p_;
+        const char* p = p_;
+        while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
+        p_ = p;
+        if (p < end_ && *p == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(p - start));
+            ++p_;
+            return true;
+        }
         bool escaped = false;
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);

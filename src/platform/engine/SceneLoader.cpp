@@ -330,7 +330,14 @@ SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, 
         if (it) error(file, pointer_join(ptr_, "id"), "expected a string, got " + describe(*it));
         id_ += path_;
     }
-    SceneObject* o = engine_.new_staged_object(std::string(name));
+    // Room for what the file (and the prefab) give it, so that its lists grow once.
+    const auto count = [](const JsonValue* list) { return list && list->is_array() ? list->size() : 0; };
+    std::size_t components = count(keys.components), children = count(keys.children);
+    if (prefab_keys) {
+        components += count(prefab_keys->components);
+        children += count(prefab_keys->children);
+    }
+    SceneObject* o = engine_.new_staged_object(std::string(name), components, children);
     if (!ids_.add(id_, o->slot_id())) error(file, pointer_join(ptr_, "id"), "duplicate id \"" + id_ + "\"");
 
     if (prefab) {
