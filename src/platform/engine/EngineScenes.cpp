@@ -80,8 +80,8 @@ SceneObject* Engine::find_path(std::string_view path) const {
 }
 
 SceneObject* Engine::object_by_id(std::string_view id) const {
-    const SlotId* slot = ids_.find(id);
-    return slot ? object_at(*slot) : nullptr;
+    const SlotId slot = ids_.find(id);
+    return slot.generation ? object_at(slot) : nullptr;
 }
 
 // ---- scenes ----------------------------------------------------------------------------------

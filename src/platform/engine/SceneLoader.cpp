@@ -429,8 +429,8 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
 // Fields last: references may point at any object of the file.
 void Builder::read_fields() {
     auto find_id = [this](std::string_view id) -> SceneObject* {
-        const SlotId* slot = ids_.find(id);
-        return slot ? engine_.object_at(*slot) : nullptr;
+        const SlotId slot = ids_.find(id);
+        return slot.generation ? engine_.object_at(slot) : nullptr;
     };
     // One context for every component; only its file, object and id prefix change.
     ReadContext ctx;
