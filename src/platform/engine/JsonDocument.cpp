@@ -14,8 +14,13 @@ const JsonValue kNull;
 
 constexpr std::size_t kLinearFind = 8;  // members searched one by one up to this many
 
+// std::string's order (bytes compared as unsigned char), without a library call for short keys.
 bool key_less(const JsonMember& a, const JsonMember& b) {
-    return a.key < b.key;
+    const std::size_t n = std::min(a.key.size(), b.key.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (a.key[i] != b.key[i])
+            return static_cast<unsigned char>(a.key[i]) < static_cast<unsigned char>(b.key[i]);
+    return a.key.size() < b.key.size();
 }
 
 // Bytes a string's plain run stops at: the closing quote, an escape, control characters and
