@@ -109,6 +109,48 @@ TEST(JsonDocument, ReadsWhatNlohmannReads) {
     }
 }
 
+// Damaged copies of a scene-like file (bytes changed, dropped or doubled, from a fixed seed):
+// each is read or refused exactly as nlohmann::json reads or refuses it.
+TEST(JsonDocument, ReadsDamagedFilesAsNlohmannDoes) {
+    const std::string seed = R"({"format": 1, "name": "Scene", "objects": [{"id": "a", "name": "Item",)"
+                             R"( "position": [1, -2.5, 3e2], "components": [{"type": "Button", "on_click":)"
+                             R"( [{"target": "@a", "method": "set_active", "arg": true}]}, {"text": "caf\n)"
+                             "\xC3\xA9\", \"n\": null, \"big\": 18446744073709551616}]}]}";
+    const std::string bytes = "{}[]\",:\\/ 0123456789.eE+-tfnul\x80\xC3\xE2\xF0\x1F";
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = seed;
+        for (int edits = 1 + static_cast<int>(next(3)); edits > 0; --edits) {
+            const std::size_t at = next(static_cast<std::uint32_t>(text.size()));
+            switch (next(3)) {
+                case 0:
+                    text[at] = bytes[next(static_cast<std::uint32_t>(bytes.size()))];
+                    break;
+                case 1:
+                    text.erase(at, 1);
+                    break;
+                default:
+                    text.insert(at, 1, text[at]);
+                    break;
+            }
+        }
+        SCOPED_TRACE(text);
+        json expected;
+        std::string expected_error, error;
+        const bool expected_ok = parse_json(text, expected, expected_error);
+        JsonDocument doc;
+        ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
+        if (expected_ok)
+            expect_same(doc.root(), expected, "");
+        else
+            ASSERT_EQ(error, expected_error);
+    }
+}
+
 TEST(JsonDocument, CommentsAndDepthFollowTheOptions) {
     for (const std::string& text :
          {std::string("// note\n{\"a\": /* one */ 1}"), std::string("/* open {\"a\": 1}"), nested(5)}) {
