@@ -639,7 +639,8 @@ bool Runner::set(const Words& w) {
     auto ctx = value_context();
     ctx.file = w[2];  // the line's own location comes with the failure
     ctx.errors = &errors;
-    if (!f->read(c, word_value(w[3], w.q[3]), ctx, "")) {
+    const engine::JsonDocument value = engine::JsonDocument::from_json(word_value(w[3], w.q[3]));
+    if (!f->read(c, value.root(), ctx, "")) {
         std::string why = errors.empty() ? "bad value" : errors.front();
         if (why.rfind(ctx.file + ": /: ", 0) == 0) why = why.substr(ctx.file.size() + 5);
         return fail_line("set " + w[2] + ": " + why);

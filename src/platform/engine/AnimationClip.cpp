@@ -55,7 +55,8 @@ void sample(const ClipTrack& tr, float t, float out[4], float& frac, const ClipK
     for (int i = 0; i < 4; ++i) out[i] = a->v[i] + (b->v[i] - a->v[i]) * frac;
 }
 
-bool read_component(const Json& j, const ReadContext& ctx, const std::string& ptr, const TypeInfo*& out) {
+bool read_component(const JsonValue& j, const ReadContext& ctx, const std::string& ptr,
+                    const TypeInfo*& out) {
     if (!j.contains("component") || !j["component"].is_string()) {
         ctx.error(ptr, "needs a \"component\" (a registered type name)");
         return false;
@@ -65,16 +66,16 @@ bool read_component(const Json& j, const ReadContext& ctx, const std::string& pt
     return out != nullptr;
 }
 
-void unknown_keys(const Json& j, const ReadContext& ctx, const std::string& ptr,
+void unknown_keys(const JsonValue& j, const ReadContext& ctx, const std::string& ptr,
                   std::initializer_list<const char*> keys) {
-    for (const auto& item : j.items()) {
-        const std::string& k = item.key();  // a named reference: lambdas cannot capture bindings in clang 14
+    for (const JsonMember& m : j.members()) {
+        const std::string_view k = m.key;  // a named copy: lambdas cannot capture bindings in clang 14
         if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
-            ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\"");
+            ctx.error(pointer_join(ptr, k), "unknown key \"" + std::string(k) + "\"");
     }
 }
 
-bool read_track(const Json& j, const ReadContext& ctx, const std::string& ptr, ClipTrack& tr) {
+bool read_track(const JsonValue& j, const ReadContext& ctx, const std::string& ptr, ClipTrack& tr) {
     if (!j.is_object()) {
         ctx.error(ptr, "expected a track {\"path\", \"property\", \"keys\"}");
         return false;
@@ -86,7 +87,7 @@ bool read_track(const Json& j, const ReadContext& ctx, const std::string& ptr, C
     const PropertyName* prop = nullptr;
     if (j.contains("property") && j["property"].is_string())
         for (const auto& p : kProperties)
-            if (j["property"] == p.name) prop = &p;
+            if (j["property"].str() == p.name) prop = &p;
     if (!prop) {
         ctx.error(pointer_join(ptr, "property"),
                   "expected one of position, rotation, scale, active, float, color, fill, got " +
@@ -116,10 +117,10 @@ bool read_track(const Json& j, const ReadContext& ctx, const std::string& ptr, C
         return false;
     }
     for (std::size_t i = 0; i < j["keys"].size(); ++i) {
-        const Json& k = j["keys"][i];
+        const JsonValue& k = j["keys"][i];
         const std::string p = pointer_join(kp, i);
         if (!k.is_array() || int(k.size()) != 1 + prop->values ||
-            !std::all_of(k.begin(), k.end(), [](const Json& v) { return v.is_number(); })) {
+            !std::all_of(k.begin(), k.end(), [](const JsonValue& v) { return v.is_number(); })) {
             ctx.error(p, "expected [time" + std::string(prop->values == 1 ? ", value" : ", values...") +
                              "] with " + std::to_string(prop->values) + " value" +
                              (prop->values == 1 ? "" : "s") + " for " + prop->name + ", got " + describe(k));
@@ -139,7 +140,7 @@ bool read_track(const Json& j, const ReadContext& ctx, const std::string& ptr, C
     return ok;
 }
 
-bool read_event(const Json& j, const ReadContext& ctx, const std::string& ptr, ClipEvent& ev) {
+bool read_event(const JsonValue& j, const ReadContext& ctx, const std::string& ptr, ClipEvent& ev) {
     if (!j.is_object()) {
         ctx.error(ptr, "expected an event {\"time\", \"component\", \"method\"}");
         return false;
@@ -164,7 +165,7 @@ bool read_event(const Json& j, const ReadContext& ctx, const std::string& ptr, C
         ctx.error(pointer_join(ptr, "method"), ev.component->name + " has no method \"" + name + "\"");
         return false;
     }
-    if (j.contains("arg")) ev.arg = j["arg"];
+    if (j.contains("arg")) ev.arg = j["arg"].to_json();
     const Json& a = ev.arg;
     bool fits = false;
     switch (ev.method->arg) {
@@ -200,7 +201,7 @@ bool read_event(const Json& j, const ReadContext& ctx, const std::string& ptr, C
 
 }  // namespace
 
-bool read_clip(const Json& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out) {
+bool read_clip(const JsonValue& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out) {
     if (!j.is_object()) {
         ctx.error(ptr, "expected a clip {\"tracks\": [...], \"events\": [...]}");
         return false;
@@ -254,6 +255,11 @@ bool read_clip(const Json& j, const ReadContext& ctx, const std::string& ptr, An
     return ok;
 }
 
+bool read_clip(const nlohmann::json& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out) {
+    const JsonDocument doc = JsonDocument::from_json(j);
+    return read_clip(doc.root(), ctx, ptr, out);
+}
+
 void AnimationClip::apply(SceneObject& root, float t) const {
     t = std::clamp(t, 0.0f, length);
     for (const ClipTrack& tr : tracks) {
@@ -284,14 +290,16 @@ void AnimationClip::apply(SceneObject& root, float t) const {
             case TrackProperty::Color: {
                 Component* c = component_of(*o, *tr.component);
                 if (!c) continue;
-                const Json value =
-                    tr.property == TrackProperty::Color ? Json::array({v[0], v[1], v[2], v[3]}) : Json(v[0]);
+                const JsonValue rgba[4] = {JsonValue::number(v[0]), JsonValue::number(v[1]),
+                                           JsonValue::number(v[2]), JsonValue::number(v[3])};
+                const JsonValue value =
+                    tr.property == TrackProperty::Color ? JsonValue::array(rgba, 4) : rgba[0];
                 std::vector<std::string> ignored;  // values were checked when the clip was read
                 ReadContext quiet;
                 quiet.errors = &ignored;
                 // An int field takes the nearest whole number.
                 if (!tr.field->read(c, value, quiet, "") && tr.property == TrackProperty::Float)
-                    tr.field->read(c, Json(std::lround(v[0])), quiet, "");
+                    tr.field->read(c, JsonValue::integer(std::lround(v[0])), quiet, "");
                 break;
             }
         }

@@ -28,6 +28,7 @@ struct FieldInfo;
 struct MethodInfo;
 struct ReadContext;
 struct TypeInfo;
+class JsonValue;
 class SceneObject;
 
 enum class TrackProperty { Position, Rotation, Scale, Active, Float, Color, Fill };
@@ -71,6 +72,7 @@ constexpr const char* asset_type_name<AnimationClip>() {
 }
 
 // Reads a clip; every problem goes to ctx as "FILE: POINTER: message". False when any was found.
+bool read_clip(const JsonValue& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out);
 bool read_clip(const nlohmann::json& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out);
 // Reads assets/clips/NAME.json files; `display` names the file in messages.
 std::vector<std::string> check_clip_file(const std::string& path, const std::string& display);

@@ -25,25 +25,26 @@ struct is_asset_ptr : std::false_type {};
 template <class T>
 struct is_asset_ptr<std::shared_ptr<T>> : std::is_base_of<Asset, T> {};
 
-bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx, const std::string& ptr);
+bool read_object_ref(const JsonValue& j, Ref<SceneObject>& v, const ReadContext& ctx, const std::string& ptr);
 // Reads "@id/Type" (or "@id": the first component that passes `accept`).
-bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
+bool read_component_ref(const JsonValue& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
                         const std::function<bool(const Component&)>& accept);
 Json write_object_ref(const SceneObject* o);
 Json write_component_ref(const Component* c);
-bool read_event(const Json& j, Event& v, const ReadContext& ctx, const std::string& ptr);
+bool read_event(const JsonValue& j, Event& v, const ReadContext& ctx, const std::string& ptr);
 Json write_event(const Event& v);
 void remap_event(Event& v, const Remap& m);
-std::shared_ptr<Asset> read_asset(const Json& j, const ReadContext& ctx, const std::string& ptr,
+std::shared_ptr<Asset> read_asset(const JsonValue& j, const ReadContext& ctx, const std::string& ptr,
                                   const char* type_name, const std::function<bool(const Asset&)>& accept);
-bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const Json& j,
+bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const JsonValue& j,
                  const ReadContext& ctx, const std::string& ptr);
 Json write_fields(const std::vector<FieldInfo>& fields, const void* owner);
-bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx, const std::string& ptr);
+bool expect_kind(bool ok, const char* what, const JsonValue& j, const ReadContext& ctx,
+                 const std::string& ptr);
 
 // True when the JSON number `j` converts to T without overflow.
 template <class T>
-bool number_fits(const Json& j) {
+bool number_fits(const JsonValue& j) {
     if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number_float()) return true;
         const double d = j.get<double>();
@@ -64,7 +65,7 @@ bool number_fits(const Json& j) {
 
 template <>
 struct Codec<bool> {
-    static bool read(const Json& j, bool& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, bool& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_boolean(), "a boolean", j, c, p)) return false;
         v = j.get<bool>();
         return true;
@@ -75,7 +76,7 @@ struct Codec<bool> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static bool read(const Json& j, T& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, T& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_number_integer(), "an integer", j, c, p)) return false;
         if (!number_fits<T>(j)) {
             c.error(p, "number out of range: " + describe(j));
@@ -90,7 +91,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static bool read(const Json& j, T& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, T& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_number(), "a number", j, c, p)) return false;
         if (!number_fits<T>(j)) {
             c.error(p, "number out of range: " + describe(j));
@@ -105,21 +106,21 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct Codec<std::string> {
-    static bool read(const Json& j, std::string& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, std::string& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_string(), "a string", j, c, p)) return false;
-        v = j.get<std::string>();
+        v.assign(j.str());
         return true;
     }
     static Json write(const std::string& v) { return v; }
     static void remap(std::string&, const Remap&) {}
 };
 
-bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
+bool read_floats(const JsonValue& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
                  const ReadContext& c, const std::string& p);
 
 template <>
 struct Codec<Vec3> {
-    static bool read(const Json& j, Vec3& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Vec3& v, const ReadContext& c, const std::string& p) {
         float f[3]{};
         if (!read_floats(j, f, 3, 3, "a vector [x, y, z]", c, p)) return false;
         v = {f[0], f[1], f[2]};
@@ -131,7 +132,7 @@ struct Codec<Vec3> {
 
 template <>
 struct Codec<Vec2> {
-    static bool read(const Json& j, Vec2& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Vec2& v, const ReadContext& c, const std::string& p) {
         float f[2]{};
         if (!read_floats(j, f, 2, 2, "a vector [x, y]", c, p)) return false;
         v = {f[0], f[1]};
@@ -143,7 +144,7 @@ struct Codec<Vec2> {
 
 template <>
 struct Codec<Quat> {
-    static bool read(const Json& j, Quat& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Quat& v, const ReadContext& c, const std::string& p) {
         float f[3]{};
         if (!read_floats(j, f, 3, 3, "Euler angles [x, y, z]", c, p)) return false;
         v = Quat::from_euler({f[0], f[1], f[2]});
@@ -158,7 +159,7 @@ struct Codec<Quat> {
 
 template <>
 struct Codec<Color> {
-    static bool read(const Json& j, Color& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Color& v, const ReadContext& c, const std::string& p) {
         float f[4]{1, 1, 1, 1};
         if (!read_floats(j, f, 3, 4, "a colour [r, g, b, a]", c, p)) return false;
         v = {f[0], f[1], f[2], f[3]};
@@ -170,7 +171,7 @@ struct Codec<Color> {
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool read(const Json& j, E& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, E& v, const ReadContext& c, const std::string& p) {
         const EnumInfo* info = EnumTable<E>::info;
         if (!info) {
             c.error(p, "enumeration is not registered");
@@ -180,7 +181,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             c.error(p, "expected a member of " + info->name + ", got " + describe(j));
             return false;
         }
-        const int* value = info->value_of(j.get<std::string>());
+        const int* value = info->value_of(j.str());
         if (!value) {
             c.error(p, "unknown member " + describe(j) + " of " + info->name);
             return false;
@@ -198,7 +199,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <>
 struct Codec<Ref<SceneObject>> {
-    static bool read(const Json& j, Ref<SceneObject>& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Ref<SceneObject>& v, const ReadContext& c, const std::string& p) {
         return read_object_ref(j, v, c, p);
     }
     static Json write(const Ref<SceneObject>& v) { return write_object_ref(v.get()); }
@@ -209,7 +210,7 @@ struct Codec<Ref<SceneObject>> {
 
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool read(const Json& j, Ref<T>& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Ref<T>& v, const ReadContext& c, const std::string& p) {
         Component* out = nullptr;
         if (!read_component_ref(
                 j, out, c, p, [](const Component& comp) { return dynamic_cast<const T*>(&comp) != nullptr; }))
@@ -226,7 +227,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-    static bool read(const Json& j, std::vector<T>& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, std::vector<T>& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_array(), "a list", j, c, p)) return false;
         std::vector<T> out(j.size());
         bool ok = true;
@@ -247,7 +248,7 @@ struct Codec<std::vector<T>> {
 
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
-    static bool read(const Json& j, std::array<T, N>& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, std::array<T, N>& v, const ReadContext& c, const std::string& p) {
         if (!expect_kind(j.is_array() && j.size() == N, ("a list of " + std::to_string(N)).c_str(), j, c, p))
             return false;
         bool ok = true;
@@ -266,7 +267,7 @@ struct Codec<std::array<T, N>> {
 
 template <>
 struct Codec<Event> {
-    static bool read(const Json& j, Event& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, Event& v, const ReadContext& c, const std::string& p) {
         return read_event(j, v, c, p);
     }
     static Json write(const Event& v) { return write_event(v); }
@@ -275,7 +276,7 @@ struct Codec<Event> {
 
 template <class T>
 struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static bool read(const Json& j, std::shared_ptr<T>& v, const ReadContext& c, const std::string& p) {
+    static bool read(const JsonValue& j, std::shared_ptr<T>& v, const ReadContext& c, const std::string& p) {
         if (j.is_null()) {
             v.reset();
             return true;
@@ -292,7 +293,7 @@ struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> 
 
 // Records: registered with Registry::record<T>().
 template <class T, class Enable>
-bool Codec<T, Enable>::read(const Json& j, T& v, const ReadContext& c, const std::string& p) {
+bool Codec<T, Enable>::read(const JsonValue& j, T& v, const ReadContext& c, const std::string& p) {
     const RecordInfo* info = RecordTable<T>::info;
     if (!info) {
         c.error(p, "record type is not registered");
@@ -323,7 +324,7 @@ FieldInfo member_field(std::string name, F Owner::*member) {
     };
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [=](void* p, const Json& j, const ReadContext& c, const std::string& ptr) {
+    f.read = [=](void* p, const JsonValue& j, const ReadContext& c, const std::string& ptr) {
         Owner* o = owner_of(p);
         return o && Codec<F>::read(j, o->*member, c, ptr);
     };
@@ -402,7 +403,7 @@ template <class Owner>
 ComponentBuilder<T>& ComponentBuilder<T>::scene_field(std::string name, std::string Owner::*member) {
     FieldInfo f = detail::member_field<Owner, std::string, true>(std::move(name), member);
     f.kind = FieldKind::SceneName;
-    f.read = [member](void* p, const Json& j, const ReadContext& c, const std::string& ptr) {
+    f.read = [member](void* p, const JsonValue& j, const ReadContext& c, const std::string& ptr) {
         auto* o = dynamic_cast<Owner*>(static_cast<Component*>(p));
         return o && read_scene_name(j, o->*member, c, ptr);
     };
@@ -416,7 +417,7 @@ ComponentBuilder<T>& ComponentBuilder<T>::property(std::string name, F (Owner::*
                                                    void (Owner::*setter)(F)) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [=](void* p, const Json& j, const ReadContext& c, const std::string& ptr) {
+    f.read = [=](void* p, const JsonValue& j, const ReadContext& c, const std::string& ptr) {
         auto* o = dynamic_cast<Owner*>(static_cast<Component*>(p));
         std::decay_t<F> v{};
         if (!o || !Codec<std::decay_t<F>>::read(j, v, c, ptr)) return false;
@@ -530,7 +531,7 @@ void Registry::global_value(std::string name, std::function<T()> get,
             ctx.file = name;
             ctx.errors = &errors;
             T v{};
-            if (!Codec<T>::read(j, v, ctx, ""))
+            if (!Codec<T>::read(JsonDocument::from_json(j).root(), v, ctx, ""))
                 return errors.empty() ? std::string("bad value") : errors.front();
             return set(v);
         });

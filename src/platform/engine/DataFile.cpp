@@ -109,6 +109,7 @@ bool read_data_file(const std::string& path, std::string& out, std::string& erro
         ::close(fd);
         return false;
     }
+    if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
     if (!S_ISREG(st.st_mode)) {
         // A pipe or a device: read it blocking, still under the cap.
         const int flags = ::fcntl(fd, F_GETFL);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneIds.h"
 #include "platform/engine/SceneObject.h"
 
 namespace engine {
@@ -171,7 +172,8 @@ public:
     std::size_t waiting_sequences() const { return sequences_.size(); }
 
     // Staging for the scene loader: objects outside the live tree, with no moments run.
-    SceneObject* new_staged_object(std::string name);
+    // `components` and `children`: how many it will be given (room is made for them).
+    SceneObject* new_staged_object(std::string name, std::size_t components = 0, std::size_t children = 0);
     void add_staged_component(SceneObject& object, std::unique_ptr<Component> component);
     void discard_staged(SceneObject* root);
     void set_staged_parent(SceneObject& child, SceneObject& parent) { link_child(child, parent); }
@@ -198,10 +200,6 @@ private:
         double due;
         double interval;  // < 0: once
         bool dead = false;
-    };
-    struct IdHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     struct PendingScene {
         std::string name;
@@ -265,13 +263,15 @@ private:
     std::vector<std::unique_ptr<SceneObject>> dead_roots_;  // the shells, roots and children
     std::vector<SlotId> shell_parents_;                     // objects whose children hold shells
     std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
+    std::vector<Component*> activating_components_;         // activate_tree's snapshots, innermost last
+    std::vector<SceneObject*> activating_children_;
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
     std::vector<Invoke> invokes_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> owned_systems_;
-    std::unordered_map<std::string, SlotId, IdHash, std::equal_to<>> ids_;
+    SceneIds ids_;
     std::unique_ptr<PendingScene> pending_;
     std::string scene_name_;
     std::shared_ptr<AssetTable> scene_assets_;

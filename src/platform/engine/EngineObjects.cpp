@@ -9,9 +9,11 @@ namespace engine {
 
 // ---- staging ---------------------------------------------------------------------------------
 
-SceneObject* Engine::new_staged_object(std::string name) {
+SceneObject* Engine::new_staged_object(std::string name, std::size_t components, std::size_t children) {
     std::unique_ptr<SceneObject> o(new SceneObject());
     o->name_ = std::move(name);
+    o->components_.reserve(components);
+    o->children_.reserve(children);
     SceneObject* raw = o.get();
     allocate_object_slot(std::move(o));
     return raw;
@@ -86,7 +88,7 @@ SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::copy_tree(const SceneObject& src, SceneObject* parent, Remap& remap) {
-    SceneObject* o = new_staged_object(src.name_);
+    SceneObject* o = new_staged_object(src.name_, src.components_.size(), src.children_.size());
     o->tag_ = src.tag_;
     o->active_self_ = src.active_self_;
     o->local_position_ = src.local_position_;
@@ -174,19 +176,33 @@ void Engine::disable_component(Component& c) {
 void Engine::activate_tree(SceneObject& o) {
     if (!o.active_self_ || o.active_in_hierarchy_ || o.destroying_) return;
     o.active_in_hierarchy_ = true;
-    std::vector<Component*> comps;
-    comps.reserve(o.components_.size());
-    for (auto& c : o.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // The components and children as they are now (a moment may add or remove some), on stacks
+    // that nested calls grow past this call's part and shrink back; read by index, as a nested
+    // call may move them.
+    struct Restore {
+        std::vector<Component*>& comps;
+        std::vector<SceneObject*>& children;
+        std::size_t comps_mark, children_mark;
+        ~Restore() {
+            comps.resize(comps_mark);
+            children.resize(children_mark);
+        }
+    } restore{activating_components_, activating_children_, activating_components_.size(),
+              activating_children_.size()};
+    for (auto& c : o.components_) activating_components_.push_back(c.get());
+    const std::size_t comps_end = activating_components_.size();
+    for (std::size_t i = restore.comps_mark; i < comps_end; ++i) {
+        Component* c = activating_components_[i];
         if (!o.active_in_hierarchy_) return;  // a moment switched the object off again
         if (c->destroying_) continue;
         create_component(*c);
         if (c->enabled_ && o.active_in_hierarchy_) enable_component(*c);
     }
-    const std::vector<SceneObject*> children = o.children_;
-    for (SceneObject* child : children) {
+    activating_children_.insert(activating_children_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t children_end = activating_children_.size();
+    for (std::size_t i = restore.children_mark; i < children_end; ++i) {
         if (!o.active_in_hierarchy_) return;
-        activate_tree(*child);
+        activate_tree(*activating_children_[i]);
     }
 }
 

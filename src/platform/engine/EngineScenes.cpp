@@ -80,8 +80,8 @@ SceneObject* Engine::find_path(std::string_view path) const {
 }
 
 SceneObject* Engine::object_by_id(std::string_view id) const {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : object_at(it->second);
+    const SlotId slot = ids_.find(id);
+    return slot.generation ? object_at(slot) : nullptr;
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
@@ -188,8 +188,7 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     drop_dead_roots();
     scene_name_ = built.name.empty() ? name : built.name;
     scene_assets_ = built.assets;
-    ids_.clear();
-    for (auto& [id, slot] : built.ids) ids_.emplace(std::move(id), slot);
+    ids_ = std::move(built.ids);
     for (SceneObject* r : built.roots) attach(*r, nullptr);
     for (EngineSystem* s : systems_) s->scene_loaded(scene_name_);
     for (SceneObject* r : built.roots)

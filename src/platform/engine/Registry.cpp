@@ -66,9 +66,64 @@ void describe_into(const Json& value, std::string& out, int depth) {
     out += array ? ']' : '}';
 }
 
+void describe_string(std::string_view s, std::string& out) {
+    out += '"';
+    if (s.size() > kDescribeChars)
+        out.append(s.substr(0, kDescribeChars)).append("...");
+    else
+        out += s;
+    out += '"';
+}
+
+// The same text for a parsed file's value.
+void describe_into(const JsonValue& value, std::string& out, int depth) {
+    if (out.size() > kDescribeChars) return;
+    if (value.is_string()) return describe_string(value.str(), out);
+    if (!value.is_structured()) {
+        out += value.dump();
+        return;
+    }
+    const bool array = value.is_array();
+    out += array ? '[' : '{';
+    if (depth >= kDescribeDepth && !value.empty()) {
+        out += "...";
+    } else {
+        bool first = true;
+        const auto next = [&]() {
+            if (out.size() > kDescribeChars) {
+                out += ",...";
+                return false;
+            }
+            if (!first) out += ',';
+            first = false;
+            return true;
+        };
+        if (array) {
+            for (const JsonValue& e : value.elements()) {
+                if (!next()) break;
+                describe_into(e, out, depth + 1);
+            }
+        } else {
+            for (const JsonMember& m : value.members()) {
+                if (!next()) break;
+                if (out.size() <= kDescribeChars) describe_string(m.key, out);
+                out += ':';
+                describe_into(m.value, out, depth + 1);
+            }
+        }
+    }
+    out += array ? ']' : '}';
+}
+
 }  // namespace
 
 std::string describe(const Json& value) {
+    std::string out;
+    describe_into(value, out, 0);
+    return out;
+}
+
+std::string describe(const JsonValue& value) {
     std::string out;
     describe_into(value, out, 0);
     return out;
@@ -98,16 +153,17 @@ std::string pointer_join(std::string_view pointer, std::size_t index) {
     return std::string(pointer) + "/" + std::to_string(index);
 }
 
-bool expect_kind(bool ok, const char* what, const Json& j, const ReadContext& ctx, const std::string& ptr) {
+bool expect_kind(bool ok, const char* what, const JsonValue& j, const ReadContext& ctx,
+                 const std::string& ptr) {
     if (!ok) ctx.error(ptr, std::string("expected ") + what + ", got " + describe(j));
     return ok;
 }
 
-bool read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
+bool read_floats(const JsonValue& j, float* out, std::size_t min_n, std::size_t max_n, const char* what,
                  const ReadContext& c, const std::string& p) {
     bool ok = j.is_array() && j.size() >= min_n && j.size() <= max_n;
     if (ok)
-        for (const Json& e : j) ok = ok && e.is_number();
+        for (const JsonValue& e : j) ok = ok && e.is_number();
     if (!expect_kind(ok, what, j, c, p)) return false;
     for (std::size_t i = 0; i < j.size(); ++i)
         if (!number_fits<float>(j[i])) {
@@ -233,15 +289,15 @@ std::vector<std::string> Registry::global_names() const {
     return out;
 }
 
-bool read_scene_name(const Json& j, std::string& v, const ReadContext& ctx, const std::string& ptr) {
+bool read_scene_name(const JsonValue& j, std::string& v, const ReadContext& ctx, const std::string& ptr) {
     if (!expect_kind(j.is_string(), "a scene name", j, ctx, ptr)) return false;
-    const std::string& name = j.get_ref<const std::string&>();
+    const std::string_view name = j.str();
     if (ctx.scene_names && !name.empty() &&
         std::find(ctx.scene_names->begin(), ctx.scene_names->end(), name) == ctx.scene_names->end()) {
-        ctx.error(ptr, "unknown scene \"" + name + "\"" + did_you_mean(name, *ctx.scene_names));
+        ctx.error(ptr, "unknown scene \"" + std::string(name) + "\"" + did_you_mean(name, *ctx.scene_names));
         return false;
     }
-    v = name;
+    v.assign(name);
     return true;
 }
 
@@ -249,61 +305,47 @@ bool read_scene_name(const Json& j, std::string& v, const ReadContext& ctx, cons
 
 namespace {
 
-bool split_reference(const Json& j, std::string& id, std::string& type) {
+// "@id" or "@id/Type" split into views of the string; false for anything else.
+bool split_reference(const JsonValue& j, std::string_view& id, std::string_view& type) {
     if (!j.is_string()) return false;
-    const std::string s = j.get<std::string>();
+    const std::string_view s = j.str();
     if (s.size() < 2 || s[0] != '@') return false;
     const auto slash = s.rfind('/');
     // "@id/Type": the type is the part after the last slash when it names a registered type;
     // ids themselves may hold slashes (paths).
-    if (slash != std::string::npos && slash > 1 &&
-        Registry::instance().type(std::string_view(s).substr(slash + 1))) {
+    if (slash != std::string_view::npos && slash > 1 && Registry::instance().type(s.substr(slash + 1))) {
         id = s.substr(1, slash - 1);
         type = s.substr(slash + 1);
     } else {
         id = s.substr(1);
-        type.clear();
+        type = {};
     }
     return true;
 }
 
-SceneObject* find_reference(const ReadContext& ctx, const std::string& id) {
+SceneObject* find_reference(const ReadContext& ctx, std::string_view id) {
     return ctx.find_id ? ctx.find_id(id) : nullptr;
 }
 
-}  // namespace
-
-bool read_object_ref(const Json& j, Ref<SceneObject>& v, const ReadContext& ctx, const std::string& ptr) {
-    if (j.is_null()) {
-        v = nullptr;
-        return true;
-    }
-    std::string id, type;
-    if (!split_reference(j, id, type) || !type.empty()) {
-        ctx.error(ptr, "expected an object reference \"@id\" or null, got " + describe(j));
-        return false;
-    }
-    SceneObject* o = find_reference(ctx, id);
-    if (!o) {
-        ctx.error(ptr, "dangling reference " + describe(j) + ": no object with id \"" + id + "\"");
-        return false;
-    }
-    v = Ref<SceneObject>(o);
-    return true;
+std::string dangling(const JsonValue& j, std::string_view id) {
+    return "dangling reference " + describe(j) + ": no object with id \"" + std::string(id) + "\"";
 }
 
-bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
-                        const std::function<bool(const Component&)>& accept) {
+// The pointer of a value is only spelt out when a message needs it.
+using PointerFn = std::function<std::string()>;
+
+bool component_reference(const JsonValue& j, Component*& out, const ReadContext& ctx, const PointerFn& ptr,
+                         const std::function<bool(const Component&)>& accept) {
     out = nullptr;
     if (j.is_null()) return true;
-    std::string id, type;
+    std::string_view id, type;
     if (!split_reference(j, id, type)) {
-        ctx.error(ptr, "expected a component reference \"@id/Type\" or null, got " + describe(j));
+        ctx.error(ptr(), "expected a component reference \"@id/Type\" or null, got " + describe(j));
         return false;
     }
     SceneObject* o = find_reference(ctx, id);
     if (!o) {
-        ctx.error(ptr, "dangling reference " + describe(j) + ": no object with id \"" + id + "\"");
+        ctx.error(ptr(), dangling(j, id));
         return false;
     }
     const TypeInfo* want = type.empty() ? nullptr : Registry::instance().type(type);
@@ -316,10 +358,38 @@ bool read_component_ref(const Json& j, Component*& out, const ReadContext& ctx, 
         out = c.get();
         return true;
     }
-    ctx.error(ptr, "dangling reference " + describe(j) + ": object \"" + id + "\" has no " +
-                       (type.empty() ? std::string("component of the field's type") : type) +
-                       " that fits the field");
+    ctx.error(ptr(), "dangling reference " + describe(j) + ": object \"" + std::string(id) + "\" has no " +
+                         (type.empty() ? std::string("component of the field's type") : std::string(type)) +
+                         " that fits the field");
     return false;
+}
+
+}  // namespace
+
+bool read_object_ref(const JsonValue& j, Ref<SceneObject>& v, const ReadContext& ctx,
+                     const std::string& ptr) {
+    if (j.is_null()) {
+        v = nullptr;
+        return true;
+    }
+    std::string_view id, type;
+    if (!split_reference(j, id, type) || !type.empty()) {
+        ctx.error(ptr, "expected an object reference \"@id\" or null, got " + describe(j));
+        return false;
+    }
+    SceneObject* o = find_reference(ctx, id);
+    if (!o) {
+        ctx.error(ptr, dangling(j, id));
+        return false;
+    }
+    v = Ref<SceneObject>(o);
+    return true;
+}
+
+bool read_component_ref(const JsonValue& j, Component*& out, const ReadContext& ctx, const std::string& ptr,
+                        const std::function<bool(const Component&)>& accept) {
+    return component_reference(
+        j, out, ctx, [&] { return ptr; }, accept);
 }
 
 Json write_object_ref(const SceneObject* o) {
@@ -335,85 +405,92 @@ Json write_component_ref(const Component* c) {
 
 namespace {
 
-bool read_event_arg(const Json& j, ArgKind kind, EventCall& call, const ReadContext& ctx,
-                    const std::string& ptr) {
+bool read_event_arg(const JsonValue& j, ArgKind kind, EventCall& call, const ReadContext& ctx,
+                    const PointerFn& ptr) {
+    const auto expect = [&](bool ok, const char* what) { return ok || expect_kind(ok, what, j, ctx, ptr()); };
     switch (kind) {
         case ArgKind::None:
-            if (!j.is_null()) ctx.error(ptr, "method \"" + call.method_name + "\" takes no argument");
+            if (!j.is_null()) ctx.error(ptr(), "method \"" + call.method_name + "\" takes no argument");
             return j.is_null();
         case ArgKind::Bool:
-            return expect_kind(j.is_boolean(), "a boolean", j, ctx, ptr);
+            return expect(j.is_boolean(), "a boolean");
         case ArgKind::Int:
-            return expect_kind(j.is_number_integer(), "an integer", j, ctx, ptr);
+            return expect(j.is_number_integer(), "an integer");
         case ArgKind::Float:
-            return expect_kind(j.is_number(), "a number", j, ctx, ptr);
+            return expect(j.is_number(), "a number");
         case ArgKind::String:
-            return expect_kind(j.is_string(), "a string", j, ctx, ptr);
+            return expect(j.is_string(), "a string");
         case ArgKind::Object:
-            return read_object_ref(j, call.object_arg, ctx, ptr);
+            return read_object_ref(j, call.object_arg, ctx, ptr());
     }
     return false;
 }
 
-bool read_event_call(const Json& j, EventCall& call, const ReadContext& ctx, const std::string& ptr) {
-    if (!expect_kind(j.is_object(), "a call {\"target\", \"method\", \"arg\"}", j, ctx, ptr)) return false;
+// `ptr` spells the call's pointer; its keys' pointers are made from it only for a message.
+bool read_event_call(const JsonValue& j, EventCall& call, const ReadContext& ctx, const PointerFn& ptr) {
+    const auto at = [&](std::string_view key) { return pointer_join(ptr(), key); };
+    if (!j.is_object()) return expect_kind(false, "a call {\"target\", \"method\", \"arg\"}", j, ctx, ptr());
     bool ok = true;
-    for (const auto& [k, v] : j.items())
-        if (k != "target" && k != "method" && k != "arg") {
-            ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\" in a call");
+    for (const JsonMember& m : j.members())
+        if (m.key != "target" && m.key != "method" && m.key != "arg") {
+            ctx.error(at(m.key), "unknown key \"" + std::string(m.key) + "\" in a call");
             ok = false;
         }
-    if (!j.contains("target") || !j.contains("method")) {
-        ctx.error(ptr, "a call needs \"target\" and \"method\"");
+    const JsonValue* target = j.find("target");
+    const JsonValue* method = j.find("method");
+    if (!target || !method) {
+        ctx.error(ptr(), "a call needs \"target\" and \"method\"");
         return false;
     }
-    const Json& method = j["method"];
-    if (!expect_kind(method.is_string(), "a method name", method, ctx, pointer_join(ptr, "method")))
-        return false;
-    call.method_name = method.get<std::string>();
-    const Json arg = j.contains("arg") ? j["arg"] : Json();
-    call.arg = arg;
-    std::string id, type;
-    if (!split_reference(j["target"], id, type)) {
-        ctx.error(pointer_join(ptr, "target"),
-                  "expected \"@id\" or \"@id/Type\", got " + describe(j["target"]));
+    if (!method->is_string()) return expect_kind(false, "a method name", *method, ctx, at("method"));
+    call.method_name.assign(method->str());
+    const JsonValue& arg = j["arg"];
+    call.arg = arg.to_json();
+    const PointerFn arg_ptr = [&] { return at("arg"); };
+    std::string_view id, type;
+    if (!split_reference(*target, id, type)) {
+        ctx.error(at("target"), "expected \"@id\" or \"@id/Type\", got " + describe(*target));
         return false;
     }
     if (type.empty()) {
         // The object itself: only set_active.
-        if (!read_object_ref(j["target"], call.object, ctx, pointer_join(ptr, "target"))) return false;
+        SceneObject* o = find_reference(ctx, id);
+        if (!o) {
+            ctx.error(at("target"), dangling(*target, id));
+            return false;
+        }
+        call.object = Ref<SceneObject>(o);
         if (call.method_name != "set_active") {
-            ctx.error(pointer_join(ptr, "method"),
+            ctx.error(at("method"),
                       "an object target takes only \"set_active\", got \"" + call.method_name + "\"");
             return false;
         }
-        return read_event_arg(arg, ArgKind::Bool, call, ctx, pointer_join(ptr, "arg")) && ok;
+        return read_event_arg(arg, ArgKind::Bool, call, ctx, arg_ptr) && ok;
     }
     Component* comp = nullptr;
-    if (!read_component_ref(j["target"], comp, ctx, pointer_join(ptr, "target"),
-                            [](const Component&) { return true; }))
+    if (!component_reference(
+            *target, comp, ctx, [&] { return at("target"); }, [](const Component&) { return true; }))
         return false;
     const TypeInfo* t = comp->type();
     call.method = t ? t->method(call.method_name) : nullptr;
     if (!call.method) {
-        ctx.error(pointer_join(ptr, "method"),
-                  "unknown method \"" + call.method_name + "\" of " + type +
-                      (t ? did_you_mean(call.method_name, t->method_names()) : std::string()));
+        ctx.error(at("method"), "unknown method \"" + call.method_name + "\" of " + std::string(type) +
+                                    (t ? did_you_mean(call.method_name, t->method_names()) : std::string()));
         return false;
     }
     call.component = Ref<Component>(comp);
     call.object = Ref<SceneObject>(&comp->object());
-    return read_event_arg(arg, call.method->arg, call, ctx, pointer_join(ptr, "arg")) && ok;
+    return read_event_arg(arg, call.method->arg, call, ctx, arg_ptr) && ok;
 }
 
 }  // namespace
 
-bool read_event(const Json& j, Event& v, const ReadContext& ctx, const std::string& ptr) {
+bool read_event(const JsonValue& j, Event& v, const ReadContext& ctx, const std::string& ptr) {
     if (!expect_kind(j.is_array(), "a list of calls", j, ctx, ptr)) return false;
     std::vector<EventCall> calls(j.size());
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i)
-        ok = read_event_call(j[i], calls[i], ctx, pointer_join(ptr, i)) && ok;
+        ok = read_event_call(j[i], calls[i], ctx, [&] { return pointer_join(ptr, i); }) && ok;
     if (ok) v.calls() = std::move(calls);
     return ok;
 }
@@ -460,20 +537,18 @@ void Event::invoke() const {
 
 // ---- records and assets ----------------------------------------------------------------------
 
-bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const Json& j,
+bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, void* owner, const JsonValue& j,
                  const ReadContext& ctx, const std::string& ptr) {
     if (!expect_kind(j.is_object(), (std::string("a record ") + type_name).c_str(), j, ctx, ptr))
         return false;
     bool ok = true;
-    for (const auto& item : j.items()) {
-        const std::string& k = item.key();
-        const Json& v = item.value();
+    for (const auto& [k, v] : j.members()) {
         auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
         if (it == fields.end()) {
             std::vector<std::string> names;
             for (const FieldInfo& f : fields) names.push_back(f.name);
             ctx.error(pointer_join(ptr, k),
-                      std::string("unknown field \"") + k + "\" of " + type_name + did_you_mean(k, names));
+                      "unknown field \"" + std::string(k) + "\" of " + type_name + did_you_mean(k, names));
             ok = false;
             continue;
         }
@@ -488,13 +563,13 @@ Json write_fields(const std::vector<FieldInfo>& fields, const void* owner) {
     return out;
 }
 
-std::shared_ptr<Asset> read_asset(const Json& j, const ReadContext& ctx, const std::string& ptr,
+std::shared_ptr<Asset> read_asset(const JsonValue& j, const ReadContext& ctx, const std::string& ptr,
                                   const char* type_name, const std::function<bool(const Asset&)>& accept) {
     if (!j.is_string()) {
         ctx.error(ptr, std::string("expected the name of a ") + type_name + " asset, got " + describe(j));
         return nullptr;
     }
-    auto a = ctx.assets ? ctx.assets->find(j.get<std::string>()) : nullptr;
+    auto a = ctx.assets ? ctx.assets->find(j.str()) : nullptr;
     if (!a) {
         ctx.error(ptr, "unknown asset " + describe(j));
         return nullptr;

@@ -26,6 +26,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EnumNames.h"
+#include "platform/engine/JsonDocument.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ struct Remap {
 // Text of a JSON value for messages: strings quoted, others as written; long or deeply nested
 // values are cut short ("...").
 std::string describe(const Json& value);
+std::string describe(const JsonValue& value);
 std::string pointer_join(std::string_view pointer, std::string_view key);
 std::string pointer_join(std::string_view pointer, std::size_t index);
 
@@ -114,7 +116,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Value;
     // `owner` is a Component* for component fields, the record itself for record fields.
-    std::function<bool(void* owner, const Json&, const ReadContext&, const std::string& ptr)> read;
+    std::function<bool(void* owner, const JsonValue&, const ReadContext&, const std::string& ptr)> read;
     std::function<Json(const void* owner)> write;
     std::function<void(void* owner, const Remap&)> remap;
     // Where the field lives inside `owner` (nullptr when `owner` is not of the field's type);
@@ -180,7 +182,7 @@ struct EnumTable {
 // template is a record registered with Registry::record<T>().
 template <class T, class Enable = void>
 struct Codec {
-    static bool read(const Json& j, T& v, const ReadContext& ctx, const std::string& ptr);
+    static bool read(const JsonValue& j, T& v, const ReadContext& ctx, const std::string& ptr);
     static Json write(const T& v);
     static void remap(T& v, const Remap& m);
 };
@@ -284,7 +286,7 @@ private:
 };
 
 // Reads a scene name: a string, and when `ctx.scene_names` is set one of them.
-bool read_scene_name(const Json& j, std::string& v, const ReadContext& ctx, const std::string& ptr);
+bool read_scene_name(const JsonValue& j, std::string& v, const ReadContext& ctx, const std::string& ptr);
 
 // Registers the engine's own components (UI, audio, animation, rendering data, timeline).
 void register_engine_types(Registry& reg);

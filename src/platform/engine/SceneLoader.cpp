@@ -1,6 +1,7 @@
 #include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -20,33 +21,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool read_json_file(const std::string& path, const std::string& display, Json& out,
+bool read_json_file(const std::string& path, const std::string& display, JsonDocument& out,
                     std::vector<std::string>& errors) {
     std::string text, error;
     if (!read_data_file(path, text, error)) {
         errors.push_back(display + ": " + error);
         return false;
     }
-    if (!parse_json(text, out, error)) {
+    if (!parse_json_document(std::move(text), out, error)) {
         errors.push_back(display + ": /: " + error);
         return false;
     }
     return true;
 }
 
-// Every prefab name the object and its children use. Iterative: nesting is bounded by the
-// parser, but the walk should not depend on it.
-void collect_prefab_names(const Json& root, std::set<std::string>& names) {
-    std::vector<const Json*> stack{&root};
+// Every prefab name the object and its children use; returns how many objects it saw.
+// Iterative: nesting is bounded by the parser, but the walk should not depend on it.
+std::size_t collect_prefab_names(const JsonValue& root, std::set<std::string, std::less<>>& names) {
+    std::size_t objects = 0;
+    std::vector<const JsonValue*> stack{&root};
     while (!stack.empty()) {
-        const Json& object = *stack.back();
+        const JsonValue& object = *stack.back();
         stack.pop_back();
         if (!object.is_object()) continue;
-        if (auto it = object.find("prefab"); it != object.end() && it->is_string())
-            names.insert(it->get<std::string>());
-        if (auto it = object.find("children"); it != object.end() && it->is_array())
-            for (const Json& c : *it) stack.push_back(&c);
+        ++objects;
+        if (const JsonValue* it = object.find("prefab"); it && it->is_string() && !names.contains(it->str()))
+            names.emplace(it->str());
+        if (const JsonValue* it = object.find("children"); it && it->is_array())
+            for (const JsonValue& c : *it) stack.push_back(&c);
     }
+    return objects;
 }
 
 // A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
@@ -57,86 +61,121 @@ bool valid_asset_name(const std::string& name) {
 
 // ---- building --------------------------------------------------------------------------------
 
+// Text the builder keeps until it ends (pointers, object paths, id prefixes), in chunks that
+// never move, so that the pending fields view it instead of each owning strings.
+class TextPool {
+public:
+    std::string_view keep(std::string_view s) {
+        if (s.empty()) return {};
+        if (s.size() > left_) {
+            const std::size_t n = std::max(kChunk, s.size());
+            chunks_.push_back(std::make_unique_for_overwrite<char[]>(n));
+            at_ = chunks_.back().get();
+            left_ = n;
+        }
+        char* p = at_;
+        std::copy(s.begin(), s.end(), p);
+        at_ += s.size();
+        left_ -= s.size();
+        return {p, s.size()};
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{64} << 10;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* at_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 struct PendingFields {
     Component* component;
-    const Json* json;
+    const JsonValue* json;
     const std::string* file;  // the scene's or a prefab's, kept by the builder
-    std::string pointer;
-    std::string id_prefix;
-    std::string object_path;  // for messages
+    std::string_view pointer;
+    std::string_view id_prefix;
+    std::string_view object_path;  // for messages
 };
 
 // The keys of one object, found in one pass over it rather than a lookup per key.
 struct ObjectKeys {
-    const Json* id = nullptr;
-    const Json* name = nullptr;
-    const Json* tag = nullptr;
-    const Json* active = nullptr;
-    const Json* position = nullptr;
-    const Json* rotation = nullptr;
-    const Json* scale = nullptr;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    const Json* prefab = nullptr;
+    const JsonValue* id = nullptr;
+    const JsonValue* name = nullptr;
+    const JsonValue* tag = nullptr;
+    const JsonValue* active = nullptr;
+    const JsonValue* position = nullptr;
+    const JsonValue* rotation = nullptr;
+    const JsonValue* scale = nullptr;
+    const JsonValue* components = nullptr;
+    const JsonValue* children = nullptr;
+    const JsonValue* prefab = nullptr;
     std::size_t unknown = 0;  // keys that are none of these
 
-    explicit ObjectKeys(const Json& j) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (const Json** slot = find(it.key()))
-                *slot = &it.value();
+    explicit ObjectKeys(const JsonValue& j) {
+        for (const JsonMember& m : j.members())
+            if (const JsonValue** slot = find(m.key))
+                *slot = &m.value;
             else
                 ++unknown;
     }
-    const Json** find(std::string_view key) {
-        const std::pair<std::string_view, const Json**> known[] = {
-            {"name", &name},         {"id", &id},
-            {"position", &position}, {"components", &components},
-            {"children", &children}, {"rotation", &rotation},
-            {"scale", &scale},       {"active", &active},
-            {"tag", &tag},           {"prefab", &prefab}};
-        for (const auto& [k, slot] : known)
-            if (k == key) return slot;
-        return nullptr;
+    const JsonValue** find(std::string_view key) {
+        switch (key.size()) {
+            case 2:
+                return key == "id" ? &id : nullptr;
+            case 3:
+                return key == "tag" ? &tag : nullptr;
+            case 4:
+                return key == "name" ? &name : nullptr;
+            case 5:
+                return key == "scale" ? &scale : nullptr;
+            case 6:
+                return key == "active" ? &active : key == "prefab" ? &prefab : nullptr;
+            case 8:
+                return key == "position"   ? &position
+                       : key == "rotation" ? &rotation
+                       : key == "children" ? &children
+                                           : nullptr;
+            case 10:
+                return key == "components" ? &components : nullptr;
+            default:
+                return nullptr;
+        }
     }
 };
 
-class Builder {
+// Appends to a string and takes the addition back when it goes out of scope: the builder's
+// pointer, path and shown path grow and shrink with the walk instead of being copied per object.
+class Grow {
 public:
-    Builder(Engine& engine, const SceneSource& source, std::vector<std::string>& errors)
-        : engine_(engine), source_(source), errors_(errors) {}
-
-    bool build(BuiltScene& out);
+    explicit Grow(std::string& s) : s_(s), mark_(s.size()) {}
+    ~Grow() { s_.resize(mark_); }
+    std::size_t mark() const { return mark_; }
+    Grow(const Grow&) = delete;
+    Grow& operator=(const Grow&) = delete;
 
 private:
-    // `parent_path` names ids (relative inside a prefab); `shown_parent` is the parent's path in
-    // the scene, for messages.
-    SceneObject* build_object(const Json& j, const std::string& file, const std::string& ptr,
-                              const std::string& parent_path, const std::string& id_prefix, int depth,
-                              const std::string& shown_parent);
-    void build_components(SceneObject& o, const Json& list, const std::string& file, const std::string& ptr,
-                          const std::string& id_prefix);
-    bool apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
-                           const std::string& ptr);
-    void error(const std::string& file, const std::string& ptr, const std::string& msg) {
-        errors_.push_back(file + ": " + (ptr.empty() ? "/" : ptr) +
-                          (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
-    }
-    void read_assets(const Json& j, const std::string& file, AssetTable& into);
-
-    Engine& engine_;
-    const SceneSource& source_;
-    std::vector<std::string>& errors_;
-    std::vector<SceneObject*> roots_;
-    std::vector<std::pair<std::string, SlotId>> ids_;
-    std::unordered_map<std::string, SlotId> id_index_;
-    std::vector<PendingFields> fields_;
-    std::string where_;  // path of the object being built, for messages
-    std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
-    std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
+    std::string& s_;
+    std::size_t mark_;
 };
 
-const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "active",   "position",
-                                           "rotation", "scale", "components", "children", "prefab"};
+// Sets a string for a scope (a prefab's content has pointers and paths of its own) and gives
+// the old value back after it.
+class Swap {
+public:
+    Swap(std::string& s, std::string_view value) : s_(s), old_(std::move(s)) { s_.assign(value); }
+    ~Swap() { s_ = std::move(old_); }
+    Swap(const Swap&) = delete;
+    Swap& operator=(const Swap&) = delete;
+
+private:
+    std::string& s_;
+    std::string old_;
+};
+
+void append_index(std::string& s, std::size_t i) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
+    s.append(digits, end);
+}
 
 // `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
 const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
@@ -148,8 +187,50 @@ const std::string& join_into(std::string& out, std::string_view pointer, std::st
     return out;
 }
 
-bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file,
-                                const std::string& ptr) {
+class Builder {
+public:
+    Builder(Engine& engine, const SceneSource& source, std::vector<std::string>& errors)
+        : engine_(engine), source_(source), errors_(errors) {}
+
+    bool build(BuiltScene& out);
+
+private:
+    // Builds the object at `ptr_` in `file`. `path_` holds the parent's path for ids (relative
+    // inside a prefab) and `where_` the parent's path in the scene, for messages; both are as
+    // they were when it returns.
+    SceneObject* build_object(const JsonValue& j, const std::string& file, std::string_view id_prefix,
+                              int depth);
+    void build_children(SceneObject& o, const JsonValue& list, const std::string& file,
+                        std::string_view id_prefix, int depth);
+    void build_components(SceneObject& o, const JsonValue& list, const std::string& file,
+                          std::string_view id_prefix);
+    bool apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file);
+    void error(const std::string& file, std::string_view ptr, const std::string& msg) {
+        errors_.push_back(file + ": " + (ptr.empty() ? std::string("/") : std::string(ptr)) +
+                          (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
+    }
+    void read_assets(const JsonValue& j, const std::string& file, AssetTable& into);
+    void read_fields();
+
+    Engine& engine_;
+    const SceneSource& source_;
+    std::vector<std::string>& errors_;
+    std::vector<SceneObject*> roots_;
+    SceneIds ids_;
+    std::vector<PendingFields> fields_;
+    TextPool text_;
+    std::string ptr_;    // pointer of the object being built, in its file
+    std::string path_;   // path of the object being built, for ids
+    std::string where_;  // path of the object being built in the scene, for messages
+    std::string id_;     // reused while an id is made
+    std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
+    std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
+};
+
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"};
+
+bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file) {
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors_;
@@ -157,9 +238,9 @@ bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const st
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
     std::string key_ptr;
-    auto read_key = [&](const char* key, const Json* at, auto value, auto apply) {
+    auto read_key = [&](const char* key, const JsonValue* at, auto value, auto apply) {
         if (!at) return;
-        if (Codec<decltype(value)>::read(*at, value, ctx, join_into(key_ptr, ptr, key)))
+        if (Codec<decltype(value)>::read(*at, value, ctx, join_into(key_ptr, ptr_, key)))
             apply(value);
         else
             ok = false;
@@ -173,231 +254,215 @@ bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const st
     return ok;
 }
 
-SceneObject* Builder::build_object(const Json& j, const std::string& file, const std::string& ptr,
-                                   const std::string& parent_path, const std::string& id_prefix, int depth,
-                                   const std::string& shown_parent) {
-    where_ = shown_parent;
+SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, std::string_view id_prefix,
+                                   int depth) {
     if (!j.is_object()) {
-        error(file, ptr, "expected an object, got " + describe(j));
+        error(file, ptr_, "expected an object, got " + describe(j));
         return nullptr;
     }
     if (depth > 64) {
-        error(file, ptr, "objects nested too deep (prefabs including themselves?)");
+        error(file, ptr_, "objects nested too deep (prefabs including themselves?)");
         return nullptr;
     }
     const ObjectKeys keys(j);
+    const Grow shown_scope(where_);
+    const bool top = where_.empty();
     {
         // Named before the keys are checked, so every message shows the object.
-        std::string shown =
-            keys.name && keys.name->is_string() ? keys.name->get<std::string>() : std::string();
-        if (shown.empty() && keys.prefab && keys.prefab->is_string())
-            shown = "<" + keys.prefab->get<std::string>() + ">";
-        where_ = shown_parent.empty() ? shown : shown_parent + "/" + shown;
+        if (!top) where_ += '/';
+        if (keys.name && keys.name->is_string() && !keys.name->str().empty())
+            where_ += keys.name->str();
+        else if (keys.prefab && keys.prefab->is_string())
+            where_.append("<").append(keys.prefab->str()).append(">");
     }
     if (keys.unknown > 0) {
         static const std::vector<std::string> key_names(kObjectKeys.begin(), kObjectKeys.end());
-        for (const auto& item : j.items())
-            if (!kObjectKeys.count(item.key()))
-                error(file, pointer_join(ptr, item.key()),
-                      "unknown key \"" + item.key() + "\"" + did_you_mean(item.key(), key_names));
+        for (const JsonMember& m : j.members())
+            if (!kObjectKeys.contains(m.key))
+                error(file, pointer_join(ptr_, m.key),
+                      "unknown key \"" + std::string(m.key) + "\"" + did_you_mean(m.key, key_names));
     }
 
-    const Json* prefab = nullptr;
+    const JsonValue* prefab = nullptr;
     const std::string* prefab_file_name = nullptr;
-    if (const Json* it = keys.prefab) {
+    if (const JsonValue* it = keys.prefab) {
         if (!it->is_string()) {
-            error(file, pointer_join(ptr, "prefab"), "expected a prefab name, got " + describe(*it));
+            error(file, pointer_join(ptr_, "prefab"), "expected a prefab name, got " + describe(*it));
             return nullptr;
         }
-        auto p = source_.prefabs.find(it->get_ref<const std::string&>());
+        auto p = source_.prefabs.find(it->str());
         if (p == source_.prefabs.end()) {
-            error(file, pointer_join(ptr, "prefab"), "unknown prefab " + describe(*it));
+            error(file, pointer_join(ptr_, "prefab"), "unknown prefab " + describe(*it));
             return nullptr;
         }
         auto [named, added] = prefab_files_.try_emplace(p->first);
         if (added) named->second = "prefabs/" + p->first + ".json";
         prefab_file_name = &named->second;
-        const auto object = p->second.is_object() ? p->second.find("object") : p->second.end();
-        if (object == p->second.end()) {
+        prefab = p->second.root().find("object");
+        if (!prefab) {
             error(*prefab_file_name, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
             return nullptr;
         }
-        prefab = &*object;
     }
     const std::optional<ObjectKeys> prefab_keys = prefab ? std::optional<ObjectKeys>(*prefab) : std::nullopt;
 
-    std::string name;
-    if (const Json* it = keys.name; it && it->is_string())
-        name = it->get<std::string>();
+    std::string_view name;
+    if (const JsonValue* it = keys.name; it && it->is_string())
+        name = it->str();
     else if (prefab_keys && prefab_keys->name && prefab_keys->name->is_string())
-        name = prefab_keys->name->get<std::string>();
+        name = prefab_keys->name->str();
     else if (it)
-        error(file, pointer_join(ptr, "name"), "expected a string, got " + describe(*it));
+        error(file, pointer_join(ptr_, "name"), "expected a string, got " + describe(*it));
     else
-        error(file, ptr, "an object needs a \"name\"");
+        error(file, ptr_, "an object needs a \"name\"");
     if (name.empty()) return nullptr;
 
-    const std::string shown_path = shown_parent.empty() ? name : shown_parent + "/" + name;
-    where_ = shown_path;
-    const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-    std::string id = path;
-    if (const Json* it = keys.id) {
-        if (it->is_string())
-            id = it->get<std::string>();
-        else
-            error(file, pointer_join(ptr, "id"), "expected a string, got " + describe(*it));
+    where_.resize(shown_scope.mark());
+    if (!top) where_ += '/';
+    where_ += name;
+    const Grow path_scope(path_);
+    if (!path_.empty()) path_ += '/';
+    path_ += name;
+    id_.assign(id_prefix);
+    if (const JsonValue* it = keys.id; it && it->is_string()) {
+        id_ += it->str();
+    } else {
+        if (it) error(file, pointer_join(ptr_, "id"), "expected a string, got " + describe(*it));
+        id_ += path_;
     }
-    id = id_prefix + id;
-    SceneObject* o = engine_.new_staged_object(name);
-    if (!id_index_.emplace(id, o->slot_id()).second)
-        error(file, pointer_join(ptr, "id"), "duplicate id \"" + id + "\"");
-    ids_.emplace_back(id, o->slot_id());
+    // Room for what the file (and the prefab) give it, so that its lists grow once.
+    const auto count = [](const JsonValue* list) { return list && list->is_array() ? list->size() : 0; };
+    std::size_t components = count(keys.components), children = count(keys.children);
+    if (prefab_keys) {
+        components += count(prefab_keys->components);
+        children += count(prefab_keys->children);
+    }
+    SceneObject* o = engine_.new_staged_object(std::string(name), components, children);
+    if (!ids_.add(id_, o->slot_id())) error(file, pointer_join(ptr_, "id"), "duplicate id \"" + id_ + "\"");
 
     if (prefab) {
         // The prefab's own content, with its ids under this instance's id.
-        const std::string inner = id + ".";
-        apply_object_keys(*o, *prefab_keys, *prefab_file_name, "/object");
-        if (const Json* it = prefab_keys->components)
-            build_components(*o, *it, *prefab_file_name, "/object/components", inner);
-        if (const Json* it = prefab_keys->children; it && it->is_array())
-            for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c =
-                        build_object((*it)[i], *prefab_file_name, "/object/children/" + std::to_string(i), "",
-                                     inner, depth + 1, shown_path))
-                    engine_.set_staged_parent(*c, *o);
-        where_ = shown_path;
-    }
-    apply_object_keys(*o, keys, file, ptr);
-    if (const Json* it = keys.components)
-        build_components(*o, *it, file, pointer_join(ptr, "components"), id_prefix);
-    if (const Json* it = keys.children) {
-        if (!it->is_array()) {
-            error(file, pointer_join(ptr, "children"), "expected a list, got " + describe(*it));
-        } else {
-            const std::string children_ptr = pointer_join(ptr, "children");
-            for (std::size_t i = 0; i < it->size(); ++i)
-                if (SceneObject* c = build_object((*it)[i], file, pointer_join(children_ptr, i), path,
-                                                  id_prefix, depth + 1, shown_path))
-                    engine_.set_staged_parent(*c, *o);
+        id_ += '.';
+        const std::string_view inner = text_.keep(id_);
+        const Swap ptr_scope(ptr_, "/object");
+        apply_object_keys(*o, *prefab_keys, *prefab_file_name);
+        if (const JsonValue* it = prefab_keys->components) {
+            const Grow components_ptr(ptr_);
+            ptr_ += "/components";
+            build_components(*o, *it, *prefab_file_name, inner);
+        }
+        if (const JsonValue* it = prefab_keys->children; it && it->is_array()) {
+            const Swap fresh_path(path_, "");
+            build_children(*o, *it, *prefab_file_name, inner, depth);
         }
     }
-    where_ = shown_parent;
+    apply_object_keys(*o, keys, file);
+    if (const JsonValue* it = keys.components) {
+        const Grow components_ptr(ptr_);
+        ptr_ += "/components";
+        build_components(*o, *it, file, id_prefix);
+    }
+    if (const JsonValue* it = keys.children) {
+        if (!it->is_array())
+            error(file, pointer_join(ptr_, "children"), "expected a list, got " + describe(*it));
+        else
+            build_children(*o, *it, file, id_prefix, depth);
+    }
     return o;
 }
 
-void Builder::build_components(SceneObject& o, const Json& list, const std::string& file,
-                               const std::string& ptr, const std::string& id_prefix) {
-    if (!list.is_array()) {
-        error(file, ptr, "expected a list, got " + describe(list));
-        return;
-    }
+void Builder::build_children(SceneObject& o, const JsonValue& list, const std::string& file,
+                             std::string_view id_prefix, int depth) {
+    const Grow children_ptr(ptr_);
+    ptr_ += "/children/";
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& c = list[i];
-        std::string cptr = pointer_join(ptr, i);
-        const auto type_key = c.is_object() ? c.find("type") : c.end();
-        if (!c.is_object() || type_key == c.end() || !type_key->is_string()) {
-            error(file, cptr, "a component needs a \"type\"");
-            continue;
-        }
-        const std::string& type = type_key->get_ref<const std::string&>();
-        const TypeInfo* info = Registry::instance().type(type);
-        if (!info) {
-            error(file, pointer_join(cptr, "type"),
-                  "unknown type \"" + type + "\"" + did_you_mean(type, Registry::instance().type_names()));
-            continue;
-        }
-        if (!info->create) {
-            error(file, pointer_join(cptr, "type"), "type \"" + type + "\" cannot be created (abstract)");
-            continue;
-        }
-        auto comp = info->create();
-        if (auto it = c.find("enabled"); it != c.end()) {
-            if (it->is_boolean())
-                comp->set_enabled(it->get<bool>());
-            else
-                error(file, pointer_join(cptr, "enabled"), "expected a boolean, got " + describe(*it));
-        }
-        Component* raw = comp.get();
-        engine_.add_staged_component(o, std::move(comp));
-        fields_.push_back({raw, &c, &file, std::move(cptr), id_prefix, where_});
+        const Grow child_ptr(ptr_);
+        append_index(ptr_, i);
+        if (SceneObject* c = build_object(list[i], file, id_prefix, depth + 1))
+            engine_.set_staged_parent(*c, o);
     }
 }
 
-bool Builder::build(BuiltScene& out) {
-    const Json& doc = source_.doc;
-    const std::string& file = source_.display;
-    if (!doc.is_object()) {
-        error(file, "", "expected a scene object {\"format\": 1, \"name\", \"objects\"}");
-        return false;
+void Builder::build_components(SceneObject& o, const JsonValue& list, const std::string& file,
+                               std::string_view id_prefix) {
+    if (!list.is_array()) {
+        error(file, ptr_, "expected a list, got " + describe(list));
+        return;
     }
-    for (const auto& [k, v] : doc.items())
-        if (k != "format" && k != "name" && k != "objects" && k != "assets")
-            error(file, pointer_join("", k), "unknown key \"" + k + "\"");
-    if (!doc.contains("format") || doc["format"] != 1)
-        error(file, "/format",
-              "expected format 1, got " +
-                  (doc.contains("format") ? describe(doc["format"]) : std::string("nothing")));
-    if (doc.contains("name")) {
-        if (doc["name"].is_string())
-            out.name = doc["name"].get<std::string>();
-        else
-            error(file, "/name", "expected a string, got " + describe(doc["name"]));
+    const std::string_view object_path = text_.keep(where_);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const JsonValue& c = list[i];
+        const Grow component_ptr(ptr_);
+        ptr_ += '/';
+        append_index(ptr_, i);
+        const JsonValue* type_key = c.find("type");
+        if (!type_key || !type_key->is_string()) {
+            error(file, ptr_, "a component needs a \"type\"");
+            continue;
+        }
+        const std::string_view type = type_key->str();
+        const TypeInfo* info = Registry::instance().type(type);
+        if (!info) {
+            error(file, pointer_join(ptr_, "type"),
+                  "unknown type \"" + std::string(type) + "\"" +
+                      did_you_mean(type, Registry::instance().type_names()));
+            continue;
+        }
+        if (!info->create) {
+            error(file, pointer_join(ptr_, "type"),
+                  "type \"" + std::string(type) + "\" cannot be created (abstract)");
+            continue;
+        }
+        auto comp = info->create();
+        if (const JsonValue* it = c.find("enabled")) {
+            if (it->is_boolean())
+                comp->set_enabled(it->get_bool());
+            else
+                error(file, pointer_join(ptr_, "enabled"), "expected a boolean, got " + describe(*it));
+        }
+        Component* raw = comp.get();
+        engine_.add_staged_component(o, std::move(comp));
+        fields_.push_back({raw, &c, &file, text_.keep(ptr_), id_prefix, object_path});
     }
-    assets_->fallback = &common_assets(engine_.assets_dir());
-    if (doc.contains("assets")) read_assets(doc["assets"], file, *assets_);
-    for (const auto& [name, prefab] : source_.prefabs)
-        if (prefab.is_object() && prefab.contains("assets"))
-            read_assets(prefab["assets"], "prefabs/" + name + ".json", *assets_);
+}
 
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
-        error(file, "/objects", "expected a list of objects");
-    } else {
-        const Json& objects = doc["objects"];
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (SceneObject* o =
-                    build_object(objects[i], file, "/objects/" + std::to_string(i), "", "", 0, ""))
-                roots_.push_back(o);
-    }
-    where_.clear();
-
-    // Fields last: references may point at any object of the file.
-    std::string key;
-    auto find_id = [this, &key](std::string_view id) -> SceneObject* {
-        key.assign(id);
-        auto it = id_index_.find(key);
-        return it == id_index_.end() ? nullptr : engine_.object_at(it->second);
+// Fields last: references may point at any object of the file.
+void Builder::read_fields() {
+    auto find_id = [this](std::string_view id) -> SceneObject* {
+        const SlotId slot = ids_.find(id);
+        return slot.generation ? engine_.object_at(slot) : nullptr;
     };
     // One context for every component; only its file, object and id prefix change.
     ReadContext ctx;
     ctx.errors = &errors_;
     ctx.assets = assets_.get();
     if (source_.check_scene_names) ctx.scene_names = &source_.scene_names;
-    const std::string* prefix = nullptr;
+    std::string_view prefix;
     std::string scoped;
     ctx.find_id = [&](std::string_view id) -> SceneObject* {
         // Inside a prefab, "@id" names the instance's own objects first.
-        if (!prefix->empty()) {
-            scoped.assign(*prefix).append(id);
+        if (!prefix.empty()) {
+            scoped.assign(prefix).append(id);
             if (SceneObject* o = find_id(scoped)) return o;
         }
         return find_id(id);
     };
     std::string field_ptr;
+    const std::string* file = nullptr;
     for (const PendingFields& p : fields_) {
-        ctx.file = *p.file;
-        ctx.object_path = p.object_path;
-        prefix = &p.id_prefix;
+        if (p.file != file) ctx.file = *(file = p.file);
+        ctx.object_path.assign(p.object_path);
+        prefix = p.id_prefix;
         const TypeInfo* info = p.component->type();
-        for (const auto& item : p.json->items()) {
-            const std::string& k = item.key();
+        for (const auto& [k, value] : p.json->members()) {
             if (k == "type" || k == "enabled") continue;
             const FieldInfo* f = info->field(k);
             if (!f) {
-                ctx.error(pointer_join(p.pointer, k), "unknown field \"" + k + "\" of " + info->name +
-                                                          did_you_mean(k, info->field_names()));
+                ctx.error(pointer_join(p.pointer, k), "unknown field \"" + std::string(k) + "\" of " +
+                                                          info->name + did_you_mean(k, info->field_names()));
                 continue;
             }
-            f->read(p.component, item.value(), ctx, join_into(field_ptr, p.pointer, k));
+            f->read(p.component, value, ctx, join_into(field_ptr, p.pointer, k));
         }
         for (const TypeInfo* t = info; t; t = t->base)
             if (t->check)
@@ -405,6 +470,48 @@ bool Builder::build(BuiltScene& out) {
                     ctx.error(pointer_join(p.pointer, field), std::string(message));
                 });
     }
+}
+
+bool Builder::build(BuiltScene& out) {
+    const JsonValue& doc = source_.doc.root();
+    const std::string& file = source_.display;
+    if (!doc.is_object()) {
+        error(file, "", "expected a scene object {\"format\": 1, \"name\", \"objects\"}");
+        return false;
+    }
+    for (const auto& [k, v] : doc.members())
+        if (k != "format" && k != "name" && k != "objects" && k != "assets")
+            error(file, pointer_join("", k), "unknown key \"" + std::string(k) + "\"");
+    const JsonValue* format = doc.find("format");
+    if (!format || !format->is_number() || format->get_double() != 1)
+        error(file, "/format",
+              "expected format 1, got " + (format ? describe(*format) : std::string("nothing")));
+    if (const JsonValue* name = doc.find("name")) {
+        if (name->is_string())
+            out.name.assign(name->str());
+        else
+            error(file, "/name", "expected a string, got " + describe(*name));
+    }
+    assets_->fallback = &common_assets(engine_.assets_dir());
+    if (const JsonValue* assets = doc.find("assets")) read_assets(*assets, file, *assets_);
+    for (const auto& [name, prefab] : source_.prefabs)
+        if (const JsonValue* assets = prefab.root().find("assets"))
+            read_assets(*assets, "prefabs/" + name + ".json", *assets_);
+
+    ids_.reserve(source_.object_count);
+    const JsonValue* objects = doc.find("objects");
+    if (!objects || !objects->is_array()) {
+        error(file, "/objects", "expected a list of objects");
+    } else {
+        ptr_ = "/objects/";
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            const Grow object_ptr(ptr_);
+            append_index(ptr_, i);
+            if (SceneObject* o = build_object((*objects)[i], file, "", 0)) roots_.push_back(o);
+        }
+    }
+    where_.clear();
+    read_fields();
 
     if (!errors_.empty()) {
         for (SceneObject* r : roots_) engine_.discard_staged(r);
@@ -422,8 +529,8 @@ bool Builder::build(BuiltScene& out) {
 
 namespace {
 
-void read_asset_entry(const std::string& name, const Json& j, const std::string& file, const std::string& ptr,
-                      AssetTable& into, std::vector<std::string>& errors) {
+void read_asset_entry(const std::string& name, const JsonValue& j, const std::string& file,
+                      const std::string& ptr, AssetTable& into, std::vector<std::string>& errors) {
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
@@ -433,10 +540,10 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
     }
     const std::string type = j["type"].get<std::string>();
     const auto known = [&](std::initializer_list<const char*> keys) {
-        for (const auto& [k, v] : j.items()) {
+        for (const auto& [k, v] : j.members()) {
             bool ok = k == "type";
             for (const char* key : keys) ok = ok || k == key;
-            if (!ok) ctx.error(pointer_join(ptr, k), "unknown key \"" + k + "\" of " + type);
+            if (!ok) ctx.error(pointer_join(ptr, k), "unknown key \"" + std::string(k) + "\" of " + type);
         }
     };
     std::shared_ptr<Asset> asset;
@@ -468,10 +575,10 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
             if (!j["colors"].is_object())
                 ctx.error(pointer_join(ptr, "colors"), "expected {\"property\": [r, g, b, a]}");
             else
-                for (const auto& [k, v] : j["colors"].items()) {
+                for (const auto& [k, v] : j["colors"].members()) {
                     Color c;
                     if (Codec<Color>::read(v, c, ctx, pointer_join(pointer_join(ptr, "colors"), k)))
-                        a->colors[k] = c;
+                        a->colors[std::string(k)] = c;
                 }
         }
         asset = a;
@@ -504,14 +611,14 @@ void read_asset_entry(const std::string& name, const Json& j, const std::string&
     into.add(asset);
 }
 
-void read_assets_into(const Json& j, const std::string& file, AssetTable& into,
+void read_assets_into(const JsonValue& j, const std::string& file, AssetTable& into,
                       std::vector<std::string>& errors) {
     if (!j.is_object()) {
         errors.push_back(file + ": /assets: expected {\"name\": {\"type\": ...}}");
         return;
     }
-    for (const auto& [name, entry] : j.items())
-        read_asset_entry(name, entry, file, pointer_join("/assets", name), into, errors);
+    for (const auto& [name, entry] : j.members())
+        read_asset_entry(std::string(name), entry, file, pointer_join("/assets", name), into, errors);
 }
 
 // Every assets/clips/NAME.json is the clip NAME, shared by all scenes (in name order).
@@ -523,20 +630,20 @@ void read_clip_folder(const std::string& assets_dir, AssetTable& into, std::vect
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
         const std::string display = "clips/" + f.filename().string();
-        Json doc;
+        JsonDocument doc;
         if (!read_json_file(f.string(), display, doc, errors)) continue;
         ReadContext ctx;
         ctx.file = display;
         ctx.errors = &errors;
         auto clip = std::make_shared<AnimationClip>();
         clip->name = f.stem().string();
-        if (read_clip(doc, ctx, "", *clip)) into.add(clip);
+        if (read_clip(doc.root(), ctx, "", *clip)) into.add(clip);
     }
 }
 
 }  // namespace
 
-void Builder::read_assets(const Json& j, const std::string& file, AssetTable& into) {
+void Builder::read_assets(const JsonValue& j, const std::string& file, AssetTable& into) {
     read_assets_into(j, file, into, errors_);
 }
 
@@ -549,9 +656,10 @@ const AssetTable& common_assets(const std::string& assets_dir) {
     std::vector<std::string> errors;
     read_clip_folder(assets_dir, *slot, errors);
     const std::string path = assets_dir + "/common.json";
-    Json doc;
-    if (path_exists(path) && read_json_file(path, "common.json", doc, errors) && doc.contains("assets"))
-        read_assets_into(doc["assets"], "common.json", *slot, errors);
+    JsonDocument doc;
+    if (path_exists(path) && read_json_file(path, "common.json", doc, errors) &&
+        doc.root().contains("assets"))
+        read_assets_into(doc.root()["assets"], "common.json", *slot, errors);
     for (const std::string& e : errors) log_error(e);
     return *slot;
 }
@@ -562,23 +670,23 @@ namespace {
 
 // Reads every prefab the document names, including prefabs inside prefabs.
 void read_prefabs(SceneSource& source, const std::string& assets_dir) {
-    std::set<std::string> wanted;
-    if (source.doc.is_object() && source.doc.contains("objects") && source.doc["objects"].is_array())
-        for (const Json& o : source.doc["objects"]) collect_prefab_names(o, wanted);
+    std::set<std::string, std::less<>> wanted;
+    if (const JsonValue* objects = source.doc.root().find("objects"); objects && objects->is_array())
+        for (const JsonValue& o : *objects) source.object_count += collect_prefab_names(o, wanted);
     for (const auto& [name, prefab] : source.prefabs)
-        if (prefab.is_object() && prefab.contains("object")) collect_prefab_names(prefab["object"], wanted);
+        if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
     while (!wanted.empty()) {
         const std::string name = *wanted.begin();
         wanted.erase(wanted.begin());
         if (source.prefabs.count(name)) continue;
         if (!valid_asset_name(name)) {
-            source.prefabs[name] = Json();
+            source.prefabs[name] = JsonDocument();
             continue;
         }
-        Json prefab;
+        JsonDocument prefab;
         const std::string file = "prefabs/" + name + ".json";
         if (!read_json_file(assets_dir + "/" + file, file, prefab, source.errors)) continue;
-        if (prefab.is_object() && prefab.contains("object")) collect_prefab_names(prefab["object"], wanted);
+        if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
         source.prefabs[name] = std::move(prefab);
     }
 }
@@ -624,7 +732,7 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
     if (prefabs_dir.filename() == "prefabs") {
         const std::string name = p.lexically_relative(prefabs_dir).replace_extension().generic_string();
         assets_dir = prefabs_dir.parent_path().string();
-        Json prefab;
+        JsonDocument prefab;
         std::vector<std::string> read_errors;
         if (!read_json_file(path, path, prefab, read_errors)) return read_errors;
         // A prefab made for a scene (a level) may name that scene's objects: it is checked where
@@ -632,7 +740,7 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         for (const std::string& scene : scene_names(assets_dir)) {
             auto in_scene = read_scene_source(assets_dir + "/scenes/" + scene + ".json", assets_dir);
             if (!in_scene->prefabs.count(name)) continue;
-            in_scene->prefabs[name] = prefab;
+            in_scene->prefabs[name] = std::move(prefab);
             read_prefabs(*in_scene, assets_dir);
             source = std::move(in_scene);
             prefab_file = "prefabs/" + name + ".json";
@@ -643,9 +751,9 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
             source = std::make_unique<SceneSource>();
             source->display = path;
             source->path = path;
-            source->doc =
-                Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}};
-            source->prefabs[name] = prefab;
+            source->doc = JsonDocument::from_json(
+                Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}});
+            source->prefabs[name] = std::move(prefab);
             read_prefabs(*source, assets_dir);
         }
     } else {

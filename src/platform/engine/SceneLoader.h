@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Assets.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneIds.h"
 
 namespace engine {
 
@@ -22,9 +22,10 @@ class Engine;
 struct SceneSource {
     std::string display;  // the file for messages: the path as given
     std::string path;
-    nlohmann::json doc;
-    std::map<std::string, nlohmann::json, std::less<>> prefabs;  // name -> parsed prefab file
+    JsonDocument doc;
+    std::map<std::string, JsonDocument, std::less<>> prefabs;  // name -> parsed prefab file
     std::vector<std::string> errors;
+    std::size_t object_count = 0;  // objects the scene file lists itself, at any depth (a size hint)
     // When set, fields that name a scene must name one of `scene_names` (`check` sets them).
     bool check_scene_names = false;
     std::vector<std::string> scene_names;
@@ -33,7 +34,7 @@ struct SceneSource {
 struct BuiltScene {
     std::string name;
     std::vector<SceneObject*> roots;
-    std::vector<std::pair<std::string, SlotId>> ids;
+    SceneIds ids;
     std::shared_ptr<AssetTable> assets;
 };
 

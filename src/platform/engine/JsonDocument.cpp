@@ -1,0 +1,550 @@
+#include "platform/engine/JsonDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+const JsonValue kNull;
+
+constexpr std::size_t kLinearFind = 8;  // members searched one by one up to this many
+
+// std::string's order (bytes compared as unsigned char), without a library call for short keys.
+bool key_less(const JsonMember& a, const JsonMember& b) {
+    const std::size_t n = std::min(a.key.size(), b.key.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (a.key[i] != b.key[i])
+            return static_cast<unsigned char>(a.key[i]) < static_cast<unsigned char>(b.key[i]);
+    return a.key.size() < b.key.size();
+}
+
+// Bytes a string's plain run stops at: the closing quote, an escape, control characters and
+// the start of a multi-byte character.
+constexpr auto kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 256; ++c) stops[c] = c == '"' || c == '\\' || c < 0x20 || c >= 0x80;
+    return stops;
+}();
+
+}  // namespace
+
+// ---- values ----------------------------------------------------------------------------------
+
+JsonValue JsonValue::boolean(bool v) {
+    JsonValue j;
+    j.kind_ = Kind::Boolean;
+    j.b_ = v;
+    return j;
+}
+
+JsonValue JsonValue::integer(std::int64_t v) {
+    JsonValue j;
+    j.kind_ = Kind::Integer;
+    j.i_ = v;
+    return j;
+}
+
+JsonValue JsonValue::unsigned_integer(std::uint64_t v) {
+    JsonValue j;
+    j.kind_ = Kind::Unsigned;
+    j.u_ = v;
+    return j;
+}
+
+JsonValue JsonValue::number(double v) {
+    JsonValue j;
+    j.kind_ = Kind::Float;
+    j.d_ = v;
+    return j;
+}
+
+JsonValue JsonValue::string(std::string_view s) {
+    JsonValue j;
+    j.kind_ = Kind::String;
+    j.size_ = static_cast<std::uint32_t>(s.size());
+    j.s_ = s.data();
+    return j;
+}
+
+JsonValue JsonValue::array(const JsonValue* items, std::size_t n) {
+    JsonValue j;
+    j.kind_ = Kind::Array;
+    j.size_ = static_cast<std::uint32_t>(n);
+    j.a_ = items;
+    return j;
+}
+
+JsonValue JsonValue::object(const JsonMember* members, std::size_t n) {
+    JsonValue j;
+    j.kind_ = Kind::Object;
+    j.size_ = static_cast<std::uint32_t>(n);
+    j.m_ = members;
+    return j;
+}
+
+std::size_t JsonValue::size() const {
+    switch (kind_) {
+        case Kind::Null:
+            return 0;
+        case Kind::Array:
+        case Kind::Object:
+            return size_;
+        default:
+            return 1;
+    }
+}
+
+std::span<const JsonValue> JsonValue::elements() const {
+    if (kind_ != Kind::Array) return {};
+    return {a_, size_};
+}
+
+const JsonValue& JsonValue::operator[](std::size_t i) const {
+    return kind_ == Kind::Array && i < size_ ? a_[i] : kNull;
+}
+
+std::span<const JsonMember> JsonValue::members() const {
+    if (kind_ != Kind::Object) return {};
+    return {m_, size_};
+}
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+    if (kind_ != Kind::Object) return nullptr;
+    if (size_ <= kLinearFind) {
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (m_[i].key == key) return &m_[i].value;
+        return nullptr;
+    }
+    const JsonMember* end = m_ + size_;
+    const JsonMember* it =
+        std::lower_bound(m_, end, key, [](const JsonMember& m, std::string_view k) { return m.key < k; });
+    return it != end && it->key == key ? &it->value : nullptr;
+}
+
+const JsonValue& JsonValue::operator[](std::string_view key) const {
+    const JsonValue* v = find(key);
+    return v ? *v : kNull;
+}
+
+std::int64_t JsonValue::get_int64() const {
+    return get<std::int64_t>();
+}
+std::uint64_t JsonValue::get_uint64() const {
+    return get<std::uint64_t>();
+}
+double JsonValue::get_double() const {
+    return get<double>();
+}
+
+nlohmann::json JsonValue::to_json() const {
+    switch (kind_) {
+        case Kind::Null:
+            return nullptr;
+        case Kind::Boolean:
+            return b_;
+        case Kind::Integer:
+            return i_;
+        case Kind::Unsigned:
+            return u_;
+        case Kind::Float:
+            return d_;
+        case Kind::String:
+            return std::string(s_, size_);
+        case Kind::Array: {
+            nlohmann::json out = nlohmann::json::array();
+            for (const JsonValue& e : elements()) out.push_back(e.to_json());
+            return out;
+        }
+        case Kind::Object: {
+            nlohmann::json out = nlohmann::json::object();
+            for (const JsonMember& m : members()) out[std::string(m.key)] = m.value.to_json();
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+// ---- documents -------------------------------------------------------------------------------
+
+// Chunks that are never moved or freed before the document: values keep pointing into them.
+struct JsonDocument::Arena {
+    static constexpr std::size_t kMinChunk = std::size_t{4} << 10;
+    static constexpr std::size_t kMaxChunk = std::size_t{8} << 20;
+
+    explicit Arena(std::size_t first_chunk) : next_(std::clamp(first_chunk, kMinChunk, kMaxChunk)) {}
+
+    void* allocate(std::size_t bytes) {
+        bytes = (bytes + 7) & ~std::size_t{7};
+        if (bytes > left_) grow(bytes);
+        void* p = at_;
+        at_ += bytes;
+        left_ -= bytes;
+        return p;
+    }
+    template <class T>
+    T* copy(const T* from, std::size_t n) {
+        if (n == 0) return nullptr;
+        T* to = static_cast<T*>(allocate(n * sizeof(T)));
+        std::memcpy(static_cast<void*>(to), from, n * sizeof(T));
+        return to;
+    }
+    std::string_view copy(std::string_view s) { return {copy(s.data(), s.size()), s.size()}; }
+
+private:
+    void grow(std::size_t bytes) {
+        const std::size_t n = std::max(next_, bytes);
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(n));
+        at_ = chunks_.back().get();
+        left_ = n;
+        next_ = std::min(next_ * 2, kMaxChunk);
+    }
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::byte* at_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t next_;
+};
+
+JsonDocument::JsonDocument() = default;
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+// ---- parsing ---------------------------------------------------------------------------------
+
+// One pass over well-formed JSON without \u escapes, leading byte-order mark or out-of-range
+// numbers; anything else returns false and is left to nlohmann::json, which decides and explains.
+class JsonParser {
+public:
+    JsonParser(std::string_view text, JsonDocument::Arena& arena, int max_depth)
+        : p_(text.data()), end_(text.data() + text.size()), arena_(arena), max_depth_(max_depth) {}
+
+    bool parse(JsonValue& out) {
+        if (!value(out, 0)) return false;
+        skip_space();
+        return p_ == end_;
+    }
+
+    // A deep copy of a value nlohmann::json parsed.
+    static JsonValue copy(const nlohmann::json& j, JsonDocument::Arena& arena) {
+        switch (j.type()) {
+            case nlohmann::json::value_t::boolean:
+                return JsonValue::boolean(j.get<bool>());
+            case nlohmann::json::value_t::number_integer:
+                return JsonValue::integer(j.get<std::int64_t>());
+            case nlohmann::json::value_t::number_unsigned:
+                return JsonValue::unsigned_integer(j.get<std::uint64_t>());
+            case nlohmann::json::value_t::number_float:
+                return JsonValue::number(j.get<double>());
+            case nlohmann::json::value_t::string:
+                return JsonValue::string(arena.copy(j.get_ref<const std::string&>()));
+            case nlohmann::json::value_t::array: {
+                std::vector<JsonValue> items;
+                items.reserve(j.size());
+                for (const nlohmann::json& e : j) items.push_back(copy(e, arena));
+                return JsonValue::array(arena.copy(items.data(), items.size()), items.size());
+            }
+            case nlohmann::json::value_t::object: {
+                std::vector<JsonMember> members;
+                members.reserve(j.size());
+                for (auto it = j.begin(); it != j.end(); ++it)
+                    members.push_back({arena.copy(it.key()), copy(it.value(), arena)});
+                return JsonValue::object(arena.copy(members.data(), members.size()), members.size());
+            }
+            default:
+                return JsonValue();
+        }
+    }
+
+private:
+    void skip_space() {
+        const char* p = p_;
+        while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        p_ = p;
+    }
+    bool take(char c) {
+        skip_space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool word(std::string_view w) {
+        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0)
+            return false;
+        p_ += w.size();
+        return true;
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool value(JsonValue& out, int depth) {
+        skip_space();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return depth < max_depth_ && object(out, depth + 1);
+            case '[':
+                return depth < max_depth_ && array(out, depth + 1);
+            case '"': {
+                std::string_view s;
+                if (!string(s)) return false;
+                out = JsonValue::string(s);
+                return true;
+            }
+            case 't':
+                out = JsonValue::boolean(true);
+                return word("true");
+            case 'f':
+                out = JsonValue::boolean(false);
+                return word("false");
+            case 'n':
+                out = JsonValue();
+                return word("null");
+            default:
+                return number(out);
+        }
+    }
+
+    bool array(JsonValue& out, int depth) {
+        ++p_;
+        const std::size_t mark = items_.size();
+        skip_space();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            out = JsonValue::array(nullptr, 0);
+            return true;
+        }
+        for (;;) {
+            JsonValue v;
+            if (!value(v, depth)) return false;
+            items_.push_back(v);
+            skip_space();
+            if (p_ == end_) return false;
+            const char c = *p_++;
+            if (c == ']') break;
+            if (c != ',') return false;
+        }
+        const std::size_t n = items_.size() - mark;
+        out = JsonValue::array(arena_.copy(items_.data() + mark, n), n);
+        items_.resize(mark);
+        return true;
+    }
+
+    bool object(JsonValue& out, int depth) {
+        ++p_;
+        const std::size_t mark = members_.size();
+        skip_space();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            out = JsonValue::object(nullptr, 0);
+            return true;
+        }
+        for (;;) {
+            skip_space();
+            if (p_ == end_ || *p_ != '"') return false;
+            JsonMember m;
+            if (!string(m.key) || !take(':') || !value(m.value, depth)) return false;
+            members_.push_back(m);
+            skip_space();
+            if (p_ == end_) return false;
+            const char c = *p_++;
+            if (c == '}') break;
+            if (c != ',') return false;
+        }
+        const std::size_t n = sort_members(mark);
+        out = JsonValue::object(arena_.copy(members_.data() + mark, n), n);
+        members_.resize(mark);
+        return true;
+    }
+
+    // Sorts the members from `mark` on by key and keeps the last of each key, as a std::map
+    // filled in file order holds them. Returns how many remain.
+    std::size_t sort_members(std::size_t mark) {
+        JsonMember* first = members_.data() + mark;
+        JsonMember* last = members_.data() + members_.size();
+        if (last - first <= 16) {
+            for (JsonMember* i = first + 1; i < last; ++i)
+                for (JsonMember* j = i; j > first && key_less(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+        } else {
+            std::stable_sort(first, last, key_less);
+        }
+        JsonMember* kept = first;
+        for (JsonMember* i = first; i < last; ++i) {
+            if (i + 1 < last && i[1].key == i->key) continue;  // a later member of the same key wins
+            *kept++ = *i;
+        }
+        members_.resize(mark + static_cast<std::size_t>(kept - first));
+        return static_cast<std::size_t>(kept - first);
+    }
+
+    // Plain strings view the text; those with escapes are decoded into the arena.
+    bool string(std::string_view& out) {
+        const char* start = ++p_;
+        const char* p = p_;
+        while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
+        p_ = p;
+        if (p < end_ && *p == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(p - start));
+            ++p_;
+            return true;
+        }
+        bool escaped = false;
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out = escaped ? arena_.copy(decoded_)
+                              : std::string_view(start, static_cast<std::size_t>(p_ - start));
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escaped) decoded_.assign(start, p_);
+                escaped = true;
+                if (++p_ == end_) return false;
+                switch (*p_) {
+                    case '"':
+                        decoded_ += '"';
+                        break;
+                    case '\\':
+                        decoded_ += '\\';
+                        break;
+                    case '/':
+                        decoded_ += '/';
+                        break;
+                    case 'b':
+                        decoded_ += '\b';
+                        break;
+                    case 'f':
+                        decoded_ += '\f';
+                        break;
+                    case 'n':
+                        decoded_ += '\n';
+                        break;
+                    case 'r':
+                        decoded_ += '\r';
+                        break;
+                    case 't':
+                        decoded_ += '\t';
+                        break;
+                    default:
+                        return false;  // \u and anything unknown
+                }
+                ++p_;
+                continue;
+            }
+            if (c < 0x20) return false;
+            const std::size_t n = c < 0x80 ? 1 : utf8_length(p_);
+            if (n == 0) return false;
+            if (escaped) decoded_.append(p_, n);
+            p_ += n;
+        }
+        return false;
+    }
+
+    // The length of the well-formed UTF-8 sequence at `s` (RFC 3629: no overlong forms, no
+    // surrogates, nothing past U+10FFFF), or 0.
+    std::size_t utf8_length(const char* s) const {
+        const auto at = [&](std::size_t i) -> int {
+            return s + i < end_ ? static_cast<unsigned char>(s[i]) : -1;
+        };
+        const auto in = [](int c, int lo, int hi) { return c >= lo && c <= hi; };
+        const int c0 = at(0), c1 = at(1);
+        if (in(c0, 0xC2, 0xDF)) return in(c1, 0x80, 0xBF) ? 2 : 0;
+        if (in(c0, 0xE0, 0xEF)) {
+            const int lo = c0 == 0xE0 ? 0xA0 : 0x80, hi = c0 == 0xED ? 0x9F : 0xBF;
+            return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) ? 3 : 0;
+        }
+        if (in(c0, 0xF0, 0xF4)) {
+            const int lo = c0 == 0xF0 ? 0x90 : 0x80, hi = c0 == 0xF4 ? 0x8F : 0xBF;
+            return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    // Integers become unsigned (from 0 up) or signed (below 0) while they fit 64 bits, else a
+    // double, as nlohmann::json reads them.
+    bool number(JsonValue& out) {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !digit(*p_)) return false;
+        std::uint64_t magnitude = 0;
+        bool overflow = false;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            for (; p_ < end_ && digit(*p_); ++p_) {
+                const auto d = static_cast<std::uint64_t>(*p_ - '0');
+                overflow = overflow || magnitude > (UINT64_MAX - d) / 10;
+                magnitude = magnitude * 10 + d;
+            }
+        }
+        bool fraction = false;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ < end_ && digit(*p_)) ++p_;
+            fraction = true;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ < end_ && digit(*p_)) ++p_;
+            fraction = true;
+        }
+        if (!fraction && !overflow) {
+            if (!negative) {
+                out = JsonValue::unsigned_integer(magnitude);
+                return true;
+            }
+            if (magnitude <= std::uint64_t{1} << 63) {
+                out = JsonValue::integer(static_cast<std::int64_t>(0 - magnitude));
+                return true;
+            }
+        }
+        double d = 0;
+        const auto [end, ec] = std::from_chars(start, p_, d);
+        if (ec != std::errc() || end != p_ || !std::isfinite(d)) return false;
+        out = JsonValue::number(d);
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    JsonDocument::Arena& arena_;
+    const int max_depth_;
+    std::vector<JsonValue> items_;     // elements of the open arrays, innermost last
+    std::vector<JsonMember> members_;  // members of the open objects, innermost last
+    std::string decoded_;
+};
+
+JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
+    JsonDocument doc;
+    doc.arena_ = std::make_unique<Arena>(Arena::kMinChunk);
+    doc.root_ = JsonParser::copy(j, *doc.arena_);
+    return doc;
+}
+
+bool parse_json_document(std::string text, JsonDocument& out, std::string& error, bool comments,
+                         int max_depth) {
+    JsonDocument doc;
+    doc.text_ = std::make_unique<std::string>(std::move(text));
+    doc.arena_ = std::make_unique<JsonDocument::Arena>(doc.text_->size());
+    if (!comments && JsonParser(*doc.text_, *doc.arena_, max_depth).parse(doc.root_)) {
+        out = std::move(doc);
+        return true;
+    }
+    nlohmann::json j;
+    if (!parse_json(*doc.text_, j, error, comments, max_depth)) {
+        out = JsonDocument();
+        return false;
+    }
+    out = JsonDocument::from_json(j);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "platform/engine/SceneIds.h"
+
+#include <cassert>
+#include <cstring>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+// std::hash's bits, spread so that the low ones (which pick the entry) depend on all of them.
+std::uint64_t hash_of(std::string_view id) {
+    const std::uint64_t h = std::hash<std::string_view>{}(id);
+    return (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull;
+}
+
+}  // namespace
+
+std::uint64_t SceneIds::inline_key(std::string_view id) {
+    std::uint64_t key = 0;
+    if (id.size() <= kInline) std::memcpy(&key, id.data(), id.size());
+    return key;
+}
+
+bool SceneIds::matches(const Entry& e, std::string_view id, std::uint64_t small) const {
+    if (e.length != id.size()) return false;
+    if (id.size() <= kInline) return e.key == small;
+    return std::string_view(chars_).substr(e.key, e.length) == id;
+}
+
+std::size_t SceneIds::place_of(std::uint64_t hash, std::string_view id, std::uint64_t small) const {
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Place& p = table_[i];
+        if (p.entry == 0 || (p.tag == tag && matches(entries_[p.entry - 1], id, small))) return i;
+    }
+}
+
+bool SceneIds::add(std::string_view id, SlotId slot) {
+    assert(slot.generation != 0 && "SceneIds::add takes the slot of a live object");
+    if ((entries_.size() + 1) * 2 > table_.size()) rehash(table_.empty() ? kFirstSize : table_.size() * 2);
+    const std::uint64_t h = hash_of(id);
+    const std::uint64_t small = inline_key(id);
+    Place& p = table_[place_of(h, id, small)];
+    if (p.entry != 0) return false;
+    Entry e{h, slot.generation, slot.index, static_cast<std::uint32_t>(id.size()), small};
+    if (id.size() > kInline) {
+        e.key = chars_.size();
+        chars_.append(id);
+    }
+    entries_.push_back(e);
+    p = Place{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(entries_.size())};
+    return true;
+}
+
+SlotId SceneIds::find(std::string_view id) const {
+    if (entries_.empty()) return {};
+    const Place& p = table_[place_of(hash_of(id), id, inline_key(id))];
+    if (p.entry == 0) return {};
+    const Entry& e = entries_[p.entry - 1];
+    return SlotId{e.index, e.generation};
+}
+
+void SceneIds::clear() {
+    table_.clear();
+    entries_.clear();
+    chars_.clear();
+}
+
+void SceneIds::reserve(std::size_t n) {
+    std::size_t size = kFirstSize;
+    while (size < n * 2) size *= 2;
+    if (size > table_.size()) rehash(size);
+    entries_.reserve(n);
+}
+
+void SceneIds::rehash(std::size_t size) {
+    table_.assign(size, Place{});
+    const std::size_t mask = size - 1;
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+        std::size_t i = entries_[n].hash & mask;
+        while (table_[i].entry != 0) i = (i + 1) & mask;
+        table_[i] =
+            Place{static_cast<std::uint32_t>(entries_[n].hash >> 32), static_cast<std::uint32_t>(n + 1)};
+    }
+}
+
+}  // namespace engine
