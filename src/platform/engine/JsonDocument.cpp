@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-const JsonValue kNull;
+const JsonValue kNull{};
 
 constexpr std::size_t kLinearFind = 8;  // members searched one by one up to this many
 

@@ -543,7 +543,9 @@ bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, vo
         return false;
     bool ok = true;
     for (const auto& [k, v] : j.members()) {
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
+        const auto& key = k;  // clang 14 cannot capture a structured binding in a lambda
+        auto it =
+            std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
         if (it == fields.end()) {
             std::vector<std::string> names;
             for (const FieldInfo& f : fields) names.push_back(f.name);
