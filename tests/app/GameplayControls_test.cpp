@@ -3,29 +3,16 @@
 // when released.
 
 #include <gtest/gtest.h>
-#include <memory>
 
-#include "app/App.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
-#include "platform/navigation/Navigation.h"
 #include "platform/vehicle_kit/OnScreenControls.h"
-#include "progress/SaveData.h"
-#include "selection/Level_Selections.h"
+#include "support/CareerStart.h"
 
 namespace {
 
 TEST(GameplayControls, PedalsAndSteeringButtonsDriveWhileHeld) {
-    app::register_all_types();
-    engine::Console::instance().set_echo(false);
-    engine::Prefs::use(std::make_unique<engine::PrefsStore>());
-    engine::Prefs::set_int("Mode", 1);
-    SaveData::Instance().ModeID(1);
-    SaveData::Instance().CurrentLevel = 0;
-    Level_Selections::ModeID = 1;
-    navigation::set_cache_dir("");
+    testsupport::start_career_level_one();
     engine::Engine e(HH_ASSETS_DIR);
     e.load_scene("Gameplay");
     e.tick(1.0 / 60);
