@@ -116,8 +116,12 @@ std::span<const JsonMember> JsonValue::members() const {
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (kind_ != Kind::Object) return nullptr;
     if (size_ <= kLinearFind) {
-        for (std::uint32_t i = 0; i < size_; ++i)
-            if (m_[i].key == key) return &m_[i].value;
+        // Length and first byte before the bytes: most keys differ in one of them, and the
+        // call to compare the rest costs more than the check.
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            const std::string_view k = m_[i].key;
+            if (k.size() == key.size() && (k.empty() || k[0] == key[0]) && k == key) return &m_[i].value;
+        }
         return nullptr;
     }
     const JsonMember* end = m_ + size_;

@@ -454,12 +454,21 @@ bool read_event_call(const JsonValue& j, EventCall& call, const ReadContext& ctx
     }
     if (type.empty()) {
         // The object itself: only set_active.
-        SceneObject* o = find_reference(ctx, id);
-        if (!o) {
-            ctx.error(at("target"), dangling(*target, id));
-            return false;
+        if (ctx.find_slot) {
+            const SlotId slot = ctx.find_slot(id);
+            if (!slot.generation) {
+                ctx.error(at("target"), dangling(*target, id));
+                return false;
+            }
+            call.object = Ref<SceneObject>::from_id(slot);
+        } else {
+            SceneObject* o = find_reference(ctx, id);
+            if (!o) {
+                ctx.error(at("target"), dangling(*target, id));
+                return false;
+            }
+            call.object = Ref<SceneObject>(o);
         }
-        call.object = Ref<SceneObject>(o);
         if (call.method_name != "set_active") {
             ctx.error(at("method"),
                       "an object target takes only \"set_active\", got \"" + call.method_name + "\"");

@@ -40,6 +40,9 @@ struct ReadContext {
     std::vector<std::string>* errors = nullptr;
     // Resolves "@id" to an object; nullptr when unknown.
     std::function<SceneObject*(std::string_view id)> find_id;
+    // The slot "@id" names (generation 0 when unknown), when the reader knows it without the
+    // object: a reference to a whole object is then made without touching it.
+    std::function<SlotId(std::string_view id)> find_slot;
     const AssetTable* assets = nullptr;
     // The object the value belongs to, shown next to the pointer: "/objects/2/... (Canvas/Play)".
     std::string object_path;

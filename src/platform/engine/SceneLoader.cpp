@@ -45,10 +45,15 @@ std::size_t collect_prefab_names(const JsonValue& root, std::set<std::string, st
         stack.pop_back();
         if (!object.is_object()) continue;
         ++objects;
-        if (const JsonValue* it = object.find("prefab"); it && it->is_string() && !names.contains(it->str()))
-            names.emplace(it->str());
-        if (const JsonValue* it = object.find("children"); it && it->is_array())
-            for (const JsonValue& c : *it) stack.push_back(&c);
+        // One pass over the members (one per key) instead of a lookup per key.
+        for (const JsonMember& m : object.members()) {
+            const JsonValue& v = m.value;
+            if (m.key.size() == 6 && m.key == "prefab") {
+                if (v.is_string() && !names.contains(v.str())) names.emplace(v.str());
+            } else if (m.key.size() == 8 && v.is_array() && m.key == "children") {
+                for (const JsonValue& c : v) stack.push_back(&c);
+            }
+        }
     }
     return objects;
 }
@@ -447,6 +452,14 @@ void Builder::read_fields() {
         }
         return find_id(id);
     };
+    // The same lookup without the object: every id of the table names a live (staged) object.
+    ctx.find_slot = [&](std::string_view id) -> SlotId {
+        if (!prefix.empty()) {
+            scoped.assign(prefix).append(id);
+            if (const SlotId slot = ids_.find(scoped); slot.generation) return slot;
+        }
+        return ids_.find(id);
+    };
     std::string field_ptr;
     const std::string* file = nullptr;
     for (const PendingFields& p : fields_) {
@@ -499,6 +512,7 @@ bool Builder::build(BuiltScene& out) {
             read_assets(*assets, "prefabs/" + name + ".json", *assets_);
 
     ids_.reserve(source_.object_count);
+    fields_.reserve(source_.object_count);
     const JsonValue* objects = doc.find("objects");
     if (!objects || !objects->is_array()) {
         error(file, "/objects", "expected a list of objects");
