@@ -93,34 +93,14 @@ def overlay(trip, n):
             {"type": "TextLabel", "text": "Mission complete!", "font_size": 52, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
-        kit.node("DonePanel", id="done_panel", active=False, components=[
-            {"type": "RectLayout", "size": [640, 320]},
-            {"type": "Image", "color": [0.08, 0.1, 0.12, 0.92], "corner_radius": 16},
-        ], children=[
-            kit.node("Title", components=[
-                {"type": "RectLayout", "anchored_position": [0, 90], "size": [600, 60]},
-                {"type": "TextLabel", "text": "Mission complete", "font_size": 40, "bold": True},
-            ]),
-            kit.node("Message", components=[
-                {"type": "RectLayout", "anchored_position": [0, 20], "size": [600, 60]},
-                {"type": "TextLabel", "text": trip["done"], "font_size": 28},
-            ]),
-            kit.node("Close", id="close", components=[
-                {"type": "RectLayout", "anchored_position": [0, -90], "size": [260, 90]},
-                {"type": "Image", "color": [0.235, 0.604, 0.373, 1.0]},
-                {"type": "Button", "on_click": [
-                    kit.call("@sound/SoundManager", "playClickSound"),
-                    kit.show("@all_players"),
-                    kit.show(MISSION_TRIGGERS),
-                    kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
-                    kit.show("@done_panel", False),
-                    kit.call("@route_line/MapLine", "SetTarget", trip.get("next")),
-                    kit.show(PLACED_AT % n, False),
-                ]},
-            ], children=[kit.node("Label", components=[
-                {"type": "RectLayout", "size": [260, 90]},
-                {"type": "TextLabel", "text": "Close", "font_size": 34},
-            ])]),
+        kit.done_panel("Mission complete", trip["done"], "Close", "close", [
+            kit.call("@sound/SoundManager", "playClickSound"),
+            kit.show("@all_players"),
+            kit.show(MISSION_TRIGGERS),
+            kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
+            kit.show("@done_panel", False),
+            kit.call("@route_line/MapLine", "SetTarget", trip.get("next")),
+            kit.show(PLACED_AT % n, False),
         ]),
     ])
 

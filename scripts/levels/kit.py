@@ -387,6 +387,32 @@ def show(target, on=True):
     return call(target, "set_active", on)
 
 
+def done_panel(title, message, button, button_id, on_click):
+    """A level's or mission's closing panel ("done_panel", hidden until shown): a title, a message
+    and one button."""
+    return node("DonePanel", id="done_panel", active=False, components=[
+        {"type": "RectLayout", "size": [640, 320]},
+        {"type": "Image", "color": [0.08, 0.1, 0.12, 0.92], "corner_radius": 16},
+    ], children=[
+        node("Title", components=[
+            {"type": "RectLayout", "anchored_position": [0, 90], "size": [600, 60]},
+            {"type": "TextLabel", "text": title, "font_size": 40, "bold": True},
+        ]),
+        node("Message", components=[
+            {"type": "RectLayout", "anchored_position": [0, 20], "size": [600, 60]},
+            {"type": "TextLabel", "text": message, "font_size": 28},
+        ]),
+        node(button, id=button_id, components=[
+            {"type": "RectLayout", "anchored_position": [0, -90], "size": [260, 90]},
+            {"type": "Image", "color": [0.235, 0.604, 0.373, 1.0]},
+            {"type": "Button", "on_click": on_click},
+        ], children=[node("Label", components=[
+            {"type": "RectLayout", "size": [260, 90]},
+            {"type": "TextLabel", "text": button, "font_size": 34},
+        ])]),
+    ])
+
+
 def cue(time, calls):
     return {"time": _num(time), "calls": list(calls)}
 

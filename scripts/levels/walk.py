@@ -47,27 +47,8 @@ def step(i, at, then, objective):
 def done_panel():
     """The walk's own end: a panel with the way back to the main menu."""
     return kit.node("WalkOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
-        kit.node("DonePanel", id="done_panel", active=False, components=[
-            {"type": "RectLayout", "size": [640, 320]},
-            {"type": "Image", "color": [0.08, 0.1, 0.12, 0.92], "corner_radius": 16},
-        ], children=[
-            kit.node("Title", components=[
-                {"type": "RectLayout", "anchored_position": [0, 90], "size": [600, 60]},
-                {"type": "TextLabel", "text": "Walk complete", "font_size": 40, "bold": True},
-            ]),
-            kit.node("Message", components=[
-                {"type": "RectLayout", "anchored_position": [0, 20], "size": [600, 60]},
-                {"type": "TextLabel", "text": "The lambs are home again!", "font_size": 28},
-            ]),
-            kit.node("Menu", id="menu", components=[
-                {"type": "RectLayout", "anchored_position": [0, -90], "size": [260, 90]},
-                {"type": "Image", "color": [0.235, 0.604, 0.373, 1.0]},
-                {"type": "Button", "on_click": [kit.call("@gc/GameController", "mainMenu")]},
-            ], children=[kit.node("Label", components=[
-                {"type": "RectLayout", "size": [260, 90]},
-                {"type": "TextLabel", "text": "Menu", "font_size": 34},
-            ])]),
-        ]),
+        kit.done_panel("Walk complete", "The lambs are home again!", "Menu", "menu",
+                       [kit.call("@gc/GameController", "mainMenu")]),
     ])
 
 
