@@ -202,9 +202,13 @@ TEST_F(Stress, RandomCallsWhileCallbacksRace) {
                     break;
                 case 15:
                     // A manager may go while its ads' callbacks are in flight; a new one takes over.
+                    // The slots' states are the class's own and describe the one manager the game
+                    // ever has, so the new one starts from them as at launch: left as they were, a
+                    // slot "loading" into the old manager's hands would never load again.
                     if (pick(200) == 0) {
                         if (m) engine_->destroy(&m->object());
                         engine_->tick(kFrame);
+                        Manager::reset_static_state();
                         manager = engine::Ref<Manager>(new_manager());
                     }
                     break;
