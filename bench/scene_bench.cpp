@@ -49,6 +49,23 @@ void set_up() {
     engine::Console::instance().set_echo(false);
 }
 
+// Reading and parsing the file and the prefabs it names.
+void BM_SceneParse(benchmark::State& state) {
+    set_up();
+    const int objects = static_cast<int>(state.range(0));
+    engine::Engine engine(app::default_assets_dir());
+    const std::string file = scene_file(objects);
+    for (auto _ : state) {
+        auto source = engine::read_scene_source(file, engine.assets_dir());
+        if (!source->errors.empty()) state.SkipWithError(source->errors.front().c_str());
+        benchmark::DoNotOptimize(source);
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(objects),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneParse)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // Building the objects of a parsed file (ids, references, fields), then discarding them.
 void BM_SceneBuild(benchmark::State& state) {
     set_up();
