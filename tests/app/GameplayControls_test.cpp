@@ -1,11 +1,12 @@
 // The gameplay scene's on-screen pedals and steering buttons, as the window holds them under a
 // finger (a Button's down and up events): each feeds the truck's input while held and lets go
-// when released.
+// when released. The climb and descend buttons show only while a helicopter is flown.
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
+#include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/OnScreenControls.h"
 #include "support/CareerStart.h"
 
@@ -53,6 +54,29 @@ TEST(GameplayControls, PedalsAndSteeringButtonsDriveWhileHeld) {
         button->on_up.invoke();
         EXPECT_EQ(input().*c.field, 0);
     }
+
+    // The lift panel: hidden with the truck, shown while a helicopter is the craft in play, and
+    // hidden again (letting go of a held button) once it is not.
+    engine::SceneObject* lift = e.object_by_id("lift_controls");
+    ASSERT_NE(lift, nullptr);
+    EXPECT_FALSE(lift->active_self());
+    engine::SceneObject* heli = e.create_object("Helicopter");
+    heli->add_component<vehicle_kit::HelicopterController>();
+    e.tick(1.0 / 60);
+    EXPECT_TRUE(lift->active_self());
+    for (const auto& [id, held] : {std::pair{"climb", 1.0f}, std::pair{"descend", -1.0f}}) {
+        SCOPED_TRACE(id);
+        auto* button = e.object_by_id(id)->get_component<engine::Button>();
+        button->on_down.invoke();
+        EXPECT_EQ(input().lift, held);
+        button->on_up.invoke();
+        EXPECT_EQ(input().lift, 0);
+    }
+    e.object_by_id("climb")->get_component<engine::Button>()->on_down.invoke();
+    heli->set_active(false);
+    e.tick(1.0 / 60);
+    EXPECT_FALSE(lift->active_self());
+    EXPECT_EQ(input().lift, 0);
 }
 
 }  // namespace

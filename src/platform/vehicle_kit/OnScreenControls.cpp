@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/vehicle_kit/ControlScheme.h"
+#include "platform/vehicle_kit/Craft.h"
 
 namespace vehicle_kit {
 
@@ -14,7 +15,7 @@ void OnScreenControls::set_tilt(float t) {
 }
 
 void OnScreenControls::release() {
-    left_ = right_ = gas_ = brake_ = horn_ = handbrake_ = false;
+    left_ = right_ = gas_ = brake_ = horn_ = handbrake_ = climb_ = descend_ = false;
     tilt_ = wheel_ = 0;
     wheel_held_ = false;
 }
@@ -50,6 +51,7 @@ void OnScreenControls::poll(VehicleInput& v, WalkInput&) {
     v.brake = brake_ ? 1.0f : 0.0f;
     v.horn = horn_;
     v.handbrake = handbrake_;
+    v.lift = float(climb_) - float(descend_);
 }
 
 void OnScreenControls::show_scheme() {
@@ -62,6 +64,10 @@ void OnScreenControls::show_scheme() {
     show(touch_buttons, scheme == int(MobileControlScheme::TouchButtons));
     show(tilt, scheme == int(MobileControlScheme::Tilt));
     show(steering_wheel, scheme == int(MobileControlScheme::SteeringWheel));
+    const bool flying = CraftController::in_play<HelicopterController>() != nullptr;
+    if (flying != flying_) climb_ = descend_ = false;
+    flying_ = flying;
+    show(lift, flying);
 }
 
 void OnScreenControls::on_enable() {
@@ -90,6 +96,7 @@ void register_on_screen_types(engine::Registry& reg) {
         .field("touch_buttons", &OnScreenControls::touch_buttons)
         .field("tilt", &OnScreenControls::tilt)
         .field("steering_wheel", &OnScreenControls::steering_wheel)
+        .field("lift", &OnScreenControls::lift)
         .field("wheel_lock", &OnScreenControls::wheel_lock)
         .field("wheel_return", &OnScreenControls::wheel_return)
         .method("press_left", &OnScreenControls::press_left)
@@ -98,6 +105,8 @@ void register_on_screen_types(engine::Registry& reg) {
         .method("press_brake", &OnScreenControls::press_brake)
         .method("press_horn", &OnScreenControls::press_horn)
         .method("press_handbrake", &OnScreenControls::press_handbrake)
+        .method("press_climb", &OnScreenControls::press_climb)
+        .method("press_descend", &OnScreenControls::press_descend)
         .method("set_tilt", &OnScreenControls::set_tilt)
         .method("set_wheel_angle", &OnScreenControls::set_wheel_angle)
         .method("release", &OnScreenControls::release);

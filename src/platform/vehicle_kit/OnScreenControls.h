@@ -5,6 +5,8 @@
 //   Tilt           steering from the phone's tilt (a gamepad stick or the keyboard on desktop),
 //                  gas and brake buttons
 //   SteeringWheel  a wheel turned by a finger, gas and brake buttons
+// Whatever the scheme, the lift panel (climb and descend buttons) shows while a helicopter is the
+// craft in play.
 // The window's pointer handling calls the press and set methods (a pointer stands in for a
 // finger); they are registered, so a canvas's buttons may also call them from a scene file.
 
@@ -23,6 +25,7 @@ public:
     engine::Ref<engine::SceneObject> touch_buttons;   // panel shown for TouchButtons
     engine::Ref<engine::SceneObject> tilt;            // panel shown for Tilt
     engine::Ref<engine::SceneObject> steering_wheel;  // panel shown for SteeringWheel
+    engine::Ref<engine::SceneObject> lift;            // climb and descend, shown while flying
     float wheel_lock = 270;                           // degrees of wheel turn for a full steer
 
     void press_left(bool down) { left_ = down; }
@@ -31,6 +34,8 @@ public:
     void press_brake(bool down) { brake_ = down; }
     void press_horn(bool down) { horn_ = down; }
     void press_handbrake(bool down) { handbrake_ = down; }
+    void press_climb(bool down) { climb_ = down; }
+    void press_descend(bool down) { descend_ = down; }
     // -1 (left) .. 1 (right)
     void set_tilt(float t);
     // Degrees, + clockwise
@@ -58,10 +63,12 @@ public:
 private:
     void show_scheme();
     bool left_ = false, right_ = false, gas_ = false, brake_ = false, horn_ = false, handbrake_ = false;
+    bool climb_ = false, descend_ = false;
     float tilt_ = 0, wheel_ = 0;
     bool wheel_held_ = false;
     float wheel_pointer_ = 0;  // the finger's last angle about the wheel's centre
     int shown_ = -1;
+    bool flying_ = false;  // the lift panel is shown
 };
 
 void register_on_screen_types(engine::Registry& reg);
