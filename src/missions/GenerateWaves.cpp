@@ -7,7 +7,8 @@
 
 void GenerateWaves::on_start() {
     if (auto* filter = object().get_component<engine::MeshFilter>()) {
-        waterMesh = &filter->mesh();
+        filter->mesh();  // makes the filter's own copy
+        waterMesh = filter->shared_mesh;
         originalVertices = waterMesh->vertices;
         newVertices = originalVertices;
         rest_.resize(originalVertices.size());

@@ -6,6 +6,7 @@
 // nobody draws costs nothing. While it lives, boats float on the same surface: the vehicle kit's
 // water height is this object's height plus the waves, which needs no mesh.
 
+#include <memory>
 #include <vector>
 
 #include "missions/SeaKernel.h"
@@ -16,7 +17,9 @@
 
 class GenerateWaves : public engine::Component {
 public:
-    engine::Mesh* waterMesh = nullptr;  // this object's own copy of its mesh
+    // This object's own copy of its mesh, held: a scene that later gives the filter another mesh
+    // leaves the waves moving a copy no longer drawn, never freed memory.
+    std::shared_ptr<engine::Mesh> waterMesh;
     std::vector<engine::Vec3> originalVertices;
     std::vector<engine::Vec3> newVertices;
     engine::Ref<Waves> waveScript;

@@ -140,6 +140,17 @@ TEST_F(WavesTest, TheSurfaceIsMadeWhenTheMeshIsReadAndNotInFramesNobodyReads) {
     run(2);
     orphan->moveSea();
     EXPECT_TRUE(orphan->newVertices == orphan->originalVertices);
+    // A filter given another mesh after the start: the sea goes on moving the copy it took (kept
+    // alive for it), never the new mesh nor freed memory (the address sanitizer run checks).
+    engine::SceneObject* swapped = add_sea(4, 8);
+    auto* swapped_sea = swapped->add_component<GenerateWaves>();
+    run(2);
+    auto* swapped_filter = swapped->get_component<engine::MeshFilter>();
+    swapped_filter->shared_mesh = engine::make_grid_mesh(4, 8);
+    const std::vector<Vec3> fresh = swapped_filter->shared_mesh->vertices;
+    run(2);
+    swapped_sea->moveSea();
+    EXPECT_EQ(swapped_filter->shared_mesh->vertices, fresh);
 }
 
 TEST_F(WavesTest, NormalsMatchTheMeshPassOnGridsOfAnySizeAndOnOtherMeshes) {
