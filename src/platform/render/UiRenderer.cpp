@@ -139,6 +139,7 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     covering_ = false;
     clear_ = false;
     wheel_controls_ = {};
+    stick_ = {};
     view_camera_ = {};
     const PixelRect screen{0, 0, width_, height_};
     for (const engine::SceneObject* root : engine.roots())
@@ -152,6 +153,8 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
 void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handler, bool in_canvas) {
     if (auto* controls = o.get_component<vehicle_kit::OnScreenControls>(); controls && controls->enabled())
         wheel_controls_ = engine::Ref<vehicle_kit::OnScreenControls>(controls);
+    if (auto* stick = o.get_component<vehicle_kit::OnScreenStick>(); stick && stick->enabled())
+        stick_ = engine::Ref<vehicle_kit::OnScreenStick>(stick);
     // A camera under an image (the mini map) shows its picture in that image.
     if (auto* camera = o.get_component<engine::Camera>();
         camera && camera->enabled() && o.parent() && o.parent()->get_component<engine::Image>())
@@ -517,6 +520,30 @@ bool UiRenderer::grab_wheel(float x, float y) {
     return true;
 }
 
+bool UiRenderer::grab_stick(float x, float y) {
+    dragging_stick_ = false;
+    vehicle_kit::OnScreenStick* stick = stick_.get();
+    if (!stick || !stick->object().active_in_hierarchy() || platform::ads::AdNetworks::consent_form())
+        return false;
+    const auto r = rect_of(stick->object());
+    if (!r || r->w <= 0 || r->h <= 0) return false;
+    const float dx = x - (r->x + r->w / 2), dy = y - (r->y + r->h / 2), radius = std::min(r->w, r->h) / 2;
+    if (dx * dx + dy * dy > radius * radius) return false;
+    dragging_stick_ = true;
+    stick_rect_ = *r;
+    move_stick(x, y);
+    return true;
+}
+
+void UiRenderer::move_stick(float x, float y) {
+    vehicle_kit::OnScreenStick* stick = stick_.get();
+    if (!stick || !dragging_stick_) return;
+    const PixelRect& r = stick_rect_;
+    const float radius = std::min(r.w, r.h) / 2;
+    // Screen rows run down; the stick's up is ahead.
+    stick->hold((x - (r.x + r.w / 2)) / radius, ((r.y + r.h / 2) - y) / radius);
+}
+
 const engine::SceneObject* UiRenderer::view_panel() const {
     const engine::Camera* camera = view_camera_.get();
     return camera ? camera->object().parent() : nullptr;
@@ -626,6 +653,7 @@ void UiRenderer::pointer_moved(float x, float y) {
     pointer_y_ = y;
     if (vehicle_kit::OnScreenControls* c = wheel_controls_.get(); c && dragging_wheel_)
         c->drag_wheel(std::atan2(y - wheel_centre_y_, x - wheel_centre_x_) * 57.29578f);
+    move_stick(x, y);
     // A finger that slides off a held button lets go of it; sliding back holds it again.
     if (engine::Button* b = pressed_button_.get())
         if (const auto r = rect_of(b->object())) hold(*b, r->contains(x, y) && b->interactable);
@@ -648,7 +676,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
         pressed_overlay_ = overlay->id;
         return;
     }
-    if (grab_wheel(x, y)) return;
+    if (grab_wheel(x, y) || grab_stick(x, y)) return;
     if (ads::AdNetworks::consent_form()) {  // the dialogue takes every press
         pressed_consent_ = 0;
         for (int answer = 0; answer < 2; ++answer)
@@ -691,6 +719,11 @@ void UiRenderer::pointer_released(float x, float y) {
     if (dragging_wheel_) {
         dragging_wheel_ = false;
         if (vehicle_kit::OnScreenControls* c = wheel_controls_.get()) c->let_go_wheel();
+        return;
+    }
+    if (dragging_stick_) {
+        dragging_stick_ = false;
+        if (vehicle_kit::OnScreenStick* stick = stick_.get()) stick->let_go();
         return;
     }
     if (pressed_consent_) {

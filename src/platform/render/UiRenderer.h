@@ -22,7 +22,8 @@
 
 namespace vehicle_kit {
 class OnScreenControls;
-}
+class OnScreenStick;
+}  // namespace vehicle_kit
 
 namespace render {
 
@@ -110,6 +111,8 @@ private:
     void flush(int width, int height);
     int hit(float x, float y) const;
     bool grab_wheel(float x, float y);
+    bool grab_stick(float x, float y);
+    void move_stick(float x, float y);
 
     TextureCache& textures_;
     Font& font_;
@@ -140,6 +143,10 @@ private:
     // The on-screen steering wheel of the driving controls last drawn, and a finger turning it.
     engine::Ref<vehicle_kit::OnScreenControls> wheel_controls_;
     bool dragging_wheel_ = false;
+    // The on-foot stick last drawn (an active one), and a finger holding it.
+    engine::Ref<vehicle_kit::OnScreenStick> stick_;
+    bool dragging_stick_ = false;
+    PixelRect stick_rect_;
     engine::Ref<engine::Camera> view_camera_;
     const engine::SceneObject* view_panel_ = nullptr;
     GLuint view_texture_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/UI.h"
 #include "platform/vehicle_kit/ControlScheme.h"
 #include "platform/vehicle_kit/Craft.h"
 
@@ -91,7 +92,48 @@ void OnScreenControls::on_disable() {
     release();
 }
 
+void OnScreenStick::hold(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
+    const float length = std::sqrt(x * x + y * y);
+    const float cut = length > 1 ? 1 / length : 1;
+    x_ = x * cut;
+    y_ = y * cut;
+    held_ = true;
+    place_knob();
+}
+
+void OnScreenStick::let_go() {
+    x_ = y_ = 0;
+    held_ = false;
+    place_knob();
+}
+
+void OnScreenStick::place_knob() {
+    if (engine::SceneObject* k = knob.get())
+        if (auto* layout = k->get_component<engine::RectLayout>())
+            layout->anchored_position = {x_ * knob_travel, y_ * knob_travel};
+}
+
+void OnScreenStick::poll(VehicleInput&, WalkInput& walk) {
+    if (!held_ || !is_active_and_enabled()) return;
+    walk.forward = y_;
+    walk.turn = x_;
+}
+
+void OnScreenStick::on_enable() {
+    InputHub::instance().add_source(this);
+}
+
+void OnScreenStick::on_disable() {
+    InputHub::instance().remove_source(this);
+    let_go();
+}
+
 void register_on_screen_types(engine::Registry& reg) {
+    reg.component<OnScreenStick>("OnScreenStick")
+        .field("knob", &OnScreenStick::knob)
+        .field("knob_travel", &OnScreenStick::knob_travel)
+        .method("let_go", &OnScreenStick::let_go);
     reg.component<OnScreenControls>("OnScreenControls")
         .field("touch_buttons", &OnScreenControls::touch_buttons)
         .field("tilt", &OnScreenControls::tilt)

@@ -71,6 +71,31 @@ private:
     bool flying_ = false;  // the lift panel is shown
 };
 
+// The on-foot controls' stick: a finger held on it walks the character, up for ahead and down
+// for back, sideways to turn, in proportion to how far from the middle it is (the window's
+// pointer handling calls hold and let_go). The knob picture, if set, follows the finger.
+class OnScreenStick : public engine::Component, public InputSource {
+public:
+    engine::Ref<engine::SceneObject> knob;  // moved within the stick by the finger (its RectLayout)
+    float knob_travel = 60;                 // pixels at the reference size from middle to edge
+
+    // `x` right and `y` up, each -1..1 of the stick's radius; longer than 1 is cut back to 1.
+    void hold(float x, float y);
+    void let_go();
+    bool held() const { return held_; }
+
+    InputSourceKind kind() const override { return InputSourceKind::OnScreen; }
+    void poll(VehicleInput& vehicle, WalkInput& walk) override;
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    void place_knob();
+    float x_ = 0, y_ = 0;
+    bool held_ = false;
+};
+
 void register_on_screen_types(engine::Registry& reg);
 
 }  // namespace vehicle_kit

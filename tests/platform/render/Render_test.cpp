@@ -672,6 +672,64 @@ TEST_F(RenderTest, TheOnScreenWheelTurnsWithTheFingerAndSpringsBack) {
 
 namespace {
 
+// A finger held on the on-foot stick walks in proportion to how far it is from the middle (up is
+// ahead), never more than full, moves the knob with it, and lets go on release.
+TEST_F(RenderTest, TheOnScreenStickWalksWithTheFingerAndLetsGo) {
+    SceneObject* c = canvas();
+    SceneObject* base = element(c, "Joystick", {-400, -150}, {200, 200});
+    base->add_component<engine::Image>();
+    auto* stick = base->add_component<vehicle_kit::OnScreenStick>();
+    SceneObject* knob = element(base, "Knob", {0, 0}, {80, 80});
+    knob->add_component<engine::Image>()->raycast_target = false;
+    stick->knob = engine::Ref<SceneObject>(knob);
+    stick->knob_travel = 50;
+    draw();
+    const auto r = renderer->ui().rect_of(*base);
+    ASSERT_TRUE(r);
+    const float cx = r->x + r->w / 2, cy = r->y + r->h / 2, radius = r->w / 2;
+    auto walk = [&] {
+        vehicle_kit::VehicleInput v;
+        vehicle_kit::WalkInput w;
+        stick->poll(v, w);
+        return w;
+    };
+
+    // Half way up: half ahead, the knob half way to the top.
+    renderer->ui().pointer_pressed(cx, cy - radius / 2);
+    EXPECT_NEAR(walk().forward, 0.5f, 0.01f);
+    EXPECT_NEAR(walk().turn, 0, 0.01f);
+    EXPECT_NEAR(knob->get_component<engine::RectLayout>()->anchored_position.y, 25, 0.5f);
+    // Dragged far past the right edge: full turn, cut back to the edge.
+    renderer->ui().pointer_moved(cx + radius * 3, cy);
+    EXPECT_NEAR(walk().turn, 1, 0.01f);
+    EXPECT_NEAR(walk().forward, 0, 0.01f);
+    // Down and left, inside: back and left in proportion.
+    renderer->ui().pointer_moved(cx - radius * 0.3f, cy + radius * 0.4f);
+    EXPECT_NEAR(walk().turn, -0.3f, 0.01f);
+    EXPECT_NEAR(walk().forward, -0.4f, 0.01f);
+    renderer->ui().pointer_released(cx - radius * 0.3f, cy + radius * 0.4f);
+    EXPECT_EQ(walk(), vehicle_kit::WalkInput{});
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(knob->get_component<engine::RectLayout>()->anchored_position.x, 0);
+
+    // A press on the square's corner, outside the circle, does not take hold of it.
+    renderer->ui().pointer_pressed(r->x + 2, r->y + 2);
+    renderer->ui().pointer_moved(cx, cy - radius);
+    EXPECT_FALSE(stick->held());
+    renderer->ui().pointer_released(cx, cy - radius);
+    // Hidden while held (the on-foot controls switched off): it lets go.
+    renderer->ui().pointer_pressed(cx, cy - radius / 2);
+    ASSERT_TRUE(stick->held());
+    base->set_active(false);
+    EXPECT_EQ(walk(), vehicle_kit::WalkInput{});
+    EXPECT_FALSE(stick->held());
+    renderer->ui().pointer_released(cx, cy);
+}
+
+}  // namespace
+
+namespace {
+
 // A camera object under an image shows its picture in that image (the mini map), while the
 // main camera still draws the screen.
 TEST_F(RenderTest, APanelWithACameraShowsWhatThatCameraSees) {
