@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,11 @@ bool key_less(const JsonMember& a, const JsonMember& b) {
         if (a.key[i] != b.key[i])
             return static_cast<unsigned char>(a.key[i]) < static_cast<unsigned char>(b.key[i]);
     return a.key.size() < b.key.size();
+}
+
+bool same_key(const JsonMember& a, const JsonMember& b) {
+    return a.key.size() == b.key.size() &&
+           (a.key.empty() || std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0);
 }
 
 // Bytes a string's plain run stops at: the closing quote, an escape, control characters and
@@ -369,12 +375,27 @@ private:
     std::size_t sort_members(std::size_t mark) {
         JsonMember* first = members_.data() + mark;
         JsonMember* last = members_.data() + members_.size();
+        // Equal keys end up next to each other; the insertion sort sees every such pair as it
+        // stops, so the pass that drops them runs only for objects that repeat a key.
+        bool repeats = false;
         if (last - first <= 16) {
-            for (JsonMember* i = first + 1; i < last; ++i)
-                for (JsonMember* j = i; j > first && key_less(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+            for (JsonMember* i = first + 1; i < last; ++i) {
+                JsonMember* j = i;
+                if (key_less(*j, *(j - 1))) {
+                    const JsonMember m = *j;
+                    do {
+                        *j = *(j - 1);
+                        --j;
+                    } while (j > first && key_less(m, *(j - 1)));
+                    *j = m;
+                }
+                if (j > first && same_key(*j, *(j - 1))) repeats = true;
+            }
         } else {
             std::stable_sort(first, last, key_less);
+            repeats = true;
         }
+        if (!repeats) return static_cast<std::size_t>(last - first);
         JsonMember* kept = first;
         for (JsonMember* i = first; i < last; ++i) {
             if (i + 1 < last && i[1].key == i->key) continue;  // a later member of the same key wins
@@ -387,8 +408,7 @@ private:
     // Plain strings view the text; those with escapes are decoded into the arena.
     bool string(std::string_view& out) {
         const char* start = ++p_;
-        const char* p = p_;
-        while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
+        const char* p = plain_run(p_);
         p_ = p;
         if (p < end_ && *p == '"') {
             out = std::string_view(start, static_cast<std::size_t>(p - start));
@@ -446,6 +466,27 @@ private:
             p_ += n;
         }
         return false;
+    }
+
+    // The first byte from `p` on that kStringStops holds, or end_. Eight bytes a step where the
+    // byte order allows: a stop byte is a quote, a backslash, or one whose value is below 0x20
+    // or from 0x80 on; the borrows of the subtractions only reach bytes after the first stop.
+    const char* plain_run(const char* p) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+            while (end_ - p >= 8) {
+                std::uint64_t x;
+                std::memcpy(&x, p, 8);
+                const std::uint64_t quote = x ^ (kOnes * '"'), slash = x ^ (kOnes * '\\');
+                const std::uint64_t stops =
+                    (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | (x - kOnes * 0x20) | x) &
+                    kHigh;
+                if (stops) return p + (std::countr_zero(stops) >> 3);
+                p += 8;
+            }
+        }
+        while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
+        return p;
     }
 
     // The length of the well-formed UTF-8 sequence at `s` (RFC 3629: no overlong forms, no
