@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -181,12 +182,71 @@ nlohmann::json JsonValue::to_json() const {
 
 // ---- documents -------------------------------------------------------------------------------
 
+namespace {
+
+// Chunks of documents that ended, kept for the next documents: a scene read after another one
+// finds its memory already mapped instead of faulting in every page again. Documents end on any
+// thread, hence the lock; at most kKeep bytes wait here, the rest goes back to the system.
+class ChunkPool {
+public:
+    struct Chunk {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size = 0;
+    };
+    static constexpr std::size_t kKeep = std::size_t{16} << 20;
+
+    static ChunkPool& instance() {
+        static ChunkPool pool;
+        return pool;
+    }
+
+    // The smallest kept chunk of at least `bytes` and at most four times that, or a new one of
+    // exactly `bytes`.
+    Chunk take(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            auto best = free_.end();
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if (it->size >= bytes && it->size / 4 <= bytes &&
+                    (best == free_.end() || it->size < best->size))
+                    best = it;
+            if (best != free_.end()) {
+                Chunk c = std::move(*best);
+                free_.erase(best);
+                kept_ -= c.size;
+                return c;
+            }
+        }
+        return {std::make_unique_for_overwrite<std::byte[]>(bytes), bytes};
+    }
+
+    void give(Chunk c) {
+        std::lock_guard lock(mutex_);
+        if (kept_ + c.size > kKeep) return;  // freed as `c` goes
+        kept_ += c.size;
+        free_.push_back(std::move(c));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Chunk> free_;
+    std::size_t kept_ = 0;
+};
+
+}  // namespace
+
 // Chunks that are never moved or freed before the document: values keep pointing into them.
 struct JsonDocument::Arena {
     static constexpr std::size_t kMinChunk = std::size_t{4} << 10;
     static constexpr std::size_t kMaxChunk = std::size_t{8} << 20;
 
     explicit Arena(std::size_t first_chunk) : next_(std::clamp(first_chunk, kMinChunk, kMaxChunk)) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        for (ChunkPool::Chunk& c : chunks_)
+            if (c.size >= kPooled) ChunkPool::instance().give(std::move(c));
+    }
 
     void* allocate(std::size_t bytes) {
         bytes = (bytes + 7) & ~std::size_t{7};
@@ -207,13 +267,16 @@ struct JsonDocument::Arena {
 
 private:
     void grow(std::size_t bytes) {
+        // Small chunks come from malloc, which keeps them cheaply itself.
         const std::size_t n = std::max(next_, bytes);
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(n));
-        at_ = chunks_.back().get();
-        left_ = n;
+        chunks_.push_back(n >= kPooled ? ChunkPool::instance().take(n)
+                                       : ChunkPool::Chunk{std::make_unique_for_overwrite<std::byte[]>(n), n});
+        at_ = chunks_.back().bytes.get();
+        left_ = chunks_.back().size;
         next_ = std::min(next_ * 2, kMaxChunk);
     }
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    static constexpr std::size_t kPooled = std::size_t{64} << 10;
+    std::vector<ChunkPool::Chunk> chunks_;
     std::byte* at_ = nullptr;
     std::size_t left_ = 0;
     std::size_t next_;
