@@ -293,8 +293,15 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 // numbers; anything else returns false and is left to nlohmann::json, which decides and explains.
 class JsonParser {
 public:
-    JsonParser(std::string_view text, JsonDocument::Arena& arena, int max_depth)
-        : p_(text.data()), end_(text.data() + text.size()), arena_(arena), max_depth_(max_depth) {}
+    JsonParser(std::string_view text, JsonDocument::Arena& arena, int max_depth, JsonRootWatch* watch)
+        : p_(text.data()),
+          end_(text.data() + text.size()),
+          arena_(arena),
+          max_depth_(max_depth),
+          watch_(watch) {}
+
+    static bool parse_document(std::string text, JsonDocument& out, std::string& error, bool comments,
+                               int max_depth, JsonRootWatch* watch);
 
     bool parse(JsonValue& out) {
         if (!value(out, 0)) return false;
@@ -353,14 +360,15 @@ private:
     }
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
-    bool value(JsonValue& out, int depth) {
+    // `watched`: the value is the root member watch_ names.
+    bool value(JsonValue& out, int depth, bool watched = false) {
         skip_space();
         if (p_ == end_) return false;
         switch (*p_) {
             case '{':
                 return depth < max_depth_ && object(out, depth + 1);
             case '[':
-                return depth < max_depth_ && array(out, depth + 1);
+                return depth < max_depth_ && array(out, depth + 1, watched);
             case '"': {
                 std::string_view s;
                 if (!string(s)) return false;
@@ -381,7 +389,7 @@ private:
         }
     }
 
-    bool array(JsonValue& out, int depth) {
+    bool array(JsonValue& out, int depth, bool watched) {
         ++p_;
         const std::size_t mark = items_.size();
         skip_space();
@@ -393,6 +401,7 @@ private:
         for (;;) {
             JsonValue v;
             if (!value(v, depth)) return false;
+            if (watched) watch_->each(watch_->context, v);
             items_.push_back(v);
             skip_space();
             if (p_ == end_) return false;
@@ -419,7 +428,10 @@ private:
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             JsonMember m;
-            if (!string(m.key) || !take(':') || !value(m.value, depth)) return false;
+            if (!string(m.key) || !take(':')) return false;
+            const bool watched = depth == 1 && watch_ && m.key == watch_->key;
+            watch_hits_ += watched;
+            if (!value(m.value, depth, watched)) return false;
             members_.push_back(m);
             skip_space();
             if (p_ == end_) return false;
@@ -625,10 +637,35 @@ private:
     const char* end_;
     JsonDocument::Arena& arena_;
     const int max_depth_;
+    JsonRootWatch* watch_;
+    std::size_t watch_hits_ = 0;       // members of the root object named watch_->key
     std::vector<JsonValue> items_;     // elements of the open arrays, innermost last
     std::vector<JsonMember> members_;  // members of the open objects, innermost last
     std::string decoded_;
 };
+
+bool JsonParser::parse_document(std::string text, JsonDocument& out, std::string& error, bool comments,
+                                int max_depth, JsonRootWatch* watch) {
+    if (watch) watch->complete = false;
+    JsonDocument doc;
+    doc.text_ = std::make_unique<std::string>(std::move(text));
+    doc.arena_ = std::make_unique<JsonDocument::Arena>(doc.text_->size());
+    if (!comments) {
+        JsonParser parser(*doc.text_, *doc.arena_, max_depth, watch);
+        if (parser.parse(doc.root_)) {
+            if (watch) watch->complete = parser.watch_hits_ <= 1;
+            out = std::move(doc);
+            return true;
+        }
+    }
+    nlohmann::json j;
+    if (!parse_json(*doc.text_, j, error, comments, max_depth)) {
+        out = JsonDocument();
+        return false;
+    }
+    out = JsonDocument::from_json(j);
+    return true;
+}
 
 JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
     JsonDocument doc;
@@ -639,20 +676,11 @@ JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
 
 bool parse_json_document(std::string text, JsonDocument& out, std::string& error, bool comments,
                          int max_depth) {
-    JsonDocument doc;
-    doc.text_ = std::make_unique<std::string>(std::move(text));
-    doc.arena_ = std::make_unique<JsonDocument::Arena>(doc.text_->size());
-    if (!comments && JsonParser(*doc.text_, *doc.arena_, max_depth).parse(doc.root_)) {
-        out = std::move(doc);
-        return true;
-    }
-    nlohmann::json j;
-    if (!parse_json(*doc.text_, j, error, comments, max_depth)) {
-        out = JsonDocument();
-        return false;
-    }
-    out = JsonDocument::from_json(j);
-    return true;
+    return JsonParser::parse_document(std::move(text), out, error, comments, max_depth, nullptr);
+}
+
+bool parse_json_document(std::string text, JsonDocument& out, std::string& error, JsonRootWatch& watch) {
+    return JsonParser::parse_document(std::move(text), out, error, false, kMaxJsonDepth, &watch);
 }
 
 }  // namespace engine
