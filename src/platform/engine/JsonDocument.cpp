@@ -304,7 +304,8 @@ public:
                                int max_depth, JsonRootWatch* watch);
 
     bool parse(JsonValue& out) {
-        if (!value(out, 0)) return false;
+        out = value(0);
+        if (!ok_) return false;
         skip_space();
         return p_ == end_;
     }
@@ -361,88 +362,87 @@ private:
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
     // `watched`: the value is the root member watch_ names.
-    bool value(JsonValue& out, int depth, bool watched = false) {
+    // Values come back by value (in registers) and failures set ok_, so that what a call read
+    // is stored once, straight into the list it joins.
+    JsonValue value(int depth, bool watched = false) {
         skip_space();
-        if (p_ == end_) return false;
+        if (p_ == end_) return fail();
         switch (*p_) {
             case '{':
-                return depth < max_depth_ && object(out, depth + 1);
+                return depth < max_depth_ ? object(depth + 1) : fail();
             case '[':
-                return depth < max_depth_ && array(out, depth + 1, watched);
-            case '"': {
-                std::string_view s;
-                if (!string(s)) return false;
-                out = JsonValue::string(s);
-                return true;
-            }
+                return depth < max_depth_ ? array(depth + 1, watched) : fail();
+            case '"':
+                return JsonValue::string(string());
             case 't':
-                out = JsonValue::boolean(true);
-                return word("true");
+                return word("true") ? JsonValue::boolean(true) : fail();
             case 'f':
-                out = JsonValue::boolean(false);
-                return word("false");
+                return word("false") ? JsonValue::boolean(false) : fail();
             case 'n':
-                out = JsonValue();
-                return word("null");
+                return word("null") ? JsonValue() : fail();
             default:
-                return number(out);
+                return number();
         }
     }
 
-    bool array(JsonValue& out, int depth, bool watched) {
+    JsonValue fail() {
+        ok_ = false;
+        return {};
+    }
+
+    JsonValue array(int depth, bool watched) {
         ++p_;
         const std::size_t mark = items_.size();
         skip_space();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
-            out = JsonValue::array(nullptr, 0);
-            return true;
+            return JsonValue::array(nullptr, 0);
         }
         for (;;) {
-            JsonValue v;
-            if (!value(v, depth)) return false;
+            const JsonValue v = value(depth);
+            if (!ok_) return {};
             if (watched) watch_->each(watch_->context, v);
             items_.push_back(v);
             skip_space();
-            if (p_ == end_) return false;
+            if (p_ == end_) return fail();
             const char c = *p_++;
             if (c == ']') break;
-            if (c != ',') return false;
+            if (c != ',') return fail();
         }
         const std::size_t n = items_.size() - mark;
-        out = JsonValue::array(arena_.copy(items_.data() + mark, n), n);
+        const JsonValue out = JsonValue::array(arena_.copy(items_.data() + mark, n), n);
         items_.resize(mark);
-        return true;
+        return out;
     }
 
-    bool object(JsonValue& out, int depth) {
+    JsonValue object(int depth) {
         ++p_;
         const std::size_t mark = members_.size();
         skip_space();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
-            out = JsonValue::object(nullptr, 0);
-            return true;
+            return JsonValue::object(nullptr, 0);
         }
         for (;;) {
             skip_space();
-            if (p_ == end_ || *p_ != '"') return false;
-            JsonMember m;
-            if (!string(m.key) || !take(':')) return false;
-            const bool watched = depth == 1 && watch_ && m.key == watch_->key;
+            if (p_ == end_ || *p_ != '"') return fail();
+            const std::string_view key = string();
+            if (!ok_ || !take(':')) return fail();
+            const bool watched = depth == 1 && watch_ && key == watch_->key;
             watch_hits_ += watched;
-            if (!value(m.value, depth, watched)) return false;
-            members_.push_back(m);
+            const JsonValue v = value(depth, watched);
+            if (!ok_) return {};
+            members_.push_back({key, v});
             skip_space();
-            if (p_ == end_) return false;
+            if (p_ == end_) return fail();
             const char c = *p_++;
             if (c == '}') break;
-            if (c != ',') return false;
+            if (c != ',') return fail();
         }
         const std::size_t n = sort_members(mark);
-        out = JsonValue::object(arena_.copy(members_.data() + mark, n), n);
+        const JsonValue out = JsonValue::object(arena_.copy(members_.data() + mark, n), n);
         members_.resize(mark);
-        return true;
+        return out;
     }
 
     // Sorts the members from `mark` on by key and keeps the last of each key, as a std::map
@@ -481,28 +481,33 @@ private:
     }
 
     // Plain strings view the text; those with escapes are decoded into the arena.
-    bool string(std::string_view& out) {
+    std::string_view fail_string() {
+        ok_ = false;
+        return {};
+    }
+
+    std::string_view string() {
         const char* start = ++p_;
         const char* p = plain_run(p_);
         p_ = p;
         if (p < end_ && *p == '"') {
-            out = std::string_view(start, static_cast<std::size_t>(p - start));
             ++p_;
-            return true;
+            return {start, static_cast<std::size_t>(p - start)};
         }
         bool escaped = false;
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
-                out = escaped ? arena_.copy(decoded_)
-                              : std::string_view(start, static_cast<std::size_t>(p_ - start));
+                const std::string_view out =
+                    escaped ? arena_.copy(decoded_)
+                            : std::string_view(start, static_cast<std::size_t>(p_ - start));
                 ++p_;
-                return true;
+                return out;
             }
             if (c == '\\') {
                 if (!escaped) decoded_.assign(start, p_);
                 escaped = true;
-                if (++p_ == end_) return false;
+                if (++p_ == end_) return fail_string();
                 switch (*p_) {
                     case '"':
                         decoded_ += '"';
@@ -529,18 +534,18 @@ private:
                         decoded_ += '\t';
                         break;
                     default:
-                        return false;  // \u and anything unknown
+                        return fail_string();  // \u and anything unknown
                 }
                 ++p_;
                 continue;
             }
-            if (c < 0x20) return false;
+            if (c < 0x20) return fail_string();
             const std::size_t n = c < 0x80 ? 1 : utf8_length(p_);
-            if (n == 0) return false;
+            if (n == 0) return fail_string();
             if (escaped) decoded_.append(p_, n);
             p_ += n;
         }
-        return false;
+        return fail_string();
     }
 
     // The first byte from `p` on that kStringStops holds, or end_. Eight bytes a step where the
@@ -586,11 +591,11 @@ private:
 
     // Integers become unsigned (from 0 up) or signed (below 0) while they fit 64 bits, else a
     // double, as nlohmann::json reads them.
-    bool number(JsonValue& out) {
+    JsonValue number() {
         const char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
-        if (p_ == end_ || !digit(*p_)) return false;
+        if (p_ == end_ || !digit(*p_)) return fail();
         std::uint64_t magnitude = 0;
         bool overflow = false;
         if (*p_ == '0') {
@@ -605,32 +610,29 @@ private:
         bool fraction = false;
         if (p_ < end_ && *p_ == '.') {
             ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
+            if (p_ == end_ || !digit(*p_)) return fail();
             while (p_ < end_ && digit(*p_)) ++p_;
             fraction = true;
         }
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
             if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
+            if (p_ == end_ || !digit(*p_)) return fail();
             while (p_ < end_ && digit(*p_)) ++p_;
             fraction = true;
         }
         if (!fraction && !overflow) {
             if (!negative) {
-                out = JsonValue::unsigned_integer(magnitude);
-                return true;
+                return JsonValue::unsigned_integer(magnitude);
             }
             if (magnitude <= std::uint64_t{1} << 63) {
-                out = JsonValue::integer(static_cast<std::int64_t>(0 - magnitude));
-                return true;
+                return JsonValue::integer(static_cast<std::int64_t>(0 - magnitude));
             }
         }
         double d = 0;
         const auto [end, ec] = std::from_chars(start, p_, d);
-        if (ec != std::errc() || end != p_ || !std::isfinite(d)) return false;
-        out = JsonValue::number(d);
-        return true;
+        if (ec != std::errc() || end != p_ || !std::isfinite(d)) return fail();
+        return JsonValue::number(d);
     }
 
     const char* p_;
@@ -639,6 +641,7 @@ private:
     const int max_depth_;
     JsonRootWatch* watch_;
     std::size_t watch_hits_ = 0;       // members of the root object named watch_->key
+    bool ok_ = true;                   // false once anything failed to read
     std::vector<JsonValue> items_;     // elements of the open arrays, innermost last
     std::vector<JsonMember> members_;  // members of the open objects, innermost last
     std::string decoded_;
