@@ -401,8 +401,8 @@ private:
         for (;;) {
             const JsonValue v = value(depth);
             if (!ok_) return {};
-            if (watched) watch_->each(watch_->context, v);
             items_.push_back(v);
+            if (watched) watch_->each(watch_->context, items_.back());
             skip_space();
             if (p_ == end_) return fail();
             const char c = *p_++;
@@ -432,7 +432,11 @@ private:
             watch_hits_ += watched;
             const JsonValue v = value(depth, watched);
             if (!ok_) return {};
-            members_.push_back({key, v});
+            // Stored field by field: a member built on the stack and copied whole would wait
+            // for the halves just written there.
+            JsonMember& m = members_.emplace_back();
+            m.key = key;
+            m.value = v;
             skip_space();
             if (p_ == end_) return fail();
             const char c = *p_++;
