@@ -14,7 +14,8 @@ namespace {
 
 const JsonValue kNull{};
 
-constexpr std::size_t kLinearFind = 8;  // members searched one by one up to this many
+constexpr std::size_t kLinearFind = 8;    // members searched one by one up to this many
+constexpr std::size_t kSmallObject = 16;  // members sorted by position up to this many
 
 // std::string's order (bytes compared as unsigned char), without a library call for short keys.
 bool key_less(const JsonMember& a, const JsonMember& b) {
@@ -260,7 +261,12 @@ struct JsonDocument::Arena {
     T* copy(const T* from, std::size_t n) {
         if (n == 0) return nullptr;
         T* to = static_cast<T*>(allocate(n * sizeof(T)));
-        std::memcpy(static_cast<void*>(to), from, n * sizeof(T));
+        if (n * sizeof(T) <= 256) {
+            // Most lists are a few values: a call to memcpy costs more than the copy.
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(static_cast<void*>(to), from, n * sizeof(T));
+        }
         return to;
     }
     std::string_view copy(std::string_view s) { return {copy(s.data(), s.size()), s.size()}; }
@@ -443,10 +449,41 @@ private:
             if (c == '}') break;
             if (c != ',') return fail();
         }
-        const std::size_t n = sort_members(mark);
-        const JsonValue out = JsonValue::object(arena_.copy(members_.data() + mark, n), n);
+        const JsonValue out = finish_object(mark);
         members_.resize(mark);
         return out;
+    }
+
+    // The object of the members from `mark` on, sorted by key with the last of each key, as a
+    // std::map filled in file order holds them. Small objects sort a list of positions and
+    // write each member once, in order, into the arena.
+    JsonValue finish_object(std::size_t mark) {
+        const std::size_t count = members_.size() - mark;
+        if (count > kSmallObject) {
+            const std::size_t n = sort_members(mark);
+            return JsonValue::object(arena_.copy(members_.data() + mark, n), n);
+        }
+        const JsonMember* from = members_.data() + mark;
+        std::array<std::uint8_t, kSmallObject> order;
+        bool repeats = false;
+        order[0] = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            std::size_t j = i;
+            for (; j > 0 && key_less(from[i], from[order[j - 1]]); --j) order[j] = order[j - 1];
+            order[j] = static_cast<std::uint8_t>(i);
+            // Equal keys sort next to each other, the later one after.
+            if (j > 0 && same_key(from[i], from[order[j - 1]])) repeats = true;
+        }
+        auto* to = static_cast<JsonMember*>(arena_.allocate(count * sizeof(JsonMember)));
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const JsonMember& m = from[order[k]];
+            if (repeats && k + 1 < count && same_key(m, from[order[k + 1]])) continue;  // a later one wins
+            to[kept].key = m.key;
+            to[kept].value = m.value;
+            ++kept;
+        }
+        return JsonValue::object(to, kept);
     }
 
     // Sorts the members from `mark` on by key and keeps the last of each key, as a std::map
