@@ -527,7 +527,8 @@ private:
         return {};
     }
 
-    std::string_view string() {
+    // The plain case inline; escapes, other characters and errors in a call of their own.
+    [[gnu::always_inline]] std::string_view string() {
         const char* start = ++p_;
         const char* p = plain_run(p_);
         p_ = p;
@@ -535,6 +536,10 @@ private:
             ++p_;
             return {start, static_cast<std::size_t>(p - start)};
         }
+        return string_rest(start);
+    }
+
+    [[gnu::noinline]] std::string_view string_rest(const char* start) {
         bool escaped = false;
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);
