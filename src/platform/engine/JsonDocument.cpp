@@ -370,7 +370,7 @@ private:
     // `watched`: the value is the root member watch_ names.
     // Values come back by value (in registers) and failures set ok_, so that what a call read
     // is stored once, straight into the list it joins.
-    JsonValue value(int depth, bool watched = false) {
+    [[gnu::always_inline]] JsonValue value(int depth, bool watched = false) {
         skip_space();
         if (p_ == end_) return fail();
         switch (*p_) {
