@@ -530,9 +530,10 @@ private:
     // The plain case inline; escapes, other characters and errors in a call of their own.
     [[gnu::always_inline]] std::string_view string() {
         const char* start = ++p_;
-        const char* p = plain_run(p_);
+        bool quote = false;
+        const char* p = plain_run(p_, quote);
         p_ = p;
-        if (p < end_ && *p == '"') {
+        if (quote) {
             ++p_;
             return {start, static_cast<std::size_t>(p - start)};
         }
@@ -594,24 +595,29 @@ private:
         return fail_string();
     }
 
-    // The first byte from `p` on that kStringStops holds, or end_. Eight bytes a step where the
-    // byte order allows: a stop byte is a quote, a backslash, or one whose value is below 0x20
-    // or from 0x80 on; the borrows of the subtractions only reach bytes after the first stop.
-    const char* plain_run(const char* p) const {
+    // The first byte from `p` on that kStringStops holds, or end_; `quote` tells whether it is
+    // the closing quote. Eight bytes a step where the byte order allows: a stop byte is a quote,
+    // a backslash, or one whose value is below 0x20 or from 0x80 on; the borrows of the
+    // subtractions only reach bytes after the first stop, so the lowest bit of each mask is exact.
+    const char* plain_run(const char* p, bool& quote) const {
         if constexpr (std::endian::native == std::endian::little) {
             constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
             while (end_ - p >= 8) {
                 std::uint64_t x;
                 std::memcpy(&x, p, 8);
-                const std::uint64_t quote = x ^ (kOnes * '"'), slash = x ^ (kOnes * '\\');
+                const std::uint64_t q = x ^ (kOnes * '"'), slash = x ^ (kOnes * '\\');
+                const std::uint64_t quotes = (q - kOnes) & ~q & kHigh;
                 const std::uint64_t stops =
-                    (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | (x - kOnes * 0x20) | x) &
-                    kHigh;
-                if (stops) return p + (std::countr_zero(stops) >> 3);
+                    quotes | ((((slash - kOnes) & ~slash) | (x - kOnes * 0x20) | x) & kHigh);
+                if (stops) {
+                    quote = (stops & (0 - stops) & quotes) != 0;
+                    return p + (std::countr_zero(stops) >> 3);
+                }
                 p += 8;
             }
         }
         while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
+        quote = p < end_ && *p == '"';
         return p;
     }
 
