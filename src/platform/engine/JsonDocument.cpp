@@ -249,7 +249,7 @@ struct JsonDocument::Arena {
             if (c.size >= kPooled) ChunkPool::instance().give(std::move(c));
     }
 
-    void* allocate(std::size_t bytes) {
+    [[gnu::always_inline]] void* allocate(std::size_t bytes) {
         bytes = (bytes + 7) & ~std::size_t{7};
         if (bytes > left_) grow(bytes);
         void* p = at_;
@@ -272,7 +272,7 @@ struct JsonDocument::Arena {
     std::string_view copy(std::string_view s) { return {copy(s.data(), s.size()), s.size()}; }
 
 private:
-    void grow(std::size_t bytes) {
+    [[gnu::noinline]] void grow(std::size_t bytes) {
         // Small chunks come from malloc, which keeps them cheaply itself.
         const std::size_t n = std::max(next_, bytes);
         chunks_.push_back(n >= kPooled ? ChunkPool::instance().take(n)
