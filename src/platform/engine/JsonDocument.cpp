@@ -196,9 +196,10 @@ public:
     };
     static constexpr std::size_t kKeep = std::size_t{16} << 20;
 
+    // Never destroyed: documents held by other statics may end after it would have been.
     static ChunkPool& instance() {
-        static ChunkPool pool;
-        return pool;
+        static ChunkPool* const pool = new ChunkPool;
+        return *pool;
     }
 
     // The smallest kept chunk of at least `bytes` and at most four times that, or a new one of
@@ -367,9 +368,9 @@ private:
     }
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
-    // `watched`: the value is the root member watch_ names.
     // Values come back by value (in registers) and failures set ok_, so that what a call read
-    // is stored once, straight into the list it joins.
+    // is stored once, straight into the list it joins. `watched`: the value is the root member
+    // watch_ names.
     [[gnu::always_inline]] JsonValue value(int depth, bool watched = false) {
         skip_space();
         if (p_ == end_) return fail();
