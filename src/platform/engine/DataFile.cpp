@@ -109,8 +109,30 @@ bool read_data_file(const std::string& path, std::string& out, std::string& erro
         ::close(fd);
         return false;
     }
-    if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
-    if (!S_ISREG(st.st_mode)) {
+    if (S_ISREG(st.st_mode)) {
+        // Straight into the string, in as few calls as the file allows; a file that grows while
+        // it is read goes on below, one that shrinks ends early.
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = std::string("cannot read it (") + std::strerror(errno) + ")";
+                ::close(fd);
+                out.clear();
+                return false;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        const bool short_read = got < out.size();
+        out.resize(got);
+        if (short_read) {
+            ::close(fd);
+            return true;
+        }
+    } else {
         // A pipe or a device: read it blocking, still under the cap.
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -148,17 +148,30 @@ public:
 
 private:
     friend class JsonParser;
-    friend bool parse_json_document(std::string text, JsonDocument& out, std::string& error, bool comments,
-                                    int max_depth);
     struct Arena;
     JsonValue root_;
     std::unique_ptr<std::string> text_;
     std::unique_ptr<Arena> arena_;
 };
 
+// Lets a reader look at the elements of one array member of the root object while the file is
+// parsed, each right after it is read (its values are in their final place, so what `each` walks
+// is still in cache), instead of walking the whole document again afterwards.
+struct JsonRootWatch {
+    std::string_view key;  // the root member whose elements are watched
+    void (*each)(void* context, const JsonValue& element) = nullptr;
+    void* context = nullptr;
+    // Set by the parse: true when `each` saw exactly the elements the document holds under
+    // `key` (none when there is no such array). False when it may have seen others as well (the
+    // key repeated, the file needed the fallback reader): the reader then walks the document.
+    bool complete = false;
+};
+
 // Parses `text` into `out` with exactly the rules, values and messages of parse_json() in
 // DataFile.h (which it falls back on for anything but plain well-formed JSON).
 bool parse_json_document(std::string text, JsonDocument& out, std::string& error, bool comments = false,
                          int max_depth = kMaxJsonDepth);
+// The same without comments, watching the elements of `watch.key`.
+bool parse_json_document(std::string text, JsonDocument& out, std::string& error, JsonRootWatch& watch);
 
 }  // namespace engine

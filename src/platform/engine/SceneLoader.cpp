@@ -22,24 +22,29 @@ namespace {
 namespace fs = std::filesystem;
 
 bool read_json_file(const std::string& path, const std::string& display, JsonDocument& out,
-                    std::vector<std::string>& errors) {
+                    std::vector<std::string>& errors, JsonRootWatch* watch = nullptr) {
     std::string text, error;
     if (!read_data_file(path, text, error)) {
         errors.push_back(display + ": " + error);
         return false;
     }
-    if (!parse_json_document(std::move(text), out, error)) {
+    if (!(watch ? parse_json_document(std::move(text), out, error, *watch)
+                : parse_json_document(std::move(text), out, error))) {
         errors.push_back(display + ": /: " + error);
         return false;
     }
     return true;
 }
 
+using NameSet = std::set<std::string, std::less<>>;
+
 // Every prefab name the object and its children use; returns how many objects it saw.
-// Iterative: nesting is bounded by the parser, but the walk should not depend on it.
-std::size_t collect_prefab_names(const JsonValue& root, std::set<std::string, std::less<>>& names) {
+// Iterative: nesting is bounded by the parser, but the walk should not depend on it. `stack`
+// is scratch space, empty between calls.
+std::size_t collect_prefab_names(const JsonValue& root, NameSet& names,
+                                 std::vector<const JsonValue*>& stack) {
     std::size_t objects = 0;
-    std::vector<const JsonValue*> stack{&root};
+    stack.push_back(&root);
     while (!stack.empty()) {
         const JsonValue& object = *stack.back();
         stack.pop_back();
@@ -57,6 +62,23 @@ std::size_t collect_prefab_names(const JsonValue& root, std::set<std::string, st
     }
     return objects;
 }
+
+std::size_t collect_prefab_names(const JsonValue& root, NameSet& names) {
+    std::vector<const JsonValue*> stack;
+    return collect_prefab_names(root, names, stack);
+}
+
+// The prefab names and object count of a scene's "objects", gathered while the file is parsed.
+struct SceneWalk {
+    NameSet names;
+    std::size_t objects = 0;
+    std::vector<const JsonValue*> stack;
+
+    static void each(void* walk, const JsonValue& object) {
+        auto& w = *static_cast<SceneWalk*>(walk);
+        w.objects += collect_prefab_names(object, w.names, w.stack);
+    }
+};
 
 // A prefab name may name a file in a folder under prefabs/ ("trucks/truck0"), never one outside it.
 bool valid_asset_name(const std::string& name) {
@@ -682,11 +704,16 @@ const AssetTable& common_assets(const std::string& assets_dir) {
 
 namespace {
 
-// Reads every prefab the document names, including prefabs inside prefabs.
-void read_prefabs(SceneSource& source, const std::string& assets_dir) {
-    std::set<std::string, std::less<>> wanted;
-    if (const JsonValue* objects = source.doc.root().find("objects"); objects && objects->is_array())
+// Reads every prefab the document names, including prefabs inside prefabs. `scene`, when given,
+// holds what the parse already gathered from the document's objects.
+void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk* scene = nullptr) {
+    NameSet wanted;
+    if (scene) {
+        wanted = std::move(scene->names);
+        source.object_count += scene->objects;
+    } else if (const JsonValue* objects = source.doc.root().find("objects"); objects && objects->is_array()) {
         for (const JsonValue& o : *objects) source.object_count += collect_prefab_names(o, wanted);
+    }
     for (const auto& [name, prefab] : source.prefabs)
         if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
     while (!wanted.empty()) {
@@ -720,7 +747,10 @@ std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const st
     auto source = std::make_unique<SceneSource>();
     source->path = path;
     source->display = path;
-    if (read_json_file(path, source->display, source->doc, source->errors)) read_prefabs(*source, assets_dir);
+    SceneWalk walk;
+    JsonRootWatch watch{"objects", &SceneWalk::each, &walk};
+    if (read_json_file(path, source->display, source->doc, source->errors, &watch))
+        read_prefabs(*source, assets_dir, watch.complete ? &walk : nullptr);
     return source;
 }
 

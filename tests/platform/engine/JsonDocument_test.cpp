@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/engine/DataFile.h"
 #include "platform/engine/JsonDocument.h"
@@ -148,6 +149,50 @@ TEST(JsonDocument, ReadsDamagedFilesAsNlohmannDoes) {
             expect_same(doc.root(), expected, "");
         else
             ASSERT_EQ(error, expected_error);
+    }
+}
+
+// Strings are scanned several bytes at once: every byte that ends a plain run, and the bytes
+// next to those that do not, at every offset of a long string.
+TEST(JsonDocument, StringScanFindsEveryStopAtEveryOffset) {
+    const std::string bytes[] = {
+        "\\n", "\\\"", std::string(1, '\0'), "\x1F", " ", "\x7F", "\x80", "\xC3\xA9", "\xC3", "\"", "\xFF"};
+    for (const std::string& b : bytes) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text = "[\"" + std::string(20, 'a') + "\"]";
+            text.insert(2 + at, b);
+            SCOPED_TRACE(text);
+            json expected;
+            std::string expected_error, error;
+            const bool expected_ok = parse_json(text, expected, expected_error);
+            JsonDocument doc;
+            ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
+            if (expected_ok)
+                expect_same(doc.root(), expected, "");
+            else
+                EXPECT_EQ(error, expected_error);
+        }
+    }
+}
+
+// Large documents reuse the memory of those that ended; documents alive at once never share it.
+TEST(JsonDocument, LargeDocumentsAliveTogetherKeepTheirValues) {
+    const auto big = [](int n) {
+        std::string s = "[";
+        for (int i = 0; i < 20000; ++i) s += (i ? ",{\"v\":" : "{\"v\":") + std::to_string(i * n) + "}";
+        return s + "]";
+    };
+    std::string error;
+    {
+        JsonDocument ended;
+        ASSERT_TRUE(parse_json_document(big(7), ended, error));
+    }
+    std::vector<JsonDocument> docs(3);
+    for (int d = 0; d < 3; ++d) ASSERT_TRUE(parse_json_document(big(d + 1), docs[d], error));
+    for (int d = 0; d < 3; ++d) {
+        const int n = d + 1;
+        ASSERT_EQ(docs[d].root().size(), 20000u);
+        for (int i : {0, 1, 9999, 19999}) EXPECT_EQ(docs[d].root()[i]["v"].get_int64(), i * n) << d;
     }
 }
 

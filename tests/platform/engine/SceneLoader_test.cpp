@@ -171,6 +171,43 @@ TEST_F(SceneTest, PrefabsInFoldersLoadByTheirPathAndNamesCannotLeaveThePrefabFol
     }
 }
 
+// The prefabs a scene needs and its object count are gathered while the file is parsed; a
+// repeated "objects" (the last one counts) and files the fallback reader takes give the same
+// result as a walk of the finished document.
+TEST_F(SceneTest, ReadingFindsThePrefabsOfTheObjectsThatCount) {
+    for (const char* name : {"a", "b", "c"})
+        write(std::string("prefabs/") + name + ".json",
+              std::string(R"({"format": 1, "object": {"name": ")") + name + R"("}})");
+    struct Case {
+        const char* scene;
+        std::vector<std::string> prefabs;
+        std::size_t objects;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"prefab": "a", "children": [{"children": [{"prefab": "b"}]}]},)"
+         R"( {"components": [{"type": "Spawner", "prefab": "c"}]}]})",
+         {"a", "b"},
+         4},
+        {R"({"objects": [{"prefab": "a"}], "objects": [{"prefab": "b", "children": [{"prefab": "c"}]}]})",
+         {"b", "c"},
+         2},
+        {R"({"objects": [{"prefab": "a"}], "objects": 5})", {}, 0},
+        {R"({"objects": [{"prefab": "a"}, {"name": "caf\u00e9", "prefab": "b"}]})", {"a", "b"}, 2},
+        {R"({"objects": {"prefab": "a"}})", {}, 0},
+        {R"([{"prefab": "a"}])", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        write("scenes/S.json", c.scene);
+        const auto source = read_scene_source((dir_ / "scenes/S.json").string(), dir_.string());
+        EXPECT_TRUE(source->errors.empty()) << source->errors.front();
+        std::vector<std::string> read;
+        for (const auto& [prefab, doc] : source->prefabs) read.push_back(prefab);
+        EXPECT_EQ(read, c.prefabs);
+        EXPECT_EQ(source->object_count, c.objects);
+    }
+}
+
 TEST_F(SceneTest, UnknownSceneKeepsTheCurrentOne) {
     write("scenes/Good.json", R"({"format": 1, "name": "Good", "objects": [ { "name": "Keep" } ]})");
     engine_->load_scene("Good");
