@@ -94,6 +94,12 @@ SlotId SceneIds::find(std::string_view id) const {
     return SlotId{e.index, e.generation};
 }
 
+void SceneIds::prefetch(std::string_view id) const {
+    if (table_.empty()) return;
+    const std::size_t i = hash_of(id, inline_key(id)) & (table_.size() - 1);
+    __builtin_prefetch(&table_[i]);
+}
+
 void SceneIds::clear() {
     table_.clear();
     entries_.clear();

@@ -335,6 +335,7 @@ SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, 
         if (it) error(file, pointer_join(ptr_, "id"), "expected a string, got " + describe(*it));
         id_ += path_;
     }
+    ids_.prefetch(id_);
     // Room for what the file (and the prefab) give it, so that its lists grow once.
     const auto count = [](const JsonValue* list) { return list && list->is_array() ? list->size() : 0; };
     std::size_t components = count(keys.components), children = count(keys.children);
