@@ -184,11 +184,10 @@ void append_index(std::string& s, std::size_t i) {
 
 // `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
 const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
+    for (const char ch : key)
+        if (ch == '~' || ch == '/') return out = pointer_join(pointer, key);
     out.assign(pointer).push_back('/');
-    if (key.find_first_of("~/") == std::string_view::npos)
-        out.append(key);
-    else
-        out = pointer_join(pointer, key);
+    out.append(key);
     return out;
 }
 
@@ -401,7 +400,17 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
         const Grow component_ptr(ptr_);
         ptr_ += '/';
         append_index(ptr_, i);
-        const JsonValue* type_key = c.find("type");
+        // "type" and "enabled" in one pass over the component's keys (the first of each, as a
+        // lookup would find).
+        const JsonValue* type_key = nullptr;
+        const JsonValue* enabled = nullptr;
+        if (c.is_object())
+            for (const JsonMember& m : c.members()) {
+                if (!type_key && m.key.size() == 4 && m.key == "type")
+                    type_key = &m.value;
+                else if (!enabled && m.key.size() == 7 && m.key == "enabled")
+                    enabled = &m.value;
+            }
         if (!type_key || !type_key->is_string()) {
             error(file, ptr_, "a component needs a \"type\"");
             continue;
@@ -420,7 +429,7 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
             continue;
         }
         auto comp = info->create();
-        if (const JsonValue* it = c.find("enabled")) {
+        if (const JsonValue* it = enabled) {
             if (it->is_boolean())
                 comp->set_enabled(it->get_bool());
             else
