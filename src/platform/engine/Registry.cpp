@@ -253,6 +253,8 @@ TypeInfo& Registry::add_type(std::string name, std::type_index type) {
     slot->type = type;
     by_type_[type] = slot.get();
     by_name_[slot->name] = slot.get();
+    for (auto& [n, t] : types_)
+        if (t->type == type) t->created_type = slot.get();
     return *slot;
 }
 

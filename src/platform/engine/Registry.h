@@ -150,6 +150,9 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    // What Registry::type_of gives for the components `create` makes (this type, unless its C++
+    // type was registered again under another name): they are made knowing it.
+    const TypeInfo* created_type = nullptr;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldInfo> fields;
