@@ -223,10 +223,12 @@ private:
     SceneIds ids_;
     std::vector<PendingFields> fields_;
     TextPool text_;
-    std::string ptr_;    // pointer of the object being built, in its file
-    std::string path_;   // path of the object being built, for ids
-    std::string where_;  // path of the object being built in the scene, for messages
-    std::string id_;     // reused while an id is made
+    std::string ptr_;                         // pointer of the object being built, in its file
+    std::string path_;                        // path of the object being built, for ids
+    std::string where_;                       // path of the object being built in the scene, for messages
+    std::string id_;                          // reused while an id is made
+    ReadContext keys_ctx_;                    // reads the objects' own keys
+    const std::string* keys_file_ = nullptr;  // the file keys_ctx_ names
     std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
@@ -235,10 +237,12 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"};
 
 bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file) {
-    ReadContext ctx;
-    ctx.file = file;
+    if (!keys.tag && !keys.active && !keys.position && !keys.rotation && !keys.scale) return true;
+    // One context for every object; only its file and object change.
+    ReadContext& ctx = keys_ctx_;
+    if (keys_file_ != &file) ctx.file = *(keys_file_ = &file);
     ctx.errors = &errors_;
-    ctx.object_path = where_;
+    ctx.object_path.assign(where_);
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
     std::string key_ptr;
@@ -472,9 +476,11 @@ void Builder::read_fields() {
     };
     std::string field_ptr;
     const std::string* file = nullptr;
+    std::string_view shown;  // the kept object path ctx holds: an object's components share it
     for (const PendingFields& p : fields_) {
         if (p.file != file) ctx.file = *(file = p.file);
-        ctx.object_path.assign(p.object_path);
+        if (p.object_path.data() != shown.data() || p.object_path.size() != shown.size())
+            ctx.object_path.assign(shown = p.object_path);
         prefix = p.id_prefix;
         const TypeInfo* info = p.component->type();
         for (const auto& [k, value] : p.json->members()) {
