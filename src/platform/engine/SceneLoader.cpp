@@ -1,6 +1,7 @@
 #include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -214,6 +215,15 @@ private:
                           (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
     }
     void read_assets(const JsonValue& j, const std::string& file, AssetTable& into);
+    // Registry::type, remembering the last type of each of a few hash slots: a scene names the
+    // same few types over and over.
+    const TypeInfo* type_named(std::string_view type) {
+        const TypeInfo*& seen = types_seen_[detail::NameHash{}(type) % types_seen_.size()];
+        if (seen && detail::same_name(seen->name, type)) return seen;
+        const TypeInfo* info = Registry::instance().type(type);
+        if (info) seen = info;
+        return info;
+    }
     void read_fields();
 
     Engine& engine_;
@@ -223,12 +233,13 @@ private:
     SceneIds ids_;
     std::vector<PendingFields> fields_;
     TextPool text_;
-    std::string ptr_;                         // pointer of the object being built, in its file
-    std::string path_;                        // path of the object being built, for ids
-    std::string where_;                       // path of the object being built in the scene, for messages
-    std::string id_;                          // reused while an id is made
-    ReadContext keys_ctx_;                    // reads the objects' own keys
-    const std::string* keys_file_ = nullptr;  // the file keys_ctx_ names
+    std::string ptr_;    // pointer of the object being built, in its file
+    std::string path_;   // path of the object being built, for ids
+    std::string where_;  // path of the object being built in the scene, for messages
+    std::string id_;     // reused while an id is made
+    std::array<const TypeInfo*, 16> types_seen_{};
+    ReadContext keys_ctx_;                                       // reads the objects' own keys
+    const std::string* keys_file_ = nullptr;                     // the file keys_ctx_ names
     std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
@@ -420,7 +431,7 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
             continue;
         }
         const std::string_view type = type_key->str();
-        const TypeInfo* info = Registry::instance().type(type);
+        const TypeInfo* info = type_named(type);
         if (!info) {
             error(file, pointer_join(ptr_, "type"),
                   "unknown type \"" + std::string(type) + "\"" +
