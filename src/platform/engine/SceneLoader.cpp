@@ -488,7 +488,18 @@ void Builder::read_fields() {
     std::string field_ptr;
     const std::string* file = nullptr;
     std::string_view shown;  // the kept object path ctx holds: an object's components share it
-    for (const PendingFields& p : fields_) {
+    // Components and their files' values were made long before in a large scene: each is
+    // fetched a few components ahead, so that its cache misses overlap the work on the ones before.
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i + kAhead < fields_.size()) {
+            __builtin_prefetch(fields_[i + kAhead].component);
+            __builtin_prefetch(fields_[i + kAhead].json);
+        }
+        // Then the keys of a value fetched before.
+        if (i + kAhead / 2 < fields_.size())
+            __builtin_prefetch(fields_[i + kAhead / 2].json->members().data());
+        const PendingFields& p = fields_[i];
         if (p.file != file) ctx.file = *(file = p.file);
         if (p.object_path.data() != shown.data() || p.object_path.size() != shown.size())
             ctx.object_path.assign(shown = p.object_path);
