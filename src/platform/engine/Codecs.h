@@ -467,9 +467,10 @@ template <class T>
 ComponentBuilder<T> Registry::component(std::string name) {
     TypeInfo& info = add_type(std::move(name), typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.create = [] {
+        info.create = [&info] {
             std::unique_ptr<Component> c(new T());
             c->moments_ = detail::moments_of<T>();
+            c->type_ = info.created_type;
             return c;
         };
     }

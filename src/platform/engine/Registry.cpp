@@ -253,6 +253,8 @@ TypeInfo& Registry::add_type(std::string name, std::type_index type) {
     slot->type = type;
     by_type_[type] = slot.get();
     by_name_[slot->name] = slot.get();
+    for (auto& [n, t] : types_)
+        if (t->type == type) t->created_type = slot.get();
     return *slot;
 }
 
@@ -431,21 +433,35 @@ bool read_event_call(const JsonValue& j, EventCall& call, const ReadContext& ctx
     const auto at = [&](std::string_view key) { return pointer_join(ptr(), key); };
     if (!j.is_object()) return expect_kind(false, "a call {\"target\", \"method\", \"arg\"}", j, ctx, ptr());
     bool ok = true;
-    for (const JsonMember& m : j.members())
-        if (m.key != "target" && m.key != "method" && m.key != "arg") {
+    // One pass over the keys: the three it takes (the first of each, as a lookup would find) and
+    // a message for any other.
+    const JsonValue* target = nullptr;
+    const JsonValue* method = nullptr;
+    const JsonValue* given_arg = nullptr;
+    for (const JsonMember& m : j.members()) {
+        const JsonValue** slot = m.key == "target"   ? &target
+                                 : m.key == "method" ? &method
+                                 : m.key == "arg"    ? &given_arg
+                                                     : nullptr;
+        if (slot) {
+            if (!*slot) *slot = &m.value;
+        } else {
             ctx.error(at(m.key), "unknown key \"" + std::string(m.key) + "\" in a call");
             ok = false;
         }
-    const JsonValue* target = j.find("target");
-    const JsonValue* method = j.find("method");
+    }
     if (!target || !method) {
         ctx.error(ptr(), "a call needs \"target\" and \"method\"");
         return false;
     }
     if (!method->is_string()) return expect_kind(false, "a method name", *method, ctx, at("method"));
     call.method_name.assign(method->str());
-    const JsonValue& arg = j["arg"];
-    call.arg = arg.to_json();
+    const JsonValue& arg = given_arg ? *given_arg : j["arg"];
+    // The argument as authored; plain values without the general conversion.
+    if (arg.is_boolean())
+        call.arg = arg.get_bool();
+    else
+        call.arg = arg.to_json();
     const PointerFn arg_ptr = [&] { return at("arg"); };
     std::string_view id, type;
     if (!split_reference(*target, id, type)) {

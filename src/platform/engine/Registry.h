@@ -100,6 +100,24 @@ inline bool same_name(std::string_view a, std::string_view b) {
         if (x[i] != y[i]) return false;
     return true;
 }
+// A hash for registered names, from their first and last words and their length (names are
+// short and mostly differ in those), without a pass over every byte.
+struct NameHash {
+    std::size_t operator()(std::string_view s) const {
+        const std::size_t n = s.size();
+        const char* p = s.data();
+        std::uint64_t k = n;
+        if (n >= 8)
+            k ^= load8(p) ^ (load8(p + n - 8) * 0x9E3779B97F4A7C15ull);
+        else if (n >= 4)
+            k ^= (load4(p) | std::uint64_t(load4(p + n - 4)) << 32) * 0x9E3779B97F4A7C15ull;
+        else
+            for (std::size_t i = 0; i < n; ++i) k = (k ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        return static_cast<std::size_t>(k ^ (k >> 33));
+    }
+};
 }  // namespace detail
 
 struct MethodInfo {
@@ -132,6 +150,9 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    // What Registry::type_of gives for the components `create` makes (this type, unless its C++
+    // type was registered again under another name): they are made knowing it.
+    const TypeInfo* created_type = nullptr;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::function<bool(const Component&)> is_instance;
     std::vector<FieldInfo> fields;
@@ -282,7 +303,7 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
     // Scene files name a type per component: by hash, the keys viewing each TypeInfo's name.
-    std::unordered_map<std::string_view, TypeInfo*> by_name_;
+    std::unordered_map<std::string_view, TypeInfo*, detail::NameHash> by_name_;
     std::vector<std::unique_ptr<RecordInfo>> records_;
     std::vector<std::unique_ptr<EnumInfo>> enums_;
     std::map<std::string, GlobalInfo, std::less<>> globals_;

@@ -8,18 +8,49 @@ namespace engine {
 
 namespace {
 
-// std::hash's bits, spread so that the low ones (which pick the entry) depend on all of them.
-std::uint64_t hash_of(std::string_view id) {
-    const std::uint64_t h = std::hash<std::string_view>{}(id);
-    return (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull;
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint64_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Spreads every bit of `k` over all of the result, the low bits (which pick the place) included.
+std::uint64_t mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    k *= 0xC4CEB9FE1A85EC53ull;
+    return k ^ (k >> 33);
+}
+
+// A short id's hash comes from the bytes its entry keeps, with its length (so that "g7" and
+// "g7\0" differ); a longer one's from all of its bytes.
+std::uint64_t hash_of(std::string_view id, std::uint64_t small) {
+    if (id.size() <= 8) return mix(small ^ (id.size() + 1) * 0x9E3779B97F4A7C15ull);
+    return mix(std::hash<std::string_view>{}(id));
 }
 
 }  // namespace
 
+// Up to 8 bytes, zero-padded, without a loop or a library call: two loads that overlap put the
+// same byte in the same place twice.
 std::uint64_t SceneIds::inline_key(std::string_view id) {
-    std::uint64_t key = 0;
-    if (id.size() <= kInline) std::memcpy(&key, id.data(), id.size());
-    return key;
+    const std::size_t n = id.size();
+    const char* p = id.data();
+    if (n > kInline) return 0;
+    if (n == kInline) return load8(p);
+    if (n >= 4) return load4(p) | load4(p + n - 4) << ((n - 4) * 8);
+    if (n == 0) return 0;
+    const auto byte = [&](std::size_t i) {
+        return std::uint64_t(static_cast<unsigned char>(p[i])) << (i * 8);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 bool SceneIds::matches(const Entry& e, std::string_view id, std::uint64_t small) const {
@@ -40,8 +71,8 @@ std::size_t SceneIds::place_of(std::uint64_t hash, std::string_view id, std::uin
 bool SceneIds::add(std::string_view id, SlotId slot) {
     assert(slot.generation != 0 && "SceneIds::add takes the slot of a live object");
     if ((entries_.size() + 1) * 2 > table_.size()) rehash(table_.empty() ? kFirstSize : table_.size() * 2);
-    const std::uint64_t h = hash_of(id);
     const std::uint64_t small = inline_key(id);
+    const std::uint64_t h = hash_of(id, small);
     Place& p = table_[place_of(h, id, small)];
     if (p.entry != 0) return false;
     Entry e{h, slot.generation, slot.index, static_cast<std::uint32_t>(id.size()), small};
@@ -56,10 +87,17 @@ bool SceneIds::add(std::string_view id, SlotId slot) {
 
 SlotId SceneIds::find(std::string_view id) const {
     if (entries_.empty()) return {};
-    const Place& p = table_[place_of(hash_of(id), id, inline_key(id))];
+    const std::uint64_t small = inline_key(id);
+    const Place& p = table_[place_of(hash_of(id, small), id, small)];
     if (p.entry == 0) return {};
     const Entry& e = entries_[p.entry - 1];
     return SlotId{e.index, e.generation};
+}
+
+void SceneIds::prefetch(std::string_view id) const {
+    if (table_.empty()) return;
+    const std::size_t i = hash_of(id, inline_key(id)) & (table_.size() - 1);
+    __builtin_prefetch(&table_[i]);
 }
 
 void SceneIds::clear() {

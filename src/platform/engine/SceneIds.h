@@ -24,6 +24,9 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear();
+    // Starts fetching the place `id` goes to, for an add or find that comes a little later (when
+    // there is other work to do in between, the table's cache miss overlaps it).
+    void prefetch(std::string_view id) const;
     // Room for `n` ids without growing.
     void reserve(std::size_t n);
 

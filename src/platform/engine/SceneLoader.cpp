@@ -1,6 +1,7 @@
 #include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -206,11 +207,10 @@ void append_index(std::string& s, std::size_t i) {
 
 // `pointer` + "/" + `key` into `out`, reusing its storage; the key escaped as pointer_join does.
 const std::string& join_into(std::string& out, std::string_view pointer, std::string_view key) {
+    for (const char ch : key)
+        if (ch == '~' || ch == '/') return out = pointer_join(pointer, key);
     out.assign(pointer).push_back('/');
-    if (key.find_first_of("~/") == std::string_view::npos)
-        out.append(key);
-    else
-        out = pointer_join(pointer, key);
+    out.append(key);
     return out;
 }
 
@@ -237,6 +237,15 @@ private:
                           (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
     }
     void read_assets(const JsonValue& j, const std::string& file, AssetTable& into);
+    // Registry::type, remembering the last type of each of a few hash slots: a scene names the
+    // same few types over and over.
+    const TypeInfo* type_named(std::string_view type) {
+        const TypeInfo*& seen = types_seen_[detail::NameHash{}(type) % types_seen_.size()];
+        if (seen && detail::same_name(seen->name, type)) return seen;
+        const TypeInfo* info = Registry::instance().type(type);
+        if (info) seen = info;
+        return info;
+    }
     void read_fields();
 
     Engine& engine_;
@@ -250,6 +259,9 @@ private:
     std::string path_;   // path of the object being built, for ids
     std::string where_;  // path of the object being built in the scene, for messages
     std::string id_;     // reused while an id is made
+    std::array<const TypeInfo*, 16> types_seen_{};
+    ReadContext keys_ctx_;                                       // reads the objects' own keys
+    const std::string* keys_file_ = nullptr;                     // the file keys_ctx_ names
     std::unordered_map<std::string, std::string> prefab_files_;  // prefab name -> "prefabs/NAME.json"
     std::shared_ptr<AssetTable> assets_ = std::make_shared<AssetTable>();
 };
@@ -258,10 +270,12 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"};
 
 bool Builder::apply_object_keys(SceneObject& o, const ObjectKeys& keys, const std::string& file) {
-    ReadContext ctx;
-    ctx.file = file;
+    if (!keys.tag && !keys.active && !keys.position && !keys.rotation && !keys.scale) return true;
+    // One context for every object; only its file and object change.
+    ReadContext& ctx = keys_ctx_;
+    if (keys_file_ != &file) ctx.file = *(keys_file_ = &file);
     ctx.errors = &errors_;
-    ctx.object_path = where_;
+    ctx.object_path.assign(where_);
     bool ok = true;
     // Reads one optional key into a value of its type and hands it on when it is valid.
     std::string key_ptr;
@@ -357,6 +371,7 @@ SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, 
         if (it) error(file, pointer_join(ptr_, "id"), "expected a string, got " + describe(*it));
         id_ += path_;
     }
+    ids_.prefetch(id_);
     // Room for what the file (and the prefab) give it, so that its lists grow once.
     const auto count = [](const JsonValue* list) { return list && list->is_array() ? list->size() : 0; };
     std::size_t components = count(keys.components), children = count(keys.children);
@@ -422,13 +437,23 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
         const Grow component_ptr(ptr_);
         ptr_ += '/';
         append_index(ptr_, i);
-        const JsonValue* type_key = c.find("type");
+        // "type" and "enabled" in one pass over the component's keys (the first of each, as a
+        // lookup would find).
+        const JsonValue* type_key = nullptr;
+        const JsonValue* enabled = nullptr;
+        if (c.is_object())
+            for (const JsonMember& m : c.members()) {
+                if (!type_key && m.key.size() == 4 && m.key == "type")
+                    type_key = &m.value;
+                else if (!enabled && m.key.size() == 7 && m.key == "enabled")
+                    enabled = &m.value;
+            }
         if (!type_key || !type_key->is_string()) {
             error(file, ptr_, "a component needs a \"type\"");
             continue;
         }
         const std::string_view type = type_key->str();
-        const TypeInfo* info = Registry::instance().type(type);
+        const TypeInfo* info = type_named(type);
         if (!info) {
             error(file, pointer_join(ptr_, "type"),
                   "unknown type \"" + std::string(type) + "\"" +
@@ -441,7 +466,7 @@ void Builder::build_components(SceneObject& o, const JsonValue& list, const std:
             continue;
         }
         auto comp = info->create();
-        if (const JsonValue* it = c.find("enabled")) {
+        if (const JsonValue* it = enabled) {
             if (it->is_boolean())
                 comp->set_enabled(it->get_bool());
             else
@@ -484,9 +509,22 @@ void Builder::read_fields() {
     };
     std::string field_ptr;
     const std::string* file = nullptr;
-    for (const PendingFields& p : fields_) {
+    std::string_view shown;  // the kept object path ctx holds: an object's components share it
+    // Components and their files' values were made long before in a large scene: each is
+    // fetched a few components ahead, so that its cache misses overlap the work on the ones before.
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i + kAhead < fields_.size()) {
+            __builtin_prefetch(fields_[i + kAhead].component);
+            __builtin_prefetch(fields_[i + kAhead].json);
+        }
+        // Then the keys of a value fetched before.
+        if (i + kAhead / 2 < fields_.size())
+            __builtin_prefetch(fields_[i + kAhead / 2].json->members().data());
+        const PendingFields& p = fields_[i];
         if (p.file != file) ctx.file = *(file = p.file);
-        ctx.object_path.assign(p.object_path);
+        if (p.object_path.data() != shown.data() || p.object_path.size() != shown.size())
+            ctx.object_path.assign(shown = p.object_path);
         prefix = p.id_prefix;
         const TypeInfo* info = p.component->type();
         for (const auto& [k, value] : p.json->members()) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/SceneIds.h"
 
@@ -36,6 +38,27 @@ TEST(SceneIds, FindsEveryIdItWasGivenAndNoOther) {
     EXPECT_TRUE(missing("g7"));
     EXPECT_TRUE(ids.add("g7", slot(1)));
     EXPECT_EQ(ids.find("g7"), slot(1));
+}
+
+// Every byte of an id counts, whichever way its length splits it into words: at each length up
+// to past the longest id a place holds itself, ids one byte apart (at any position) stay apart.
+TEST(SceneIds, IdsOneByteApartStayApartAtEveryLength) {
+    SceneIds ids;
+    std::uint32_t next = 0;
+    std::vector<std::pair<std::string, SlotId>> added;
+    for (std::size_t length = 1; length <= 24; ++length) {
+        const std::string base(length, 'a');
+        ASSERT_TRUE(ids.add(base, slot(next))) << base;
+        added.emplace_back(base, slot(next++));
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = 'b';
+            ASSERT_TRUE(ids.add(other, slot(next))) << other;
+            added.emplace_back(other, slot(next++));
+        }
+    }
+    for (const auto& [id, s] : added) EXPECT_EQ(ids.find(id), s) << id;
+    EXPECT_EQ(ids.find(std::string(25, 'a')).generation, 0u);
 }
 
 }  // namespace
