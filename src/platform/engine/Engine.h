@@ -223,11 +223,6 @@ private:
     static void prefetch_components(const SceneObject& object) {
         for (const auto& c : object.components_) __builtin_prefetch(c.get());
     }
-    // The same a step earlier: the object's lists of components and children.
-    static void prefetch_lists(const SceneObject& object) {
-        __builtin_prefetch(object.components_.data());
-        __builtin_prefetch(object.children_.data());
-    }
     void activate_tree(SceneObject& object);
     void deactivate_tree(SceneObject& object);
     void enable_component(Component& c);

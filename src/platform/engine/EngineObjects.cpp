@@ -209,8 +209,7 @@ void Engine::activate_tree(SceneObject& o) {
         __builtin_prefetch(activating_children_[i]);
     for (std::size_t i = restore.children_mark; i < children_end; ++i) {
         if (!o.active_in_hierarchy_) return;
-        // The next children are read after this child's subtree: ask for them now.
-        if (i + 2 < children_end) prefetch_lists(*activating_children_[i + 2]);
+        // The next child's components are read after this child's subtree: ask for them now.
         if (i + 1 < children_end) prefetch_components(*activating_children_[i + 1]);
         activate_tree(*activating_children_[i]);
     }
