@@ -14,12 +14,19 @@
 namespace engine {
 
 namespace {
-// Slot generations for every engine of the process: a number is given out once.
+// Slot generations for every engine of the process: a number is given out once. An engine takes
+// them in blocks, as a scene load makes thousands of slots and each shared step is a locked one.
 std::atomic<std::uint64_t> g_next_generation{1};
-std::uint64_t next_generation() {
-    return g_next_generation.fetch_add(1, std::memory_order_relaxed);
-}
+constexpr std::uint64_t kGenerationBlock = 4096;
 }  // namespace
+
+std::uint64_t Engine::next_generation() {
+    if (generation_next_ == generation_end_) {
+        generation_next_ = g_next_generation.fetch_add(kGenerationBlock, std::memory_order_relaxed);
+        generation_end_ = generation_next_ + kGenerationBlock;
+    }
+    return generation_next_++;
+}
 
 SceneObject* resolve_object(SlotId id) {
     return Engine::current() ? Engine::current()->object_at(id) : nullptr;

@@ -207,6 +207,7 @@ private:
         std::unique_ptr<SceneSource> source;
     };
 
+    std::uint64_t next_generation();
     SlotId allocate_object_slot(std::unique_ptr<SceneObject> object);
     SlotId allocate_component_slot(Component* component);
     void run_pending_scene();
@@ -217,6 +218,11 @@ private:
     void run_sequences();
     void resume(SequenceRun& run);
     void end_run(SequenceRun& run, Component* owner);
+    // Asks for an object's components ahead of reading them (a scene's objects and components
+    // are too many to stay in the cache between walks).
+    static void prefetch_components(const SceneObject& object) {
+        for (const auto& c : object.components_) __builtin_prefetch(c.get());
+    }
     void activate_tree(SceneObject& object);
     void deactivate_tree(SceneObject& object);
     void enable_component(Component& c);
@@ -265,6 +271,7 @@ private:
     std::vector<Component*> start_batch_, start_waiting_;   // start_components' reused buffers
     std::vector<Component*> activating_components_;         // activate_tree's snapshots, innermost last
     std::vector<SceneObject*> activating_children_;
+    std::vector<SceneObject*> destroy_order_, destroy_stack_;  // destroy_now's reused buffers
     std::vector<SceneObject*> to_destroy_;
     std::vector<Component*> components_to_destroy_;
     std::vector<std::unique_ptr<SequenceRun>> sequences_;
@@ -277,6 +284,7 @@ private:
     std::shared_ptr<AssetTable> scene_assets_;
     std::uint64_t failed_scene_loads_ = 0;
     std::string last_scene_load_failure_;
+    std::uint64_t generation_next_ = 0, generation_end_ = 0;  // the block of generations in use
     std::uint64_t next_sequence_id_ = 1;
     double time_scale_ = 1, pending_time_scale_ = 1;
     double delta_time_ = 0, unscaled_dt_ = 0, time_ = 0, unscaled_time_ = 0;

@@ -55,33 +55,47 @@ void Engine::release_component(Component& c) {
 }
 
 void Engine::destroy_now(SceneObject& object) {
-    // Pre-order list of the subtree.
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{&object};
+    // Pre-order list of the subtree, on a buffer that a nested call (from a moment) grows past
+    // this call's part and shrinks back; read by index, as a nested call may move it.
+    struct Restore {
+        std::vector<SceneObject*>& order;
+        std::size_t mark;
+        ~Restore() { order.resize(mark); }
+    } restore{destroy_order_, destroy_order_.size()};
+    std::vector<SceneObject*>& stack = destroy_stack_;  // no moment runs while it is in use
+    stack.clear();
+    stack.push_back(&object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->destroying_ = true;
-        order.push_back(o);
+        destroy_order_.push_back(o);
+        // The next passes read every component: ask for them all now rather than one by one.
+        prefetch_components(*o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-            if ((*it)->attached_) stack.push_back(*it);  // not a shell destroyed earlier this frame
+            if ((*it)->attached_) {  // not a shell destroyed earlier this frame
+                __builtin_prefetch(*it);
+                stack.push_back(*it);
+            }
     }
-    for (SceneObject* o : order) {
+    const std::size_t begin = restore.mark, end = destroy_order_.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        SceneObject* o = destroy_order_[i];
         o->active_in_hierarchy_ = false;
         for (auto& c : o->components_) {
             disable_component(*c);
             stop_sequences(*c);
         }
     }
-    for (SceneObject* o : order)
-        for (auto& c : o->components_) {
+    for (std::size_t i = begin; i < end; ++i)
+        for (auto& c : destroy_order_[i]->components_) {
             if (c->created_ && !c->destroying_) c->on_destroy();
             c->destroying_ = true;
             end_invokes(*c, nullptr);
         }
     SceneObject* parent = object.parent_;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        SceneObject* o = *it;
+    for (std::size_t i = end; i-- > begin;) {
+        SceneObject* o = destroy_order_[i];
         for (auto& c : o->components_) release_component(*c);
         o->children_.clear();
         if (o == &object) {

@@ -22,6 +22,7 @@ SceneObject* Engine::new_staged_object(std::string name, std::size_t components,
 void Engine::add_staged_component(SceneObject& object, std::unique_ptr<Component> component) {
     component->object_ = &object;
     allocate_component_slot(component.get());
+    if (component->moments_ != 0) object.has_ticking_ = true;
     object.components_.push_back(std::move(component));
 }
 
@@ -69,8 +70,12 @@ void Engine::attach(SceneObject& object, SceneObject* parent) {
         stack.pop_back();
         o->attached_ = true;
         o->scene_ = scene;
-        for (auto& c : o->components_) list_ticking(*c);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        if (o->has_ticking_)
+            for (auto& c : o->components_) list_ticking(*c);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+            __builtin_prefetch(*it);
+            stack.push_back(*it);
+        }
     }
 }
 
@@ -200,8 +205,12 @@ void Engine::activate_tree(SceneObject& o) {
     }
     activating_children_.insert(activating_children_.end(), o.children_.begin(), o.children_.end());
     const std::size_t children_end = activating_children_.size();
+    for (std::size_t i = restore.children_mark; i < children_end; ++i)
+        __builtin_prefetch(activating_children_[i]);
     for (std::size_t i = restore.children_mark; i < children_end; ++i) {
         if (!o.active_in_hierarchy_) return;
+        // The next child's components are read after this child's subtree: ask for them now.
+        if (i + 1 < children_end) prefetch_components(*activating_children_[i + 1]);
         activate_tree(*activating_children_[i]);
     }
 }
@@ -260,7 +269,15 @@ void Engine::start_components() {
     start_batch_.swap(unstarted_);
     unstarted_.clear();
     start_waiting_.clear();
-    for (Component* c : start_batch_) {
+    // A scene's worth of components waits here at once: ask for the ones a few steps ahead, and
+    // for their objects, so that their reads overlap.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = start_batch_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(start_batch_[i + 2 * kAhead]);
+        if (i + kAhead < n)
+            if (const Component* next = start_batch_[i + kAhead]) __builtin_prefetch(next->object_);
+        Component* c = start_batch_[i];
         if (!c) continue;
         if (c->destroying_ || c->started_) {
             c->unstarted_index_ = Component::kNotListed;

@@ -182,17 +182,27 @@ bool Engine::switch_scene(SceneSource& source, const std::string& name) {
     }
     flush_destroyed();
     const std::vector<SceneObject*> old = roots_;
-    for (SceneObject* r : old)
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (i + 1 < old.size()) __builtin_prefetch(old[i + 1]);
+        SceneObject* r = old[i];
         if (!r->survives_loads_ && object_at(r->slot_) == r) destroy_now(*r);
+    }
     flush_destroyed();
     drop_dead_roots();
     scene_name_ = built.name.empty() ? name : built.name;
     scene_assets_ = built.assets;
     ids_ = std::move(built.ids);
-    for (SceneObject* r : built.roots) attach(*r, nullptr);
+    for (std::size_t i = 0; i < built.roots.size(); ++i) {
+        if (i + 1 < built.roots.size()) __builtin_prefetch(built.roots[i + 1]);
+        attach(*built.roots[i], nullptr);
+    }
     for (EngineSystem* s : systems_) s->scene_loaded(scene_name_);
-    for (SceneObject* r : built.roots)
-        if (object_at(r->slot_)) activate_tree(*r);
+    const std::vector<SceneObject*>& roots = built.roots;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (i + 2 < roots.size()) __builtin_prefetch(roots[i + 2]);
+        if (i + 1 < roots.size() && object_at(roots[i + 1]->slot_)) prefetch_components(*roots[i + 1]);
+        if (object_at(roots[i]->slot_)) activate_tree(*roots[i]);
+    }
     log_info("scene loaded: " + scene_name_);
     return true;
 }

@@ -115,6 +115,7 @@ void SceneObject::look_at(const Vec3& target) {
 
 Component* SceneObject::add_component(std::unique_ptr<Component> component) {
     Component* c = component.get();
+    if (c->moments_ != 0) has_ticking_ = true;
     components_.push_back(std::move(component));
     if (Engine* e = Engine::current(); e && attached_) e->attach_component(*this, *c);
     return c;

@@ -105,6 +105,9 @@ private:
     bool attached_ = false;  // part of the live tree (not a staging copy)
     bool survives_loads_ = false;
     bool destroying_ = false;
+    // Some component of it has a per-frame moment (or had: it is not cleared), so that attaching
+    // a tree reads only those objects' components.
+    bool has_ticking_ = false;
     static constexpr std::uint32_t kNoShell = UINT32_MAX;
     // Place in its parent's children_ (in the engine's roots_ for a root).
     std::uint32_t sibling_index_ = 0;

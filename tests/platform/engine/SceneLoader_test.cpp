@@ -237,6 +237,24 @@ TEST_F(SceneTest, SurvivorsKeepTheirWholeTreeAcrossLoads) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"l:disable", "l:destroy"}));
 }
 
+// A loaded object lists its per-frame components wherever they sit among the others (here after
+// components that have no per-frame moment), in the order of the file's tree.
+TEST_F(SceneTest, LoadedComponentsUpdateInTreeOrder) {
+    write("scenes/Ticks.json", R"({"format": 1, "name": "Ticks", "objects": [
+        { "name": "A", "components": [ { "type": "Button" }, { "type": "Probe", "label": "a" } ],
+          "children": [ { "name": "Quiet", "components": [ { "type": "Button" } ] },
+                        { "name": "A1", "components": [ { "type": "Button" }, { "type": "Button" },
+                                                        { "type": "Probe", "label": "a1" } ] } ] },
+        { "name": "B", "components": [ { "type": "Probe", "label": "b" } ] } ]})");
+    engine_->load_scene("Ticks");
+    engine_->tick(kDt);
+    for (const char* path : {"A", "A/A1", "B"})
+        engine_->find_path(path)->get_component<Probe>()->log_updates = true;
+    journal().clear();
+    engine_->tick(kDt);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:update", "a1:update", "b:update"}));
+}
+
 TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
     write("scenes/Next.json", R"({"format": 1, "name": "Next", "objects": [ { "name": "Arrived" } ]})");
     auto load = engine_->load_scene_async("Next");
