@@ -181,6 +181,9 @@ public:
     // state in the hierarchy changes.
     void reparent(SceneObject& child, SceneObject* parent);
     static void link_child(SceneObject& child, SceneObject& parent);
+    // Takes an object outside the live tree out of its parent's children (it becomes a root of
+    // its own); nothing for a root.
+    static void unlink_staged(SceneObject& object);
 
 private:
     static inline Engine* current_ = nullptr;
@@ -252,6 +255,7 @@ private:
     // Appends to / takes out of roots_ or a children list, keeping every sibling's place.
     static void append_sibling(std::vector<SceneObject*>& list, SceneObject& object);
     void unlink(SceneObject& object);
+    static void take_out(std::vector<SceneObject*>& list, std::uint32_t& first_shell, SceneObject& object);
     // Ends the pending delayed calls of `owner` that call `method` (all of them for nullptr).
     void end_invokes(Component& owner, const MethodInfo* method);
     SceneObject* copy_tree(const SceneObject& src, SceneObject* parent, struct Remap& remap);

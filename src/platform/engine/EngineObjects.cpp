@@ -37,8 +37,19 @@ void Engine::append_sibling(std::vector<SceneObject*>& list, SceneObject& object
 }
 
 void Engine::unlink(SceneObject& object) {
-    std::vector<SceneObject*>& list = object.parent_ ? object.parent_->children_ : roots_;
-    std::uint32_t& first_shell = object.parent_ ? object.parent_->first_shell_child_ : first_shell_root_;
+    if (object.parent_)
+        take_out(object.parent_->children_, object.parent_->first_shell_child_, object);
+    else
+        take_out(roots_, first_shell_root_, object);
+}
+
+void Engine::unlink_staged(SceneObject& object) {
+    if (!object.parent_) return;
+    take_out(object.parent_->children_, object.parent_->first_shell_child_, object);
+    object.parent_ = nullptr;
+}
+
+void Engine::take_out(std::vector<SceneObject*>& list, std::uint32_t& first_shell, SceneObject& object) {
     std::size_t at = object.sibling_index_;
     if (at >= list.size() || list[at] != &object) {
         at = static_cast<std::size_t>(std::find(list.begin(), list.end(), &object) - list.begin());

@@ -51,10 +51,13 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
         if (p == this) return;  // would make a cycle
     const Vec3 wp = position();
     const Quat wr = rotation();
-    if (Engine* e = Engine::current(); e && attached_)
+    if (Engine* e = Engine::current(); e && attached_) {
         e->reparent(*this, parent);
-    else if (parent)
-        Engine::link_child(*this, *parent);
+    } else {
+        // Outside the live tree: out of the old parent's list, so that it is in one list only.
+        Engine::unlink_staged(*this);
+        if (parent) Engine::link_child(*this, *parent);
+    }
     if (keep_world_pose) {
         set_position(wp);
         set_rotation(wr);

@@ -543,3 +543,28 @@ TEST_F(EngineTest, ASiblingMovedAwayWhileShellsWaitForTheEndOfTheFrameLeavesNone
 }
 
 }  // namespace
+
+namespace {
+
+// Outside the live tree (objects being built for a scene) an object moved to another parent, or to
+// none, is in one children list only: discarding both trees frees each object once.
+TEST_F(EngineTest, AStagedObjectMovedToAnotherParentOrToNoneLeavesItsOldParent) {
+    SceneObject* a = engine_.new_staged_object("A");
+    SceneObject* b = engine_.new_staged_object("B");
+    SceneObject* c = engine_.new_staged_object("C");
+    SceneObject* d = engine_.new_staged_object("D");
+    engine_.set_staged_parent(*c, *a);
+    engine_.set_staged_parent(*d, *a);
+    c->set_parent(b);
+    ASSERT_EQ(a->children().size(), 1u);
+    EXPECT_EQ(a->children().front(), d);
+    ASSERT_EQ(b->children().size(), 1u);
+    EXPECT_EQ(b->children().front(), c);
+    EXPECT_EQ(c->parent(), b);
+    d->set_parent(nullptr);
+    EXPECT_TRUE(a->children().empty());
+    EXPECT_EQ(d->parent(), nullptr);
+    for (SceneObject* root : {a, b, d}) engine_.discard_staged(root);
+}
+
+}  // namespace
