@@ -109,20 +109,26 @@ bool read_data_file(const std::string& path, std::string& out, std::string& erro
         ::close(fd);
         return false;
     }
+    // One read, again after a signal; on an error the message is set, the file closed, -1.
+    const auto read_some = [&](char* to, std::size_t n) -> ssize_t {
+        for (;;) {
+            const ssize_t got = ::read(fd, to, n);
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            error = std::string("cannot read it (") + std::strerror(errno) + ")";
+            ::close(fd);
+            out.clear();
+            return -1;
+        }
+    };
     if (S_ISREG(st.st_mode)) {
         // Straight into the string, in as few calls as the file allows; a file that grows while
         // it is read goes on below, one that shrinks ends early.
         out.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error = std::string("cannot read it (") + std::strerror(errno) + ")";
-                ::close(fd);
-                out.clear();
-                return false;
-            }
+            const ssize_t n = read_some(out.data() + got, out.size() - got);
+            if (n < 0) return false;
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
         }
@@ -139,14 +145,8 @@ bool read_data_file(const std::string& path, std::string& out, std::string& erro
     }
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot read it (") + std::strerror(errno) + ")";
-            ::close(fd);
-            out.clear();
-            return false;
-        }
+        const ssize_t n = read_some(buffer, sizeof buffer);
+        if (n < 0) return false;
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
             error = "larger than " + std::to_string(max_bytes >> 20) + " MiB; not read";
