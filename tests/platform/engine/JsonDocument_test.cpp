@@ -70,6 +70,20 @@ std::string nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
+// `text` read by the document reader: the value nlohmann::json reads, or its very message.
+void expect_read_as_nlohmann_reads(const std::string& text) {
+    SCOPED_TRACE(text);
+    json expected;
+    std::string expected_error, error;
+    const bool expected_ok = parse_json(text, expected, expected_error);
+    JsonDocument doc;
+    ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
+    if (expected_ok)
+        expect_same(doc.root(), expected, "");
+    else
+        EXPECT_EQ(error, expected_error);
+}
+
 // The fast reader takes what nlohmann::json takes, gives the same values in the same order and,
 // for what it refuses, the same message.
 TEST(JsonDocument, ReadsWhatNlohmannReads) {
@@ -139,16 +153,7 @@ TEST(JsonDocument, ReadsDamagedFilesAsNlohmannDoes) {
                     break;
             }
         }
-        SCOPED_TRACE(text);
-        json expected;
-        std::string expected_error, error;
-        const bool expected_ok = parse_json(text, expected, expected_error);
-        JsonDocument doc;
-        ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
-        if (expected_ok)
-            expect_same(doc.root(), expected, "");
-        else
-            ASSERT_EQ(error, expected_error);
+        expect_read_as_nlohmann_reads(text);
     }
 }
 
@@ -161,16 +166,7 @@ TEST(JsonDocument, StringScanFindsEveryStopAtEveryOffset) {
         for (std::size_t at = 0; at < 20; ++at) {
             std::string text = "[\"" + std::string(20, 'a') + "\"]";
             text.insert(2 + at, b);
-            SCOPED_TRACE(text);
-            json expected;
-            std::string expected_error, error;
-            const bool expected_ok = parse_json(text, expected, expected_error);
-            JsonDocument doc;
-            ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
-            if (expected_ok)
-                expect_same(doc.root(), expected, "");
-            else
-                EXPECT_EQ(error, expected_error);
+            expect_read_as_nlohmann_reads(text);
         }
     }
 }
