@@ -62,8 +62,7 @@ public:
         for (unsigned cp = first; cp < first + count; ++cp) {
             bool ok = true;
             const std::int64_t g = lookup(cp, ok);
-            if (!ok)
-                return "its character map passes the end of the cmap table (at U+" + hex(cp) + ")";
+            if (!ok) return "its character map passes the end of the cmap table (at U+" + hex(cp) + ")";
             if (g < 0 || g >= static_cast<std::int64_t>(glyphs_))
                 return "its character map gives U+" + hex(cp) + " glyph " + std::to_string(g) + " of " +
                        std::to_string(glyphs_);
@@ -99,7 +98,8 @@ private:
             if (std::equal(tag, tag + 4, d_ + e)) {
                 out.at = u32(e + 8);
                 out.size = u32(e + 12);
-                if (out.at + out.size > n_) return std::string("the ") + tag + " table passes the end of the file";
+                if (out.at + out.size > n_)
+                    return std::string("the ") + tag + " table passes the end of the file";
                 return "";
             }
         }
@@ -133,7 +133,8 @@ private:
         }
         if (map_ == 0) return "it has no Unicode character map";
         map_format_ = u16(map_);
-        if (map_format_ != 0 && map_format_ != 4 && map_format_ != 6 && map_format_ != 12 && map_format_ != 13)
+        if (map_format_ != 0 && map_format_ != 4 && map_format_ != 6 && map_format_ != 12 &&
+            map_format_ != 13)
             return "its character map is in format " + std::to_string(map_format_) + ", which is not read";
         return "";
     }
@@ -198,7 +199,8 @@ private:
 
     std::string glyph(unsigned g, int depth, long& budget) {
         const std::string name = "glyph " + std::to_string(g);
-        if (g >= glyphs_) return "a compound glyph names glyph " + std::to_string(g) + " of " + std::to_string(glyphs_);
+        if (g >= glyphs_)
+            return "a compound glyph names glyph " + std::to_string(g) + " of " + std::to_string(glyphs_);
         if (auto it = checked_.find(g); it != checked_.end()) {
             budget -= it->second;
             return budget < 0 ? name + " has too many points" : "";
@@ -271,7 +273,8 @@ private:
             // A contour that starts off the curve takes its next point as the start.
             std::size_t start = 0;
             for (unsigned end : ends) {
-                if (!(flags[start] & 1) && end == start) return name + " has a contour of one off-curve point";
+                if (!(flags[start] & 1) && end == start)
+                    return name + " has a contour of one off-curve point";
                 start = end + 1;
             }
         } else if (contours < 0) {

@@ -37,7 +37,8 @@ std::string convert(SDL_AudioFormat format, int channels, int from_rate, const U
     std::memcpy(buf.data(), data, bytes);
     cvt.buf = buf.data();
     cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return std::string("cannot convert it (") + SDL_GetError() + ")";
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        return std::string("cannot convert it (") + SDL_GetError() + ")";
     const std::size_t n = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
     out.resize(n);
     std::memcpy(out.data(), buf.data(), n * sizeof(float));
@@ -46,7 +47,8 @@ std::string convert(SDL_AudioFormat format, int channels, int from_rate, const U
 
 std::string format_problem(int channels, long rate) {
     if (channels < 1 || channels > kMaxChannels)
-        return std::to_string(channels) + " channels (at most " + std::to_string(kMaxChannels) + " are played)";
+        return std::to_string(channels) + " channels (at most " + std::to_string(kMaxChannels) +
+               " are played)";
     if (rate < kMinRate || rate > kMaxRate) return "a sample rate of " + std::to_string(rate) + " Hz";
     return "";
 }
@@ -72,12 +74,17 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
     OggVorbis_File file;
     const bool ogg_pages = size >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
     switch (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks)) {
-    case 0: break;
-    case OV_ENOTVORBIS:
-    case OV_EREAD: return ogg_pages ? "its headers are damaged or cut short" : "not an Ogg Vorbis stream";
-    case OV_EBADHEADER: return "its Vorbis headers are damaged";
-    case OV_EVERSION: return "an unknown Vorbis version";
-    default: return "its first pages are damaged";
+        case 0:
+            break;
+        case OV_ENOTVORBIS:
+        case OV_EREAD:
+            return ogg_pages ? "its headers are damaged or cut short" : "not an Ogg Vorbis stream";
+        case OV_EBADHEADER:
+            return "its Vorbis headers are damaged";
+        case OV_EVERSION:
+            return "an unknown Vorbis version";
+        default:
+            return "its first pages are damaged";
     }
     const vorbis_info* info = ov_info(&file, -1);
     const int channels = info ? info->channels : 0;
@@ -113,8 +120,8 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
     }
     ov_clear(&file);
     if (!problem.empty()) return problem;
-    return convert(AUDIO_F32SYS, channels, static_cast<int>(from_rate), reinterpret_cast<const Uint8*>(samples.data()),
-                   samples.size() * sizeof(float), rate, out);
+    return convert(AUDIO_F32SYS, channels, static_cast<int>(from_rate),
+                   reinterpret_cast<const Uint8*>(samples.data()), samples.size() * sizeof(float), rate, out);
 }
 
 std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, std::vector<float>& out) {
@@ -135,7 +142,8 @@ std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, s
 
 }  // namespace
 
-std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg, int rate, std::vector<float>& out) {
+std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg, int rate,
+                         std::vector<float>& out) {
     out.clear();
     const std::string problem = ogg ? decode_ogg(bytes, size, rate, out) : decode_wav(bytes, size, rate, out);
     if (!problem.empty()) out.clear();
@@ -145,10 +153,12 @@ std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg,
 std::string decode_sound_file(const std::string& path, int rate, std::vector<float>& out) {
     out.clear();
     std::string bytes, why;
-    if (!engine::read_data_file(path, bytes, why, kMaxSoundFileBytes)) return "cannot read " + path + " (" + why + ")";
+    if (!engine::read_data_file(path, bytes, why, kMaxSoundFileBytes))
+        return "cannot read " + path + " (" + why + ")";
     const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
     why = decode_sound(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ogg, rate, out);
-    if (!why.empty()) return "cannot decode " + path + (ogg ? " as Ogg Vorbis" : " as WAV") + " (" + why + ")";
+    if (!why.empty())
+        return "cannot decode " + path + (ogg ? " as Ogg Vorbis" : " as WAV") + " (" + why + ")";
     return "";
 }
 

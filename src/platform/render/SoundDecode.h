@@ -17,7 +17,8 @@ constexpr std::size_t kMaxSoundFileBytes = std::size_t{32} << 20;
 // Decodes `bytes` (an Ogg Vorbis file when `ogg`, else WAV) to stereo float at `rate` into
 // `out`. Returns "" or the reason, e.g. "not an Ogg Vorbis stream", "damaged at 2.4 s", "12
 // channels (at most 8 are played)".
-std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg, int rate, std::vector<float>& out);
+std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg, int rate,
+                         std::vector<float>& out);
 
 // Reads and decodes the file at `path` (Ogg Vorbis when it ends in .ogg). "" or the reason,
 // naming the file.

@@ -112,12 +112,15 @@ TEST(FontCheck, EachKindOfDamageIsRefusedWithItsReason) {
     const Case cases[] = {
         {"cut to 2000 bytes", [](Bytes& d) { d.resize(2000); }, "table passes the end of the file"},
         {"cut inside the table directory", [](Bytes& d) { d.resize(100); }, "table directory passes the end"},
-        {"a table count past the file", [](Bytes& d) { put16(d, 4, 0xffff); }, "table directory passes the end"},
-        {"the glyf table's offset flipped", [](Bytes& d) { d[entry(d, "glyf") + 8] ^= 0x40; }, "glyf table passes"},
+        {"a table count past the file", [](Bytes& d) { put16(d, 4, 0xffff); },
+         "table directory passes the end"},
+        {"the glyf table's offset flipped", [](Bytes& d) { d[entry(d, "glyf") + 8] ^= 0x40; },
+         "glyf table passes"},
         {"no glyph widths", [](Bytes& d) { put16(d, table(d, "hhea") + 34, 0); }, "no glyph widths"},
-        {"more glyphs than widths and locations",
-         [](Bytes& d) { put16(d, table(d, "maxp") + 4, 0xffff); }, "table is cut short"},
-        {"an unknown location format", [](Bytes& d) { put16(d, table(d, "head") + 50, 2); }, "unknown format"},
+        {"more glyphs than widths and locations", [](Bytes& d) { put16(d, table(d, "maxp") + 4, 0xffff); },
+         "table is cut short"},
+        {"an unknown location format", [](Bytes& d) { put16(d, table(d, "head") + 50, 2); },
+         "unknown format"},
         {"no height", [](Bytes& d) { put16(d, table(d, "hhea") + 6, get16(d, table(d, "hhea") + 4)); },
          "ascent is not above"},
         {"the character map past its table",
@@ -157,16 +160,19 @@ TEST(FontCheck, EachKindOfDamageIsRefusedWithItsReason) {
          },
          "outline passes the end of the glyf table"},
         {"A's box inside out", [a](Bytes& d) { put16(d, outline(d, a) + 2, 0x7fff); }, "box is inside out"},
-        {"A's point outside its box", [a](Bytes& d) { put16(d, outline(d, a) + 6, get16(d, outline(d, a) + 2)); }, "point outside its box"},
-        {"A's contour count past its data", [a](Bytes& d) { put16(d, outline(d, a), 0x7fff); }, "passes the end"},
+        {"A's point outside its box",
+         [a](Bytes& d) { put16(d, outline(d, a) + 6, get16(d, outline(d, a) + 2)); },
+         "point outside its box"},
+        {"A's contour count past its data", [a](Bytes& d) { put16(d, outline(d, a), 0x7fff); },
+         "passes the end"},
         {"A's instructions past its data",
          [a](Bytes& d) {
              const std::size_t o = outline(d, a);
              put16(d, o + 10 + 2 * get16(d, o), 0xffff);
          },
          "passes the end of its data"},
-        {"a compound made of itself",
-         [a_acute](Bytes& d) { put16(d, outline(d, a_acute) + 12, a_acute); }, "nests its parts too deeply"},
+        {"a compound made of itself", [a_acute](Bytes& d) { put16(d, outline(d, a_acute) + 12, a_acute); },
+         "nests its parts too deeply"},
         {"a compound naming a glyph past the font",
          [a_acute](Bytes& d) { put16(d, outline(d, a_acute) + 12, 0xfffe); }, "names glyph 65534"},
     };
@@ -227,8 +233,8 @@ TEST(FontCheck, TheGameGoesOnWithoutTheTextOfADamagedFace) {
     {
         render::Font font(dir.string());
         std::vector<render::GlyphQuad> quads;
-        EXPECT_EQ(font.layout("Herd", 24, false, {0, 0, 200, 40}, engine::TextAnchor::UpperLeft, false, quads),
-                  0u);
+        EXPECT_EQ(
+            font.layout("Herd", 24, false, {0, 0, 200, 40}, engine::TextAnchor::UpperLeft, false, quads), 0u);
         EXPECT_TRUE(quads.empty());
         EXPECT_EQ(font.measure("Herd", 24, false), 0.f);
     }

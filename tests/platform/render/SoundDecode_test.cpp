@@ -50,7 +50,8 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
     wide[22] = 12;  // channels
     const Case cases[] = {
         {"nothing", {}, true, "not an Ogg Vorbis stream"},
-        {"cut inside its headers", Bytes(music.begin(), music.begin() + 3000), true, "headers are damaged or cut short"},
+        {"cut inside its headers", Bytes(music.begin(), music.begin() + 3000), true,
+         "headers are damaged or cut short"},
         {"a stretch of zeros in the middle", hole, true, "damaged at "},
         {"WAV bytes as Ogg", click, true, "not an Ogg Vorbis stream"},
         {"Ogg bytes as WAV", music, false, "not a WAV file"},
@@ -121,8 +122,9 @@ TEST(SoundDecode, ADamagedMusicClipIsReportedOnceAndPlaysAsSilence) {
     int reports = 0;
     const auto lines = engine::Console::instance().lines();
     for (std::size_t i = from; i < lines.size(); ++i)
-        if (lines[i].text.find("audio clip menu_music: cannot decode " + (dir / "audio/menu_music.ogg").string() +
-                               " as Ogg Vorbis (") != std::string::npos &&
+        if (lines[i].text.find("audio clip menu_music: cannot decode " +
+                               (dir / "audio/menu_music.ogg").string() + " as Ogg Vorbis (") !=
+                std::string::npos &&
             lines[i].text.find("; played as silence") != std::string::npos)
             ++reports;
     EXPECT_EQ(reports, 1);
