@@ -6,6 +6,7 @@
 #include "gameplay/LevelEventLog.h"
 #include "gameplay/LevelTask2.h"
 #include "gameplay/LevelTriggers.h"
+#include "gameplay/ModeContent.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/levelTimeLimit.h"
@@ -58,7 +59,6 @@ void register_controller(engine::Registry& reg) {
         .field("LevelCareerMode", &G::LevelCareerMode)
         .field("LevelShipMode", &G::LevelShipMode)
         .field("LevelHelepedMode", &G::LevelHelepedMode)
-        .field("LevelWalkMode", &G::LevelWalkMode)
         .field("VehicleCameraRig", &G::VehicleCameraRig)
         .field("Activeplayer", &G::Activeplayer)
         .field("FreeModeMission", &G::FreeModeMission)
@@ -104,6 +104,10 @@ void register_level_scripts(engine::Registry& reg) {
         .method("startLevel", &levelManager::startLevel)
         .method("addObjects", &levelManager::addObjects)
         .method("deleteObjects", &levelManager::deleteObjects);
+    reg.component<ModeContent>("ModeContent")
+        .field("mode", &ModeContent::mode)
+        .field("show", &ModeContent::show)
+        .field("hide", &ModeContent::hide);
     reg.component<levelTimeLimit>("levelTimeLimit")
         .field("seconds", &levelTimeLimit::seconds)
         .field("shown", &levelTimeLimit::shown);
