@@ -300,7 +300,7 @@ void GameController::GameTimer() {
     if (LevelTime > 0 && LevelTime <= 15) {
         if (label) label->color = engine::Color{1, 0, 0, 1};
     } else if (LevelTime == 0) {
-        show_failure();
+        show_failure(FailReason::Time);
     }
 }
 
