@@ -122,6 +122,14 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
         {"list of a misspelt type", "list fields Imgae", 2,
          "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+        {"a navigation area too large for its cells",
+         "check " + write("HugeArea.json", R"({"format": 1, "objects": [{"name": "Ground", "components": [
+            {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
+            {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
+         1,
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell size: "
+         "3e+09 by "
+         "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
         {"a directory as a script", "script " + scratch().string(), 1,
          "hh_bad_input:0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,

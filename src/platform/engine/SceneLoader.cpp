@@ -543,6 +543,16 @@ void Builder::read_fields() {
                     ctx.error(pointer_join(p.pointer, field), std::string(message));
                 });
     }
+    // Then the checks that look at other objects, whose values are all read now.
+    for (const PendingFields& p : fields_)
+        for (const TypeInfo* t = p.component->type(); t; t = t->base)
+            if (t->check_built) {
+                ctx.file = *p.file;
+                ctx.object_path.assign(p.object_path);
+                t->check_built(*p.component, [&](std::string_view field, std::string_view message) {
+                    ctx.error(pointer_join(p.pointer, field), std::string(message));
+                });
+            }
 }
 
 bool Builder::build(BuiltScene& out) {
