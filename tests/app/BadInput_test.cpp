@@ -127,7 +127,8 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
             {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
             {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
          1,
-         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell size: "
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell "
+         "size: "
          "3e+09 by "
          "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
         {"a directory as a script", "script " + scratch().string(), 1,
