@@ -131,6 +131,16 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          "size: "
          "3e+09 by "
          "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
+        {"a scene naming a missing prefab",
+         "check " + write("Fleet.json",
+                          R"({"format": 1, "objects": [{"name": "A"}, {"name": "Trucks", "children": [)"
+                          R"({"name": "T", "prefab": "trucks/truck9"}]}]})"),
+         1,
+         "Fleet.json: /objects/1/children/0/prefab: the prefab \"trucks/truck9\" cannot be read: "
+         "prefabs/trucks/truck9.json: no such file"},
+        {"a setting of 100 kB",
+         "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
+         "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
         {"a directory as a script", "script " + scratch().string(), 1,
          "hh_bad_input:0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,

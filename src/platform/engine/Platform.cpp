@@ -5,6 +5,7 @@
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Suggest.h"
 
 namespace engine {
 
@@ -55,12 +56,20 @@ bool Settings::load_file(const std::string& path) {
         return false;
     }
     for (const auto& [k, v] : doc.items()) {
-        if (v.is_string())
+        // An address of the wrong type turns its feature off rather than leaving the built-in
+        // (production) address in place.
+        const bool address = k.ends_with("_url");
+        const std::string where = path + ": /" + (k.size() > 80 ? k.substr(0, 80) + "..." : k);
+        if (v.is_string()) {
             settings()[k] = v.get<std::string>();
-        else if (v.is_number() || v.is_boolean())
+        } else if (address) {
+            log_error(where + ": expected an address (a string); no address is used, so its feature is off");
+            settings()[k] = "";
+        } else if (v.is_number() || v.is_boolean()) {
             settings()[k] = v.dump();
-        else
-            log_error(path + ": /" + k + ": expected a string, number or boolean");
+        } else {
+            log_error(where + ": expected a string, number or boolean");
+        }
     }
     return true;
 }
@@ -128,7 +137,7 @@ NetworkReachability Platform::reachability() {
         if (reachability_from_name(text, r))
             state().reachability = r;
         else
-            log_error("settings: network.reachability: unknown value \"" + text + "\"");
+            log_error("settings: network.reachability: unknown value " + quote_text(text));
         state().reachability_set = true;
     }
     return state().reachability;
