@@ -43,13 +43,6 @@ constexpr double kFrame = kPlayerFrame;
 constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
-// Lines the game writes at error level as plain diagnostics of a normal step (the walking
-// character at the truck's door in free and story mode, the career task's closing step writing
-// its step flag); they are no fault of the level.
-bool diagnostic_line(const std::string& text) {
-    return text == "ddd" || text == "Enter Mode 6" || text == "True" || text == "False";
-}
-
 const char* mode_name(int mode) {
     switch (mode) {
         case 1:
@@ -254,11 +247,7 @@ std::vector<std::string> Run::new_errors() {
     auto& console = engine::Console::instance();
     const std::size_t size = console.size();
     if (size == console_seen_) return out;
-    const auto lines = console.lines();
-    const std::size_t dropped = size - lines.size();
-    for (std::size_t i = console_seen_ > dropped ? console_seen_ - dropped : 0; i < lines.size(); ++i)
-        if (lines[i].level == engine::LogLevel::Error && !diagnostic_line(lines[i].text))
-            out.push_back(lines[i].text);
+    for (auto& text : console.errors(console_seen_)) out.push_back(std::move(text));
     console_seen_ = size;
     return out;
 }

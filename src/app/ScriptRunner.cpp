@@ -172,6 +172,9 @@ private:
     void add_subsystem_entries();
 
     bool run_line(const Words& w);
+    // Counts a failure for each real error line (not a diagnostic) that no `expect log
+    // contains` of the script looked for.
+    void check_error_lines();
     // Reads the expression at w[at]; false after reporting a line that cannot be parsed.
     bool read(const Words& w, std::size_t at, Reading& r);
     // Reads an expression and what follows it up to `end` (OP VALUE for values).
@@ -216,6 +219,8 @@ private:
     int line_ = 0;
     ScriptResult result_;
     std::size_t log_start_ = 0;
+    // The texts that `expect log contains` looked for: an error line holding one was expected.
+    std::vector<std::string> expected_lines_;
     std::uint64_t failed_loads_seen_ = 0;
     std::unique_ptr<engine::Engine> engine_;
     // The tables: one function per command and per expression, the built-ins and those that
@@ -461,6 +466,7 @@ bool Runner::lines(const Words& w, std::size_t at, Reading& r) {
     bool has = false;
     if (kind == "log") {
         has = engine::Console::instance().contains(*text, log_start_);
+        if (*how == "contains") expected_lines_.push_back(*text);
     } else if (auto* sink = dynamic_cast<platform::MemoryAnalyticsSink*>(platform::Analytics::sink())) {
         has = sink->contains(*text);
     }
@@ -766,6 +772,19 @@ bool Runner::set_global(const Words& w) {
     return advance(0);
 }
 
+void Runner::check_error_lines() {
+    for (const std::string& text : engine::Console::instance().errors(log_start_)) {
+        bool expected = false;
+        for (const std::string& needle : expected_lines_)
+            expected = expected || text.find(needle) != std::string::npos;
+        if (expected) continue;
+        ++result_.failed;
+        std::printf("%s: an error line that no `expect log contains` looks for: %s\n", file_.c_str(),
+                    text.c_str());
+        std::fflush(stdout);
+    }
+}
+
 bool Runner::run_line(const Words& w) {
     auto command = commands_.find(w[0]);
     if (command == commands_.end()) return fail_line("cannot parse: unknown command \"" + w[0] + "\"");
@@ -796,6 +815,8 @@ ScriptResult Runner::run() {
         if (words.empty()) continue;
         if (!run_line(Words{words, quoted})) break;
     }
+    // A stopped file has failed already; what it logged after is no news.
+    if (!result_.aborted) check_error_lines();
     for (const auto& [name, hook] : finish_hooks()) hook(*engine_);
     engine_.reset();
     return result_;
