@@ -19,6 +19,7 @@
 #include "app/Driver.h"
 #include "app/ScriptRunner.h"
 #include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -143,15 +144,6 @@ private:
     std::ofstream out_;
 };
 
-// A tap as the window's pointer makes it: press (the button held), release inside (let go, click).
-void press_and_release(engine::Button& b) {
-    b.set_held(true);
-    b.on_down.invoke();
-    b.set_held(false);
-    b.on_up.invoke();
-    b.click();
-}
-
 // ---- one run of the game ---------------------------------------------------------------------------
 
 // What a run in this process needs around its engine: a temporary progress store, the console's
@@ -255,15 +247,16 @@ std::vector<std::string> Run::new_errors() {
 void Run::tap(engine::Button& b) {
     if (autoplay_.window && renderer_) {
         // Through the window's pointer, at the middle of where the button was drawn.
-        if (const auto r = renderer_->ui().rect_of(b.object())) {
-            const float x = r->x + r->w / 2, y = r->y + r->h / 2;
-            renderer_->ui().pointer_moved(x, y);
-            renderer_->ui().pointer_pressed(x, y);
-            renderer_->ui().pointer_released(x, y);
-            return;
+        if (const auto at = renderer_->ui().layout().tap_point(b)) {
+            renderer_->ui().pointer_moved(at->first, at->second);
+            renderer_->ui().pointer_pressed(at->first, at->second);
+            renderer_->ui().pointer_released(at->first, at->second);
         }
+        return;
     }
-    press_and_release(b);
+    // Headless: a finger on the screen as it is laid out now.
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    if (const auto at = layout.tap_point(b)) engine::UiPointer().tap(layout, at->first, at->second);
 }
 
 bool Run::shot(const std::string& file) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
@@ -660,9 +661,20 @@ bool Runner::click(const Words& w) {
     if (!o) return fail_line("no object \"" + w[1] + "\"");
     auto* b = o->get_component<engine::Button>();
     if (!b) return fail_line("\"" + w[1] + "\" has no Button");
-    // A player cannot tap a hidden or locked button; a script that checks the lock says
-    // `expect field PATH Button.interactable == false`.
-    if (!b->click()) return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    // A player cannot tap a hidden, locked, covered or off-screen button; a script that checks the
+    // lock says `expect field PATH Button.interactable == false`. The tap goes through the
+    // screen's layout at the 1280x720 reference, as a finger's would.
+    if (!o->active_in_hierarchy() || !b->enabled() || !b->interactable)
+        return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const auto at = layout.tap_point(*b);
+    if (!at) return fail_line("click: \"" + w[1] + "\" is not on the screen");
+    if (!layout.tappable(*b)) {
+        const std::string over = layout.covered_by(*b);
+        return fail_line("click: \"" + w[1] + "\" is covered by " +
+                         (over.empty() ? "nothing that takes the press" : over));
+    }
+    engine::UiPointer().tap(layout, at->first, at->second);
     return advance(0);
 }
 

@@ -105,6 +105,35 @@ TEST(ScriptRun, RealErrorLinesFailTheFileAndDiagnosticsNever) {
     EXPECT_EQ(expected.status, 0) << expected.out;
 }
 
+// `click` taps as a finger does, through the screen's layout: a shown button clicks; one under an
+// overlay, under an ad banner, off the screen or hidden cannot be clicked, and the line says why.
+TEST(ScriptRun, ClickTapsOnlyWhatAFingerCouldTap) {
+    const std::string scenes = std::string(HH_TEST_DIR) + "/scenarios/scenes/";
+    const std::string start =
+        "ads fill\nload-file " + scenes + "AdServices.json\nwait 1\nload-file " + scenes + "Taps.json\n";
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string says;  // "" when the file passes
+    } cases[] = {
+        {"shown", "click @open\nexpect active @open == false\n", ""},
+        {"under an overlay", "click @under\n", "click: \"@under\" is covered by Canvas/Overlay"},
+        {"off the screen", "click @away\n", "click: \"@away\" is not on the screen"},
+        {"hidden", "set-active @open false\nclick @open\n",
+         "click: \"@open\" is not active or not interactable"},
+        {"under a banner",
+         "click @centre\ncall AdServices ZentoAdmobAdsManager.ShowMediumBanner 6\nwait 1\nclick @centre\n",
+         "click: \"@centre\" is covered by an ad banner"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = write_script("hh_taps.hhs", start + c.lines);
+        const RunResult r =
+            run_binary("--settings " + std::string(HH_TEST_DIR) + "/loopback-settings.json script " + file);
+        EXPECT_EQ(r.status, c.says.empty() ? 0 : 1) << c.name << "\n" << r.out;
+        if (!c.says.empty()) EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+    }
+}
+
 TEST(ScriptRun, UnparseableLineStopsTheFileWithItsLine) {
     const std::string file = write_script("hh_bad.hhs", "frames 2\nfly to the moon\nexpect scene == \"\"\n");
     const RunResult r = run_binary("script " + file);
