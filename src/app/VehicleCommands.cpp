@@ -8,7 +8,6 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
-#include "platform/kits/Kits.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -134,12 +133,6 @@ std::string speed(const Args& a, ScriptCheck& out) {
 void add_vehicle_script_commands() {
     add_script_command("drive", drive);
     add_script_command("walk", walk);
-    // The back key, as Escape or a gamepad's back button sends it.
-    add_script_command("back", [](const Args& a) -> std::string {
-        if (!a.empty()) return "usage: back";
-        kits::BackKey::press();
-        return "";
-    });
     add_script_check("position", position);
     add_script_check("speed", speed);
 }

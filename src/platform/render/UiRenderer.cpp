@@ -637,17 +637,6 @@ int UiRenderer::hit(float x, float y) const {
     return -1;
 }
 
-namespace {
-
-// Holds or lets go of a button, raising its down / up events on the change.
-void hold(engine::Button& b, bool held) {
-    if (b.held() == held) return;
-    b.set_held(held);
-    (held ? b.on_down : b.on_up).invoke();
-}
-
-}  // namespace
-
 void UiRenderer::pointer_moved(float x, float y) {
     pointer_x_ = x;
     pointer_y_ = y;
@@ -656,7 +645,7 @@ void UiRenderer::pointer_moved(float x, float y) {
     move_stick(x, y);
     // A finger that slides off a held button lets go of it; sliding back holds it again.
     if (engine::Button* b = pressed_button_.get())
-        if (const auto r = rect_of(b->object())) hold(*b, r->contains(x, y) && b->interactable);
+        if (const auto r = rect_of(b->object())) b->hold(r->contains(x, y) && b->interactable);
     if (engine::Slider* s = dragged_slider_.get(); s && s->interactable && dragged_rect_.w > 0) {
         const float t = std::clamp((x - dragged_rect_.x) / dragged_rect_.w, 0.f, 1.f);
         s->set_value(s->min_value() + t * (s->max_value() - s->min_value()));
@@ -691,7 +680,7 @@ void UiRenderer::pointer_pressed(float x, float y) {
     if (engine::Button* b = n.button.get(); b && b->interactable) {
         pressed_button_ = n.button;
         pressed_object_ = n.object;
-        hold(*b, true);
+        b->hold(true);
     } else if (engine::Slider* s = n.slider.get(); s && s->interactable) {
         dragged_slider_ = n.slider;
         dragged_rect_ = n.rect;
@@ -737,13 +726,13 @@ void UiRenderer::pointer_released(float x, float y) {
     for (const ads::BannerInfo& b : ads::AdNetworks::banners())
         if (b.visible && b.loaded && banner_rect(b, scale_, width_, height_).contains(x, y)) {
             b.click();
-            if (engine::Button* held = pressed_button_.get()) hold(*held, false);
+            if (engine::Button* held = pressed_button_.get()) held->hold(false);
             pressed_button_ = {};
             return;
         }
     engine::Button* b = pressed_button_.get();
     pressed_button_ = {};
-    if (b) hold(*b, false);
+    if (b) b->hold(false);
     const engine::SlotId pressed = pressed_object_;
     pressed_object_ = {};
     if (!b) return;
