@@ -67,12 +67,13 @@ def mesh(oid, name, m, material, pos, scale, rot=None, children=None, active=Non
     return o
 
 def sound_manager():
+    """The run's sound manager; its clicks and music play on while a level is paused."""
     return obj("sound", "SoundManager", [
-        {"type": "AudioSource"},
+        {"type": "AudioSource", "ignore_pause": True},
         {"type": "SoundManager", "buttonMainSound": "click", "soundSource": "@sound/AudioSource",
          "mainMenuSound": "@menu_music", "gamePlaySound": "@gameplay_music", "gamePlay": False}],
-        [obj("menu_music", "MainMenuMusic", [{"type": "AudioSource", "clip": "menu_music", "loop": True}]),
-         obj("gameplay_music", "GamePlayMusic", [{"type": "AudioSource", "clip": "gameplay_music", "loop": True}],
+        [obj("menu_music", "MainMenuMusic", [{"type": "AudioSource", "clip": "menu_music", "loop": True, "ignore_pause": True}]),
+         obj("gameplay_music", "GamePlayMusic", [{"type": "AudioSource", "clip": "gameplay_music", "loop": True, "ignore_pause": True}],
              active=False)])
 
 AUDIO = {
