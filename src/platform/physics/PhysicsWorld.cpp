@@ -450,7 +450,6 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // A trigger follows its object each step, so it is moved like a kinematic object.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        s.object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::SensorTrigger;
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
         if (!body) mask ^= kStaticWorld;
@@ -644,9 +643,16 @@ void PhysicsWorld::pre_step(double dt) {
             b->activate(true);
         }
     }
-    // Triggers follow their objects.
-    for (auto& [k, c] : standalone_triggers_)
-        c->object->setWorldTransform(world_pose(c->owner->object()) * shape_offset(*c->owner));
+    // Triggers follow their objects. One that keeps still sleeps, so its bounds are left alone
+    // and it meets only what moves (a pair is left alone while both sides sleep).
+    for (auto& [k, c] : standalone_triggers_) {
+        const btTransform pose = world_pose(c->owner->object()) * shape_offset(*c->owner);
+        btCollisionObject& o = *c->object;
+        const bool still = pose == o.getWorldTransform();
+        if (!still) o.setWorldTransform(pose);
+        if (still != (o.getActivationState() == ISLAND_SLEEPING))
+            o.forceActivationState(still ? ISLAND_SLEEPING : ACTIVE_TAG);
+    }
 }
 
 void PhysicsWorld::post_step(double dt) {
