@@ -195,7 +195,11 @@ def _building_parts(size, walls, roof):
 
 def building(name, size=(8, 4, 6), walls="mat_white_trim", roof="mat_roof_blue", position=(0, 0, 0), rotation=0,
              id=None, active=None):
-    return node(name, position, yaw(rotation), id=id, active=active, children=_building_parts(size, walls, roof))
+    # Solid walls (untagged: a truck that touches them is stopped, the level goes on).
+    w, h, d = size
+    solid = {"type": "BoxCollider", "size": v3((w, h, d)), "center": v3((0, h / 2, 0))}
+    return node(name, position, yaw(rotation), id=id, active=active, components=[solid],
+                children=_building_parts(size, walls, roof))
 
 
 def house(name, position, rotation=0, roof="mat_roof_blue", id=None, active=None):

@@ -191,6 +191,7 @@ private:
     bool prefs(const Words& w);
     bool time_scale(const Words& w);
     bool set_global(const Words& w);
+    bool allow(const Words& w);
     bool expect(const Words& w, bool print);
 
     // Expressions.
@@ -217,6 +218,7 @@ private:
     ScriptResult result_;
     std::size_t log_start_ = 0;
     std::uint64_t failed_loads_seen_ = 0;
+    bool failed_loads_allowed_ = false;  // `allow failed-load`: logged, not a stop
     std::unique_ptr<engine::Engine> engine_;
     // The tables: one function per command and per expression, the built-ins and those that
     // subsystems add (a subsystem's entry never replaces a built-in one).
@@ -246,6 +248,7 @@ void Runner::add_builtins() {
         {"prefs", &Runner::prefs},
         {"time-scale", &Runner::time_scale},
         {"set-global", &Runner::set_global},
+        {"allow", &Runner::allow},
         {"expect", [](Runner& r, const Words& w) { return r.expect(w, false); }},
         {"print", [](Runner& r, const Words& w) { return r.expect(w, true); }},
     };
@@ -313,7 +316,15 @@ bool Runner::need(const Words& w, std::size_t n, const char* usage) {
 bool Runner::scene_loads_ok() {
     if (engine_->failed_scene_loads() == failed_loads_seen_) return true;
     failed_loads_seen_ = engine_->failed_scene_loads();
+    // Allowed, the failure stays in the log (its error line), where `expect log` finds it.
+    if (failed_loads_allowed_) return true;
     return fail_line("a scene did not load: " + engine_->last_scene_load_failure());
+}
+
+bool Runner::allow(const Words& w) {
+    if (w.size() != 2 || w[1] != "failed-load") return fail_line("cannot parse: usage: allow failed-load");
+    failed_loads_allowed_ = true;
+    return true;
 }
 
 bool Runner::advance(long long frames) {
@@ -584,7 +595,8 @@ bool Runner::load(const Words& w) {
     if (ok) engine_->tick(kFrame);
     ok = ok && engine_->failed_scene_loads() == failed_loads_seen_;
     failed_loads_seen_ = engine_->failed_scene_loads();
-    if (!ok) return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
+    if (!ok && !failed_loads_allowed_)
+        return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
     return true;
 }
 

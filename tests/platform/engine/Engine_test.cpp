@@ -189,6 +189,28 @@ TEST_F(EngineTest, TimeScaleZeroHoldsWaitsDelayedCallsAndFixedSteps) {
     engine_.remove_system(&counter);
 }
 
+TEST_F(EngineTest, ASetTimeScaleReadsBackAtOnceAndGovernsTheNextFramesDelta) {
+    // A screen opened while the game is paused sets the scale to 1 before its first frame; its
+    // own first frame already reads 1, while that frame's delta was fixed at the frame's start.
+    struct Opener : Component {
+        double scale_seen = -1, delta_seen = -1;
+        void on_start() override { set_time_scale(1); }
+        void on_update() override {
+            if (scale_seen < 0) scale_seen = time_scale(), delta_seen = delta_time();
+        }
+    };
+    engine_.set_time_scale(0);
+    EXPECT_EQ(engine_.time_scale(), 0);
+    auto* opener = engine_.create_object("Screen")->add_component<Opener>();
+    engine_.tick(kDt);
+    EXPECT_EQ(opener->scale_seen, 1);
+    EXPECT_EQ(opener->delta_seen, 0);
+    const double before = engine_.time();
+    engine_.tick(kDt);
+    EXPECT_DOUBLE_EQ(engine_.delta_time(), kDt);
+    EXPECT_DOUBLE_EQ(engine_.time() - before, kDt);
+}
+
 TEST_F(EngineTest, FixedStepsFollowGameTime) {
     struct Counter : EngineSystem {
         int steps = 0;
