@@ -69,11 +69,11 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         std::string absent = "";  // must not appear
     } cases[] = {
         {"huge number in a scene", "check " + write("Huge.json", R"({"format": 1e999, "objects": []})"), 1,
-         "Huge.json: /: not valid JSON (line 1, column 16: number out of range)"},
+         "Huge.json: /: not valid JSON (line 1, column 12: number out of range)"},
         {"huge number in a prefab",
          "check " + write("prefabs/huge.json",
                           R"({"format": 1, "object": {"name": "A", "position": [1e999, 0, 0]}})"),
-         1, "huge.json: /: not valid JSON (line 1, column 56: number out of range)"},
+         1, "huge.json: /: not valid JSON (line 1, column 52: number out of range)"},
         {"number past a float",
          "check " + write("Float.json", scene_with(R"({"type": "Image", "fill_amount": 1e300})")), 1,
          "/objects/0/children/0/components/0/fill_amount (Canvas/Play): number out of range: 1e+300"},
