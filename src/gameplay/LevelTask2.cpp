@@ -60,7 +60,7 @@ void LevelTask2::levelCompleted() {
 }
 
 void LevelTask2::levelCompleted2() {
-    engine::log_error(oneTime ? "True" : "False");
+    engine::log_diagnostic(oneTime ? "True" : "False");
     if (oneTime) return;
     GameController* controller = GameController::instance.get();
     if (controller) {

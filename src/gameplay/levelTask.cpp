@@ -59,7 +59,7 @@ void levelTask::animalLoaded() {
 }
 
 void levelTask::levelCompleted2() {
-    engine::log_error(oneTime ? "True" : "False");
+    engine::log_diagnostic(oneTime ? "True" : "False");
     if (oneTime) return;
     GameController* controller = GameController::instance.get();
     if (controller) {

@@ -3,6 +3,7 @@
 #include "platform/engine/Registry.h"
 #include "scene/IkDriving.h"
 #include "scene/MapLine.h"
+#include "scene/RouteHelpers.h"
 #include "scene/SceneUtilities.h"
 
 void register_scene_types(engine::Registry& reg) {
@@ -30,6 +31,10 @@ void register_scene_types(engine::Registry& reg) {
         .field("point", &MapLine::point)
         .field("target", &MapLine::target)
         .field("oneTime", &MapLine::oneTime)
+        .field("straightGuide", &MapLine::straightGuide)
         .method("paths", &MapLine::paths)
-        .method("SetTarget", &MapLine::SetTarget);
+        .method("SetTarget", &MapLine::SetTarget)
+        .method("SetStraightGuide", &MapLine::SetStraightGuide);
+    reg.component<FollowPlayer>("FollowPlayer");
+    reg.component<RouteToTruck>("RouteToTruck").field("doorTag", &RouteToTruck::doorTag);
 }

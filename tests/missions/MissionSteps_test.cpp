@@ -583,7 +583,7 @@ TEST_F(ShipMissionTest, VolumeWithoutItsChildIsReported) {
     run_for(6.1);
 }
 
-TEST_F(ShipMissionTest, CourseLightsOnlyTheNextCheckpointAndOpensTheArrivalAfterTheLast) {
+TEST_F(ShipMissionTest, EveryCheckpointLightsButOnlyTheNextMovesTheCourseOnToTheArrival) {
     controller();
     ShipControl* s = ship(2);
     auto* line = make("RouteLine")->add_component<MapLine>();
@@ -599,18 +599,20 @@ TEST_F(ShipMissionTest, CourseLightsOnlyTheNextCheckpointAndOpensTheArrivalAfter
     run(1);
     EXPECT_EQ(log_count("ShipRoute.checkpoints[2] is not set (\"Course\")"), 1u);
     EXPECT_EQ(line->target.get(), a);
-    s->on_trigger_enter(*b);  // ahead of its turn
-    EXPECT_FALSE(b->child(0)->active_self());
+    s->on_trigger_enter(*b);  // ahead of its turn: lit, but the course still waits for a
+    EXPECT_TRUE(b->child(0)->active_self() && b->child(1)->active_self());
     EXPECT_EQ(course->next, 0);
+    EXPECT_EQ(line->target.get(), a);
+    EXPECT_FALSE(final->active_self());
     s->on_trigger_enter(*a);
     EXPECT_TRUE(a->child(0)->active_self() && a->child(1)->active_self());
     EXPECT_EQ(line->target.get(), b);
     a->child(0)->set_active(false);
-    s->on_trigger_enter(*a);  // again: already behind the ship
-    EXPECT_FALSE(a->child(0)->active_self());
+    s->on_trigger_enter(*a);  // again, already behind the ship: lit again, the course stays
+    EXPECT_TRUE(a->child(0)->active_self());
+    EXPECT_EQ(course->next, 1);
     EXPECT_FALSE(final->active_self());
     s->on_trigger_enter(*b);
-    EXPECT_TRUE(b->child(1)->active_self());
     EXPECT_TRUE(final->active_self());
     EXPECT_EQ(line->target.get(), final);
 }
