@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/engine/DataFile.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
@@ -42,25 +43,26 @@ const char* os_name() {
 
 }  // namespace
 
-bool Settings::load_file(const std::string& path) {
-    std::string text, error;
+bool Settings::load_file(const std::string& path, std::string& error) {
+    std::string text;
     if (!read_data_file(path, text, error)) return false;
-    nlohmann::json doc;
-    if (!parse_json(text, doc, error)) {
-        log_error(path + ": /: " + error);
+    JsonDocument doc;
+    if (!parse_json_document(std::move(text), doc, error)) {
+        error = "/: " + error;
         return false;
     }
-    if (!doc.is_object()) {
-        log_error(path + ": /: expected a JSON object of settings");
+    if (!doc.root().is_object()) {
+        error = "/: expected a JSON object of settings, got " + describe(doc.root());
         return false;
     }
-    for (const auto& [k, v] : doc.items()) {
+    for (const JsonMember& m : doc.root().members()) {
+        const JsonValue& v = m.value;
         if (v.is_string())
-            settings()[k] = v.get<std::string>();
+            settings()[std::string(m.key)] = std::string(v.str());
         else if (v.is_number() || v.is_boolean())
-            settings()[k] = v.dump();
+            settings()[std::string(m.key)] = v.dump();
         else
-            log_error(path + ": /" + k + ": expected a string, number or boolean");
+            log_error(path + ": " + pointer_join("", m.key) + ": expected a string, number or boolean");
     }
     return true;
 }
