@@ -122,6 +122,25 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
         {"list of a misspelt type", "list fields Imgae", 2,
          "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+        {"a navigation area too large for its cells",
+         "check " + write("HugeArea.json", R"({"format": 1, "objects": [{"name": "Ground", "components": [
+            {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
+            {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
+         1,
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell "
+         "size: "
+         "3e+09 by "
+         "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
+        {"a scene naming a missing prefab",
+         "check " + write("Fleet.json",
+                          R"({"format": 1, "objects": [{"name": "A"}, {"name": "Trucks", "children": [)"
+                          R"({"name": "T", "prefab": "trucks/truck9"}]}]})"),
+         1,
+         "Fleet.json: /objects/1/children/0/prefab: the prefab \"trucks/truck9\" cannot be read: "
+         "prefabs/trucks/truck9.json: no such file"},
+        {"a setting of 100 kB",
+         "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
+         "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
         {"a directory as a script", "script " + scratch().string(), 1,
          "hh_bad_input:0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,
