@@ -169,7 +169,8 @@ void GLAPIENTRY DeleteTextures(GLsizei n, const GLuint* ids) {
 
 void GLAPIENTRY BufferData(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage) {
     real.BufferData(target, bytes, data, usage);
-    const GLenum binding = target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING;
+    const GLenum binding =
+        target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING;
     g.buffers[bound(binding)] = static_cast<std::size_t>(bytes);
 }
 void GLAPIENTRY DeleteBuffers(GLsizei n, const GLuint* ids) {
@@ -177,10 +178,11 @@ void GLAPIENTRY DeleteBuffers(GLsizei n, const GLuint* ids) {
     real.DeleteBuffers(n, ids);
 }
 
-void GLAPIENTRY RenderbufferStorageMultisample(GLenum t, GLsizei samples, GLenum format, GLsizei w, GLsizei h) {
+void GLAPIENTRY RenderbufferStorageMultisample(GLenum t, GLsizei samples, GLenum format, GLsizei w,
+                                               GLsizei h) {
     real.RenderbufferStorageMultisample(t, samples, format, w, h);
-    g.targets[bound(GL_RENDERBUFFER_BINDING)] = texel_bytes(static_cast<GLint>(format)) * w * h *
-                                                static_cast<std::size_t>(samples > 1 ? samples : 1);
+    g.targets[bound(GL_RENDERBUFFER_BINDING)] =
+        texel_bytes(static_cast<GLint>(format)) * w * h * static_cast<std::size_t>(samples > 1 ? samples : 1);
 }
 void GLAPIENTRY RenderbufferStorage(GLenum t, GLenum format, GLsizei w, GLsizei h) {
     real.RenderbufferStorage(t, format, w, h);
@@ -236,7 +238,8 @@ void enable() {
     HH_WRAP(DeleteRenderbuffers);
     HH_WRAP(DrawBuffers);
 #undef HH_WRAP
-    if (!ok) std::fprintf(stderr, "stats: some OpenGL entry points were not found; their calls go uncounted\n");
+    if (!ok)
+        std::fprintf(stderr, "stats: some OpenGL entry points were not found; their calls go uncounted\n");
     g.on = true;
 }
 
@@ -282,8 +285,8 @@ std::string describe(const GpuFrameStats& s) {
     std::snprintf(line, sizeof line,
                   "draw calls %ld, triangles %.1f k, state changes %ld, GPU memory %.1f MiB (textures %.1f, "
                   "buffers %.1f, targets %.1f), overdraw %.2f",
-                  s.draw_calls, s.triangles / 1000.0, s.state_changes, s.gpu_bytes() / mib, s.texture_bytes / mib,
-                  s.buffer_bytes / mib, s.target_bytes / mib, s.overdraw);
+                  s.draw_calls, s.triangles / 1000.0, s.state_changes, s.gpu_bytes() / mib,
+                  s.texture_bytes / mib, s.buffer_bytes / mib, s.target_bytes / mib, s.overdraw);
     return line;
 }
 
@@ -292,8 +295,8 @@ std::string over_budget(const GpuFrameStats& s, const GpuBudget& b) {
     auto add = [&](const char* what, double have, double most, const char* unit) {
         if (have <= most) return;
         char part[96];
-        std::snprintf(part, sizeof part, "%s%s %.1f%s > %.1f%s", out.empty() ? "" : "; ", what, have, unit, most,
-                      unit);
+        std::snprintf(part, sizeof part, "%s%s %.1f%s > %.1f%s", out.empty() ? "" : "; ", what, have, unit,
+                      most, unit);
         out += part;
     };
     add("draw calls", double(s.draw_calls), double(b.draw_calls), "");

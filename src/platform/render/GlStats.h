@@ -15,7 +15,7 @@ struct GpuFrameStats {
     long triangles = 0;
     long state_changes = 0;  // program, texture, vertex array, framebuffer, enable/disable, blend, depth
     std::size_t texture_bytes = 0, buffer_bytes = 0, target_bytes = 0;  // held now
-    double overdraw = 0;                                               // shaded samples per pixel shown
+    double overdraw = 0;                                                // shaded samples per pixel shown
     std::size_t gpu_bytes() const { return texture_bytes + buffer_bytes + target_bytes; }
 };
 
