@@ -285,6 +285,7 @@ void BM_BusiestLevelBudget(benchmark::State& state) {
             worst.draw_calls = std::max(worst.draw_calls, draws);
             worst.triangles = std::max(worst.triangles, static_cast<long>(k * 1000));
             worst.state_changes = std::max(worst.state_changes, changes);
+            // The whole of the GPU memory figure, kept as one part of it.
             worst.texture_bytes = std::max(worst.texture_bytes, static_cast<std::size_t>(mib * (1 << 20)));
             worst.overdraw = std::max(worst.overdraw, overdraw);
         }

@@ -292,17 +292,17 @@ std::string describe(const GpuFrameStats& s) {
 
 std::string over_budget(const GpuFrameStats& s, const GpuBudget& b) {
     std::string out;
-    auto add = [&](const char* what, double have, double most, const char* unit) {
+    auto add = [&](const char* what, double have, double most, int digits, const char* unit) {
         if (have <= most) return;
         char part[96];
-        std::snprintf(part, sizeof part, "%s%s %.1f%s > %.1f%s", out.empty() ? "" : "; ", what, have, unit,
-                      most, unit);
+        std::snprintf(part, sizeof part, "%s%s %.*f%s > %.*f%s", out.empty() ? "" : "; ", what, digits, have,
+                      unit, digits, most, unit);
         out += part;
     };
-    add("draw calls", double(s.draw_calls), double(b.draw_calls), "");
-    add("triangles", s.triangles / 1000.0, b.triangles / 1000.0, " k");
-    add("GPU memory", s.gpu_bytes() / double(1 << 20), b.gpu_bytes / double(1 << 20), " MiB");
-    add("overdraw", s.overdraw, b.overdraw, "");
+    add("draw calls", double(s.draw_calls), double(b.draw_calls), 0, "");
+    add("triangles", s.triangles / 1000.0, b.triangles / 1000.0, 1, " k");
+    add("GPU memory", s.gpu_bytes() / double(1 << 20), b.gpu_bytes / double(1 << 20), 1, " MiB");
+    add("overdraw", s.overdraw, b.overdraw, 2, "");
     return out;
 }
 
