@@ -1,7 +1,7 @@
 #include "platform/render/AudioOutput.h"
 
-#include <SDL.h>
 #include <stb/stb_vorbis.h>
+#include "platform/render/Sdl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +48,10 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
+    if (std::string error; !sdl::load(error)) {
+        engine::log_info("audio: " + error + "; playing on silently");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log_info(std::string("audio: no audio system (") + SDL_GetError() + "); playing on silently");
         return false;
@@ -83,9 +87,12 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
     auto pcm = std::make_shared<Pcm>();
     const std::string path = assets_dir_ + "/" + c.file;
     std::string problem;
+    std::string no_sdl;
     const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
     if (c.file.empty()) {
         problem = "it names no file";
+    } else if (!sdl::load(no_sdl)) {
+        problem = no_sdl;
     } else if (ogg) {
         int channels = 0, rate = 0;
         short* data = nullptr;

@@ -1,7 +1,7 @@
 #include "platform/render/GlStats.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
+#include "platform/render/Sdl.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -211,6 +211,10 @@ std::size_t total(const std::unordered_map<GLuint, std::size_t>& m) {
 
 void enable() {
     if (g.on) return;
+    if (std::string error; !sdl::load(error)) {
+        std::fprintf(stderr, "stats: %s; nothing is counted\n", error.c_str());
+        return;
+    }
     bool ok = true;
 #define HH_WRAP(name) ok = wrap(epoxy_gl##name, real.name, &name, "gl" #name) && ok
     HH_WRAP(DrawArrays);
