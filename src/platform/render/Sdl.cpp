@@ -23,8 +23,8 @@ Loaded open_library() {
     }
     Api api;
     std::string missing;
-#define HH_SDL_RESOLVE(name)                                                                   \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "SDL_" #name));                 \
+#define HH_SDL_RESOLVE(name)                                                   \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "SDL_" #name)); \
     if (!api.name) missing += std::string(missing.empty() ? "" : ", ") + "SDL_" #name;
     HH_SDL_FUNCTIONS(HH_SDL_RESOLVE)
 #undef HH_SDL_RESOLVE

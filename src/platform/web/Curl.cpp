@@ -23,8 +23,8 @@ Loaded open_library() {
     }
     Api api;
     std::string missing;
-#define HH_CURL_RESOLVE(name)                                                                   \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "curl_" #name));                 \
+#define HH_CURL_RESOLVE(name)                                                   \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "curl_" #name)); \
     if (!api.name) missing += std::string(missing.empty() ? "" : ", ") + "curl_" #name;
     HH_CURL_FUNCTIONS(HH_CURL_RESOLVE)
 #undef HH_CURL_RESOLVE
