@@ -30,6 +30,7 @@
 #include "platform/engine/UI.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/AudioOutput.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -206,6 +207,7 @@ bool Run::start(std::string& error) {
         renderer_ = std::make_unique<render::Renderer>(options_.assets_dir);
         if (!renderer_->init(error)) return false;
         renderer_->set_size(screen_->width(), screen_->height());
+        if (window_options_.stats) render::gl_stats::enable();
     }
     engine_ = std::make_unique<engine::Engine>(options_.assets_dir);
     run_script_engine_hooks(*engine_);
@@ -259,6 +261,9 @@ bool Run::shot(const std::string& file) {
     if (!screen_ || autoplay_.window) return false;
     renderer_->draw(*engine_);
     screen_->finish(true);
+    if (window_options_.stats)
+        std::printf("stats: %s: %s\n", file.c_str(),
+                    render::gl_stats::describe(renderer_->gpu_stats()).c_str());
     return render::write_png(file, screen_->width(), screen_->height(), screen_->read_pixels());
 }
 

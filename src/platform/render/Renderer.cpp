@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/GlStats.h"
+
 namespace render {
 
 Renderer::Renderer(const std::string& assets_dir)
@@ -64,6 +66,7 @@ void Renderer::draw_view(const engine::Engine& engine) {
 }
 
 void Renderer::draw(const engine::Engine& engine) {
+    gl_stats::begin_frame();
     // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
     if (!ui_.covers_screen()) {
         draw_view(engine);
@@ -72,6 +75,7 @@ void Renderer::draw(const engine::Engine& engine) {
         ui_.set_view_picture(nullptr, 0);
     }
     ui_.draw(engine, width_, height_);
+    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
 }
 
 }  // namespace render
