@@ -113,7 +113,8 @@ std::string state_hash(const engine::Engine& engine, int* body_count = nullptr) 
 
 // ---- recording -----------------------------------------------------------------------------------
 
-// Text, one line a record: "T PATH" a tap before the frame, "F DT THROTTLE BRAKE STEER HANDBRAKE
+// Text, one line a record: "T PATH" a tap on a button before the frame, "A close" a tap on the full-screen
+// ad's close button, "A consent" on the consent form's Consent, "F DT THROTTLE BRAKE STEER HANDBRAKE
 // HORN LIFT FORWARD TURN" a frame, "H HASH" the state at the end.
 class Recorder {
 public:
@@ -127,6 +128,9 @@ public:
     bool on() const { return out_.is_open(); }
     void tap(const std::string& path) {
         if (on()) out_ << "T " << path << '\n';
+    }
+    void tap_ad(AdTap what) {
+        if (on()) out_ << "A " << (what == AdTap::Close ? "close" : "consent") << '\n';
     }
     void frame(double dt, const vehicle_kit::VehicleInput& v, const vehicle_kit::WalkInput& w) {
         if (!on()) return;
@@ -168,6 +172,8 @@ public:
     bool windowed() const { return autoplay_.window; }
     bool window_open() { return !screen_ || !autoplay_.window || screen_->pump(&renderer_->ui()); }
     void tap(engine::Button& b);
+    // A tap on the ads' layers, where the screen shows the part asked for.
+    void tap_ad(AdTap what);
     bool shot(const std::string& file);
 
 private:
@@ -199,6 +205,8 @@ bool Run::start(std::string& error) {
     }
     temp_ = dir;
     engine::Prefs::use(std::make_unique<engine::PrefsStore>(temp_ + "/prefs.db"));
+    // A full-screen ad stays until the player closes it, and the consent form until it is answered.
+    platform::ads::AdNetworks::set_overlay_auto_close(false);
     if (!autoplay_.shots_dir.empty() || autoplay_.window) {
         render::WindowOptions wo;
         wo.width = window_options_.width;
@@ -259,6 +267,22 @@ void Run::tap(engine::Button& b) {
     if (const auto at = layout.tap_point(b)) engine::UiPointer().tap(layout, at->first, at->second);
 }
 
+void Run::tap_ad(AdTap what) {
+    const auto at = [what](const engine::UiLayout& l) {
+        return what == AdTap::Close ? l.ad_close_button() : l.consent_button(true);
+    };
+    if (autoplay_.window && renderer_) {
+        const engine::ScreenRect r = at(renderer_->ui().layout());
+        renderer_->ui().pointer_moved(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_pressed(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_released(r.centre_x(), r.centre_y());
+        return;
+    }
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const engine::ScreenRect r = at(layout);
+    engine::UiPointer().tap(layout, r.centre_x(), r.centre_y());
+}
+
 bool Run::shot(const std::string& file) {
     if (!screen_ || autoplay_.window) return false;
     renderer_->draw(*engine_);
@@ -309,10 +333,14 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
     // --level L: up to L; --all and --mode alone: every level the selection offers.
     const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
-    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0});
+    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0, autoplay.novice});
     driver.set_tapper([&](engine::Button& b) {
         recorder.tap(b.object().path());
         run.tap(b);
+    });
+    driver.set_ad_tapper([&](AdTap what) {
+        recorder.tap_ad(what);
+        run.tap_ad(what);
     });
     engine::Engine& engine = run.engine();
     double menu_time = 0;
@@ -510,6 +538,8 @@ Counts replay(const Options& options, const WindowRunOptions& window, AutoplayOp
                 return fail("line " + std::to_string(number) + ": the button " + path +
                             " is not shown to tap");
             run.tap(*b);
+        } else if (line == "A close" || line == "A consent") {
+            run.tap_ad(line == "A close" ? AdTap::Close : AdTap::Consent);
         } else if (line.rfind("F ", 0) == 0) {
             double dt = 0;
             int handbrake = 0, horn = 0;
@@ -635,6 +665,8 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
         out.all = true;
     } else if (a == "--window") {
         out.window = true;
+    } else if (a == "--novice") {
+        out.novice = true;
     } else if (a == "--progress") {
         out.progress = true;
     } else if (a == "--trace") {

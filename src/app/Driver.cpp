@@ -155,7 +155,45 @@ engine::Button* ScreenButtons::find_under(const engine::SceneObject& parent, con
 
 // ---- the player ---------------------------------------------------------------------------------
 
-Driver::Driver(DriverGoal goal) : goal_(goal) {}
+namespace {
+
+constexpr double kNoviceHold = 0.1, kNoviceReaction = 0.3;
+
+}  // namespace
+
+Driver::Driver(DriverGoal goal)
+    : goal_(goal), hands_(goal.novice ? kNoviceHold : kFrame, goal.novice ? kNoviceReaction : 0) {}
+
+bool Driver::reacted(const std::string& seen) {
+    const double now = static_cast<double>(frame_) * kFrame;
+    if (seen != seen_) {
+        seen_ = seen;
+        seen_since_ = now;
+    }
+    return now - seen_since_ + 1e-9 >= (goal_.novice ? kNoviceReaction : 0);
+}
+
+bool Driver::ads(const ScreenButtons& screen) {
+    const engine::UiLayout& layout = screen.layout();
+    const engine::ScreenAds& ads = layout.ads();
+    if (!ads.full_screen && !ads.consent) return false;
+    vehicle_.brake = 1;
+    if (!tap_ad_ || settle_ > 0) return true;
+    if (ads.full_screen) {
+        // The close button, once the ad says it may be closed.
+        set_step("full-screen ad");
+        if (!ads.full_screen->finished || !reacted("ad close")) return true;
+        last_tap_ = "the ad's close button";
+        tap_ad_(AdTap::Close);
+    } else {
+        set_step("consent form");
+        if (!ads.consent->answerable || !reacted("consent")) return true;
+        last_tap_ = "Consent";
+        tap_ad_(AdTap::Consent);
+    }
+    settle_ = 0.5;
+    return true;
+}
 
 void Driver::go_to_level_by_menu(int level) {
     goal_.level = level;
@@ -172,6 +210,7 @@ void Driver::set_step(const std::string& name) {
 
 bool Driver::tap(engine::Button* button) {
     if (!button || !tap_) return false;
+    if (!reacted(button->object().path())) return false;  // seen; the finger is on its way
     waiting_ = 0;
     last_tap_ = button->object().name();
     tap_(*button);
@@ -180,12 +219,25 @@ bool Driver::tap(engine::Button* button) {
 }
 
 void Driver::step(engine::Engine& engine) {
-    // A person reacts a few times a second, not every frame: between looks the input is held.
-    if (frame_++ % kLookEvery != 0) return;
+    // A person looks a few times a second, not every frame: between looks the wish is held.
+    const double now = static_cast<double>(frame_) * kFrame;
+    if (frame_++ % kLookEvery == 0) {
+        look(engine);
+        hands_.want(vehicle_, walk_, now);
+    }
+    vehicle_kit::VehicleInput keys;
+    vehicle_kit::WalkInput walk_keys;
+    hands_.press(now, kFrame, keys, walk_keys);
+    vehicle_kit::driver_input().set_vehicle(keys);
+    vehicle_kit::driver_input().set_walk(walk_keys);
+}
+
+void Driver::look(engine::Engine& engine) {
     settle_ = std::max(0.0, settle_ - kLook);
     vehicle_ = {};
     walk_ = {};
     const ScreenButtons screen(engine);
+    if (ads(screen)) return;
     const std::string& scene = engine.scene_name();
     if (scene == "Gameplay") {
         gameplay(engine, screen);
@@ -196,8 +248,6 @@ void Driver::step(engine::Engine& engine) {
         else
             menus(engine, screen);
     }
-    vehicle_kit::driver_input().set_vehicle(vehicle_);
-    vehicle_kit::driver_input().set_walk(walk_);
 }
 
 void Driver::menus(engine::Engine& engine, const ScreenButtons& screen) {
@@ -266,7 +316,8 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
     if (!in_level_) {
         // Back to the main menu for a level Next does not lead to: pause, then Menu.
         if (by_menu_) {
-            if (settle_ <= 0 && !tap(screen.find({"Menu"}))) tap(screen.find({"PauseButton"}));
+            engine::Button* b = screen.find({"Menu"});
+            if (settle_ <= 0) tap(b ? b : screen.find({"PauseButton"}));
             return;
         }
         // After Next the finished level stays on screen until the loading screen has loaded the
@@ -443,7 +494,8 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     const float to_end = remaining + 0;
     const float angle = flat_angle_to(vehicle, aim);
     // Into the objective: slow enough to stop on it; round bends: slower the sharper.
-    float want = std::min(top_kmh * 0.75f, 10 + 3.6f * std::sqrt(2 * 2.5f * std::max(0.f, to_end - 3)));
+    float want = std::min(top_kmh * (goal_.novice ? 0.7f : 0.75f),
+                          10 + 3.6f * std::sqrt(2 * 2.5f * std::max(0.f, to_end - 3)));
     want *= 1 - 0.6f * std::min(1.f, std::abs(angle) / 1.2f);
     const float steer = std::clamp(angle / (max_steer_deg * kPi / 180), -1.f, 1.f);
 
@@ -499,6 +551,8 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     } else if (speed_kmh > want + 4) {
         vehicle_.brake = std::clamp((speed_kmh - want) / 20, 0.f, 1.f);
     }
+    // A new player keeps well under the vehicle's top speed.
+    if (goal_.novice && speed_kmh >= 0.8f * top_kmh) vehicle_.throttle = 0;
     // Throttle held and the vehicle does not move: back up with the wheels turned the other way.
     stalled_ = vehicle_.throttle > 0.2f && std::abs(speed_kmh) < 2 ? stalled_ + dt : 0;
     if (stalled_ > 2.5) {

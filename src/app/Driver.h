@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DriverHands.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/UiLayout.h"
@@ -63,9 +64,13 @@ constexpr double kPlayerFrame = 1.0 / 30;
 struct DriverGoal {
     int mode = 1;
     int level = 0;  // 0-based; reached through the earlier levels when it is still locked
+    // A new player's hands and eyes: each key held at least 0.1 s, 0.3 s between seeing and
+    // acting, at most 80 % of the vehicle's top speed.
+    bool novice = false;
 };
 
 enum class LevelOutcome { Playing, Completed, Failed };
+enum class AdTap { Close, Consent };
 
 class Driver {
 public:
@@ -74,6 +79,9 @@ public:
     // A tap goes through here (the window's pointer, or the headless press and release).
     using Tapper = std::function<void(engine::Button&)>;
     void set_tapper(Tapper tap) { tap_ = std::move(tap); }
+    // A tap on the ads' layers: the full-screen ad's close button, the consent form's Consent.
+    using AdTapper = std::function<void(AdTap)>;
+    void set_ad_tapper(AdTapper tap) { tap_ad_ = std::move(tap); }
 
     // Looks at the screen and acts for the coming frame.
     void step(engine::Engine& engine);
@@ -106,10 +114,16 @@ public:
     bool mode_locked() const { return mode_locked_; }
 
 private:
+    void look(engine::Engine& engine);
     void menus(engine::Engine& engine, const ScreenButtons& screen);
     void level_selection(engine::Engine& engine, const ScreenButtons& screen);
     void gameplay(engine::Engine& engine, const ScreenButtons& screen);
     bool tap(engine::Button* button);
+    // Closes a full-screen ad by its close button once it shows, answers the consent form; true
+    // while one of them is up.
+    bool ads(const ScreenButtons& screen);
+    // Whether the thing to act on (by name) has been in view for the reaction time.
+    bool reacted(const std::string& seen);
     void set_step(const std::string& name);
 
     void find_controls();
@@ -128,6 +142,10 @@ private:
 
     DriverGoal goal_;
     Tapper tap_;
+    AdTapper tap_ad_;
+    DriverHands hands_;
+    std::string seen_;  // what the player last saw to act on, and since when
+    double seen_since_ = 0;
     int level_ = 0;
     bool in_level_ = false;
     LevelOutcome outcome_ = LevelOutcome::Playing;
