@@ -391,8 +391,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
         if (!driver.in_level()) {
             if (autoplay.trace && engine.frame_count() % 60 == 0)
-                std::printf("  %s  menus: %s, last tap %s, time scale %g\n", mode_text.c_str(),
-                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale());
+                std::printf("  %s  menus: %s, last tap %s, time scale %g  %s\n", mode_text.c_str(),
+                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale(),
+                            driver.trace().c_str());
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;

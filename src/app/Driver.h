@@ -1,8 +1,11 @@
 #pragma once
-// The built-in player. Each frame it looks at what the screen shows — the buttons a player can
-// tap, the route line and the objective it leads to, the vehicle or character in play — and
-// answers as a person would: it taps one shown, interactable button, or holds the driving or
-// walking input. It never calls game code, moves an object or writes a stored value.
+// The built-in player. Each look it takes in what the screen shows (DriverView: the buttons a
+// finger could tap and the texts on screen, the route line as drawn, the markers in the camera's
+// view) and answers as a person would: it taps one shown, interactable button through the
+// screen's one layout, or holds keys of the keyboard scheme (DriverHands). It knows a level only
+// from what the screen says: the tile it tapped, the panels that end a level. It never calls game
+// code, moves an object or writes a stored value. Raycasts against the ground and the
+// navigation mesh stand in for its sight of the road.
 
 #include <cstdint>
 #include <functional>
@@ -23,10 +26,9 @@ class SceneObject;
 class Button;
 }  // namespace engine
 
-class GameController;
-
 namespace app {
 
+class DriverView;
 using engine::ScreenRect;
 
 // The buttons the screen shows now, from the screen's one layout at the 1280x720 reference: a
@@ -117,7 +119,15 @@ private:
     void look(engine::Engine& engine);
     void menus(engine::Engine& engine, const ScreenButtons& screen);
     void level_selection(engine::Engine& engine, const ScreenButtons& screen);
+    void pick_mode(const engine::SceneObject& button, const ScreenButtons& screen);
+    static const engine::SceneObject* lock_shown(const engine::SceneObject& button,
+                                                 const ScreenButtons& screen);
+    static int tile_number(const engine::SceneObject& button, const ScreenButtons& screen);
     void gameplay(engine::Engine& engine, const ScreenButtons& screen);
+    void start_level(engine::Engine& engine);
+    LevelOutcome outcome_shown(const DriverView& view) const;
+    void walk(engine::SceneObject& character, const DriverView& view);
+    void go(const DriverView& view);
     bool tap(engine::Button* button);
     // Closes a full-screen ad by its close button once it shows, answers the consent form; true
     // while one of them is up.
@@ -137,7 +147,7 @@ private:
     void drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
                      const std::vector<engine::Vec3>& route, double dt);
     // Flies to the objective through the rings shown on the way.
-    void fly_to(engine::SceneObject& craft, const engine::SceneObject& target);
+    void fly_to(engine::SceneObject& craft, const engine::Vec3& goal, float arrive_y);
     float ground_near(const engine::Vec3& p) const;
 
     DriverGoal goal_;
@@ -168,14 +178,10 @@ private:
     engine::Ref<vehicle_kit::CharacterController> walker_;
     engine::Ref<vehicle_kit::HelicopterController> heli_;
     engine::Ref<vehicle_kit::BoatController> boat_;
-    engine::Ref<GameController> left_level_;  // the level Next was tapped on  // seconds to let a tap's
-                                              // result show before the next tap
+    engine::Ref<engine::SceneObject> level_scene_;  // a root of the gameplay scene last played
+    bool away_ = false;                             // another scene has shown since
     // Driving: backing up when the vehicle does not move.
     double stalled_ = 0, reversing_ = 0;
-    // Free mode: routes followed to their end, and time since the last one ended.
-    int routes_followed_ = 0;
-    bool had_target_ = false;
-    double free_idle_ = 0;
     float reverse_steer_ = 0;
     // Turning round on a narrow road: +1 on the forward leg, -1 on the reverse one, 0 when not.
     int turning_ = 0;

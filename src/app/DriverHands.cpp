@@ -28,11 +28,13 @@ float DriverHands::Axis::next(float wish, double dt, double hold, bool two_keys)
     return key;
 }
 
-void DriverHands::want(const vehicle_kit::VehicleInput& vehicle, const vehicle_kit::WalkInput& walk, double now) {
+void DriverHands::want(const vehicle_kit::VehicleInput& vehicle, const vehicle_kit::WalkInput& walk,
+                       double now) {
     wishes_.push_back({now, vehicle, walk});
 }
 
-void DriverHands::press(double now, double dt, vehicle_kit::VehicleInput& vehicle, vehicle_kit::WalkInput& walk) {
+void DriverHands::press(double now, double dt, vehicle_kit::VehicleInput& vehicle,
+                        vehicle_kit::WalkInput& walk) {
     while (!wishes_.empty() && wishes_.front().at + reaction_ <= now + 1e-9) {
         acting_ = wishes_.front();
         wishes_.pop_front();

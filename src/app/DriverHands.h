@@ -29,9 +29,9 @@ public:
 private:
     // One axis: a key pair (or one key) pulsed to follow the wish.
     struct Axis {
-        float key = 0;      // -1, 0 or 1
+        float key = 0;       // -1, 0 or 1
         double since = 1e9;  // seconds the key has been in this state (up since long ago)
-        double error = 0;   // wanted minus given, integrated over time
+        double error = 0;    // wanted minus given, integrated over time
         float next(float wish, double dt, double hold, bool two_keys);
     };
     struct Wish {
