@@ -99,6 +99,7 @@ def overlay(trip, n):
             kit.show(MISSION_TRIGGERS),
             kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
             kit.show("@done_panel", False),
+            kit.call("@route_line/MapLine", "SetStraightGuide", False),
             kit.call("@route_line/MapLine", "SetTarget", trip.get("next")),
             kit.show(PLACED_AT % n, False),
         ]),
@@ -161,6 +162,8 @@ def build(index):
     start = kit.timeline([kit.cue(0, [
         # The truck is put away while the helicopter flies.
         kit.show("@all_players", False),
+        # Through the air the route line runs straight where no road is below.
+        kit.call("@route_line/MapLine", "SetStraightGuide", True),
         kit.call("@route_line/MapLine", "SetTarget", "@pickup"),
         kit.call("@objective_text/TextLabel", "set_text", trip["objective"]),
     ])])

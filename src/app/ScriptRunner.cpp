@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
@@ -172,6 +173,9 @@ private:
     void add_subsystem_entries();
 
     bool run_line(const Words& w);
+    // Counts a failure for each real error line (not a diagnostic) that no `expect log
+    // contains` of the script looked for.
+    void check_error_lines();
     // Reads the expression at w[at]; false after reporting a line that cannot be parsed.
     bool read(const Words& w, std::size_t at, Reading& r);
     // Reads an expression and what follows it up to `end` (OP VALUE for values).
@@ -191,6 +195,7 @@ private:
     bool prefs(const Words& w);
     bool time_scale(const Words& w);
     bool set_global(const Words& w);
+    bool allow(const Words& w);
     bool expect(const Words& w, bool print);
 
     // Expressions.
@@ -216,7 +221,10 @@ private:
     int line_ = 0;
     ScriptResult result_;
     std::size_t log_start_ = 0;
+    // The texts that `expect log contains` looked for: an error line holding one was expected.
+    std::vector<std::string> expected_lines_;
     std::uint64_t failed_loads_seen_ = 0;
+    bool failed_loads_allowed_ = false;  // `allow failed-load`: logged, not a stop
     std::unique_ptr<engine::Engine> engine_;
     // The tables: one function per command and per expression, the built-ins and those that
     // subsystems add (a subsystem's entry never replaces a built-in one).
@@ -246,6 +254,7 @@ void Runner::add_builtins() {
         {"prefs", &Runner::prefs},
         {"time-scale", &Runner::time_scale},
         {"set-global", &Runner::set_global},
+        {"allow", &Runner::allow},
         {"expect", [](Runner& r, const Words& w) { return r.expect(w, false); }},
         {"print", [](Runner& r, const Words& w) { return r.expect(w, true); }},
     };
@@ -313,7 +322,15 @@ bool Runner::need(const Words& w, std::size_t n, const char* usage) {
 bool Runner::scene_loads_ok() {
     if (engine_->failed_scene_loads() == failed_loads_seen_) return true;
     failed_loads_seen_ = engine_->failed_scene_loads();
+    // Allowed, the failure stays in the log (its error line), where `expect log` finds it.
+    if (failed_loads_allowed_) return true;
     return fail_line("a scene did not load: " + engine_->last_scene_load_failure());
+}
+
+bool Runner::allow(const Words& w) {
+    if (w.size() != 2 || w[1] != "failed-load") return fail_line("cannot parse: usage: allow failed-load");
+    failed_loads_allowed_ = true;
+    return true;
 }
 
 bool Runner::advance(long long frames) {
@@ -461,6 +478,7 @@ bool Runner::lines(const Words& w, std::size_t at, Reading& r) {
     bool has = false;
     if (kind == "log") {
         has = engine::Console::instance().contains(*text, log_start_);
+        if (*how == "contains") expected_lines_.push_back(*text);
     } else if (auto* sink = dynamic_cast<platform::MemoryAnalyticsSink*>(platform::Analytics::sink())) {
         has = sink->contains(*text);
     }
@@ -584,7 +602,8 @@ bool Runner::load(const Words& w) {
     if (ok) engine_->tick(kFrame);
     ok = ok && engine_->failed_scene_loads() == failed_loads_seen_;
     failed_loads_seen_ = engine_->failed_scene_loads();
-    if (!ok) return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
+    if (!ok && !failed_loads_allowed_)
+        return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
     return true;
 }
 
@@ -654,9 +673,20 @@ bool Runner::click(const Words& w) {
     if (!o) return fail_line("no object \"" + w[1] + "\"");
     auto* b = o->get_component<engine::Button>();
     if (!b) return fail_line("\"" + w[1] + "\" has no Button");
-    // A player cannot tap a hidden or locked button; a script that checks the lock says
-    // `expect field PATH Button.interactable == false`.
-    if (!b->click()) return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    // A player cannot tap a hidden, locked, covered or off-screen button; a script that checks the
+    // lock says `expect field PATH Button.interactable == false`. The tap goes through the
+    // screen's layout at the 1280x720 reference, as a finger's would.
+    if (!o->active_in_hierarchy() || !b->enabled() || !b->interactable)
+        return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const auto at = layout.tap_point(*b);
+    if (!at) return fail_line("click: \"" + w[1] + "\" is not on the screen");
+    if (!layout.tappable(*b)) {
+        const std::string over = layout.covered_by(*b);
+        return fail_line("click: \"" + w[1] + "\" is covered by " +
+                         (over.empty() ? "nothing that takes the press" : over));
+    }
+    engine::UiPointer().tap(layout, at->first, at->second);
     return advance(0);
 }
 
@@ -766,6 +796,19 @@ bool Runner::set_global(const Words& w) {
     return advance(0);
 }
 
+void Runner::check_error_lines() {
+    for (const std::string& text : engine::Console::instance().errors(log_start_)) {
+        bool expected = false;
+        for (const std::string& needle : expected_lines_)
+            expected = expected || text.find(needle) != std::string::npos;
+        if (expected) continue;
+        ++result_.failed;
+        std::printf("%s: an error line that no `expect log contains` looks for: %s\n", file_.c_str(),
+                    text.c_str());
+        std::fflush(stdout);
+    }
+}
+
 bool Runner::run_line(const Words& w) {
     auto command = commands_.find(w[0]);
     if (command == commands_.end()) return fail_line("cannot parse: unknown command \"" + w[0] + "\"");
@@ -796,6 +839,8 @@ ScriptResult Runner::run() {
         if (words.empty()) continue;
         if (!run_line(Words{words, quoted})) break;
     }
+    // A stopped file has failed already; what it logged after is no news.
+    if (!result_.aborted) check_error_lines();
     for (const auto& [name, hook] : finish_hooks()) hook(*engine_);
     engine_.reset();
     return result_;

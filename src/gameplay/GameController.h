@@ -63,7 +63,6 @@ public:
     ObjectRef truckSound;             // "All Audio Sources", looked up at start
     ObjectRef env;
     ObjectRef LevelCareerMode, LevelShipMode, LevelHelepedMode;
-    ObjectRef LevelWalkMode;  // mode 4's walks; shown only in that mode
     ObjectRef VehicleCameraRig;
     ObjectRef Activeplayer;  // the vehicle in play; set at start
     ObjectRef FreeModeMission;

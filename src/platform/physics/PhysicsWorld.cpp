@@ -286,7 +286,7 @@ btRigidBody* PhysicsWorld::rigid_body(PhysicsBody& b) {
 void PhysicsWorld::forget_pairs(const Collider& c) {
     const std::uint64_t k = key_of(c.slot_id());
     for (auto* pairs : {&triggers_, &touching_})
-        std::erase_if(*pairs, [k](const auto& e) { return e.first.a == k || e.first.b == k; });
+        std::erase_if(*pairs, [k](const Contact& e) { return e.key.a == k || e.key.b == k; });
 }
 
 void PhysicsWorld::unbuild_collider(ColliderState& s) {
@@ -359,9 +359,12 @@ void PhysicsWorld::build_collider(ColliderState& s) {
     }
     s.object->setCollisionFlags(flags);
     s.static_world = !c.is_trigger;
-    if (s.static_world)
+    if (s.static_world) {
         add_static_world(*world_, *s.object, group, mask);
-    else
+        // Asleep, so a body that has come to rest on it drops out of the step: Bullet leaves a
+        // pair alone only while both sides sleep. A static object is never woken.
+        s.object->setActivationState(ISLAND_SLEEPING);
+    } else
         world_->addCollisionObject(s.object.get(), group, mask);
     if (c.is_trigger) standalone_triggers_[key_of(c.slot_id())] = &s;
     // The bounds a step would give it (with the contact margin), once: steps do not see the static world.
@@ -572,19 +575,48 @@ void PhysicsWorld::fixed_step(double dt) {
 
 Collider* PhysicsWorld::collider_of(const btCollisionObject* object, int child_index) const {
     if (auto* c = static_cast<Collider*>(object->getUserPointer())) return c;
-    const auto* compound = dynamic_cast<const btCompoundShape*>(object->getCollisionShape());
-    if (!compound || child_index < 0 || child_index >= compound->getNumChildShapes()) return nullptr;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound()) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (child_index < 0 || child_index >= compound->getNumChildShapes()) return nullptr;
     return collider_from(compound->getChildShape(child_index));
 }
 
+namespace {
+
+// The pairs of `now` not in `before` (both sorted by key), in key order.
+template <class Entry>
+void missing_from(const std::vector<Entry>& now, const std::vector<Entry>& before, std::vector<Entry>& out) {
+    auto j = before.begin();
+    for (const Entry& e : now) {
+        while (j != before.end() && j->key < e.key) ++j;
+        if (j == before.end() || e.key < j->key) out.push_back(e);
+    }
+}
+
+template <class Fn>
+void deliver_all(const std::vector<PhysicsWorld::Contact>& contacts, Fn moment) {
+    for (const auto& p : contacts)
+        if (p.a && p.b) deliver_pair(*p.a, *p.b, moment);
+}
+
+}  // namespace
+
+// The touching pairs of this step straight from the dispatcher's manifolds (those of sleeping
+// bodies keep their last points), sorted by the pair's object ids; what changed since the last
+// step is delivered after the lists are in place.
 void PhysicsWorld::collect_contacts() {
-    std::map<PairKey, Pair> triggers, touching;
+    now_triggers_.clear();
+    now_touching_.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int last0 = -2, last1 = -2;
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
+            if (pt.m_index0 == last0 && pt.m_index1 == last1) continue;  // the same two colliders
+            last0 = pt.m_index0, last1 = pt.m_index1;
             Collider* a = collider_of(m->getBody0(), pt.m_index0);
             Collider* b = collider_of(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
@@ -594,31 +626,30 @@ void PhysicsWorld::collect_contacts() {
                 std::swap(a, b);
             const PairKey key{a->object().slot_id().index, b->object().slot_id().index, key_of(a->slot_id()),
                               key_of(b->slot_id())};
-            auto& target = (a->is_trigger || b->is_trigger) ? triggers : touching;
-            target.emplace(key, Pair{engine::Ref<Collider>(a), engine::Ref<Collider>(b)});
+            auto& target = (a->is_trigger || b->is_trigger) ? now_triggers_ : now_touching_;
+            target.push_back({key, engine::Ref<Collider>(a), engine::Ref<Collider>(b)});
         }
     }
-    std::vector<Pair> exits, enters, hits;
-    for (const auto& [k, p] : triggers_)
-        if (!triggers.count(k)) exits.push_back(p);
-    for (const auto& [k, p] : triggers)
-        if (!triggers_.count(k)) enters.push_back(p);
-    for (const auto& [k, p] : touching)
-        if (!touching_.count(k)) hits.push_back(p);
-    triggers_ = std::move(triggers);
-    touching_ = std::move(touching);
-    for (const Pair& p : exits)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
-    for (const Pair& p : enters)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
-    for (const Pair& p : hits)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
+    for (auto* list : {&now_triggers_, &now_touching_}) {
+        std::sort(list->begin(), list->end(),
+                  [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        list->erase(std::unique(list->begin(), list->end(),
+                                [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                    list->end());
+    }
+    for (auto* list : {&exits_, &enters_, &hits_}) list->clear();
+    missing_from(triggers_, now_triggers_, exits_);
+    missing_from(now_triggers_, triggers_, enters_);
+    missing_from(now_touching_, touching_, hits_);
+    triggers_.swap(now_triggers_);
+    touching_.swap(now_touching_);
+    // What a component does when told (even a step of its own) cannot touch the lists being read.
+    std::vector<Contact> exits, enters, hits;
+    exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
+    deliver_all(exits, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
+    deliver_all(enters, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
+    deliver_all(hits, [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
+    exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
 }
 
 std::uint64_t PhysicsWorld::state_hash() {
