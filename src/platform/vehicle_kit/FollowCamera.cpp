@@ -47,9 +47,7 @@ engine::SceneObject* FollowCamera::followed() const {
     return walker ? &walker->object() : nullptr;
 }
 
-// The vehicle's extent from the solid boxes of its own body, in its own axes.
-void FollowCamera::fit(engine::SceneObject& vehicle) {
-    fitted_ = engine::Ref<engine::SceneObject>(&vehicle);
+bool vehicle_bounds(const engine::SceneObject& vehicle, Vec3& lo_out, Vec3& hi_out) {
     const physics::PhysicsBody* body = vehicle.get_component<physics::PhysicsBody>();
     const engine::Quat inverse = vehicle.rotation().inverse();
     const Vec3 origin = vehicle.position();
@@ -67,6 +65,14 @@ void FollowCamera::fit(engine::SceneObject& vehicle) {
         }
         any = true;
     }
+    if (any) lo_out = lo, hi_out = hi;
+    return any;
+}
+
+void FollowCamera::fit(engine::SceneObject& vehicle) {
+    fitted_ = engine::Ref<engine::SceneObject>(&vehicle);
+    Vec3 lo, hi;
+    const bool any = vehicle_bounds(vehicle, lo, hi);
     length_ = any ? hi.z - lo.z : 4.5f;
     const float roof = any ? hi.y : 2.0f;
     rest_distance_ = distance, rest_height_ = height, rest_look_ = look_height;
