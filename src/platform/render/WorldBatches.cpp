@@ -25,7 +25,8 @@ GLuint WorldRenderer::mesh_program(int variant, std::string& error) {
         if (variant & bit) defines += std::string("#define ") + name + "\n";
     // Both stages share the lighting functions.
     const std::string vertex = std::string(shaders::mesh_lighting) + shaders::mesh_vert,
-                      fragment = std::string("precision highp float;\n") + shaders::mesh_lighting + shaders::mesh_frag;
+                      fragment = std::string("precision highp float;\n") + shaders::mesh_lighting +
+                                 shaders::mesh_frag;
     m.id = build_program("mesh", vertex.c_str(), fragment.c_str(), error, defines);
     if (!m.id) {
         m.failed = true;
