@@ -344,11 +344,12 @@ def conversation(trip):
     lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
     return kit.node("LevelObjects", id="objects", active=False, children=[
         kit.node("PhoneTalk", components=[
-            {"type": "RectLayout", "anchored_position": [0, -250], "size": [900, 90]},
+            # Above the bottom banner, between the on-foot stick and the screen's right side.
+            {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 90]},
             {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85]},
         ], children=[
             kit.node("Line", id="call_line", components=[
-                {"type": "RectLayout", "anchored_position": [0, 0], "size": [860, 80]},
+                {"type": "RectLayout", "anchored_position": [0, 0], "size": [690, 80]},
                 {"type": "TextLabel", "text": "", "font_size": 28},
                 {"type": "conversationManager", "conversation": "@call_line/TextLabel", "allConversation": lines},
             ]),

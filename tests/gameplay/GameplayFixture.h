@@ -14,9 +14,7 @@
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/register_gameplay.h"
-#include "missions/register_missions.h"
-#include "missions/truckID.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -45,7 +43,6 @@ inline void register_gameplay_once() {
         vehicle_kit::register_driving_types(reg);
         register_progress_types(reg);
         register_gameplay_types(reg);
-        register_missions_types(reg);
         register_scene_types(reg);
         return true;
     }();
@@ -68,7 +65,6 @@ protected:
         LevelTask2::instance = {};
         MapLine::instance = {};
         truckObjects::instance = {};
-        truckID::instance = {};
         MissionsFreeMod::instance = {};
         freemode::instance = {};
         Level_Selections::ModeID = 0;
