@@ -148,7 +148,8 @@ def panel(index, speaker, text):
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
         # Above the bottom banner and left of the horn (the on-foot controls are off in a cut scene).
         {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [980, 200]},
-        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16},
+        # Words to read, not to tap: a press goes through to what lies below (the phone's Answer).
+        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16, "raycast_target": False},
     ], children=[
         kit.node("Speaker", components=[
             {"type": "RectLayout", "anchored_position": [-360, 64], "size": [240, 44]},
