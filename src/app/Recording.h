@@ -21,8 +21,8 @@ namespace app {
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
 struct RecordingStep {
-    int line = 0;      // in the file, for messages
-    std::string tap;   // the button's path; empty for a frame
+    int line = 0;     // in the file, for messages
+    std::string tap;  // the button's path; empty for a frame
     double dt = 0;
     vehicle_kit::VehicleInput vehicle;
     vehicle_kit::WalkInput walk;

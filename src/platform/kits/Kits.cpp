@@ -82,6 +82,12 @@ bool BackKey::press() {
     return true;
 }
 
+bool BackKey::held() {
+    using engine::Input;
+    return Input::back_pressed() || Input::key(engine::Key::Escape) || Input::key(engine::Key::Back) ||
+           Input::pad_button(engine::PadButton::Back);
+}
+
 void BackKeyInput::begin_frame(double) {
     if (engine::Input::back_pressed()) BackKey::press();
 }

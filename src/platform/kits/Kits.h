@@ -76,6 +76,9 @@ public:
     void on_disable() override;
     // Presses the back key for the whole run: false when no BackKey is live.
     static bool press();
+    // The device's back key is down in this frame: held, or pressed and let go within the frame
+    // (a quick tap).
+    static bool held();
     void back() { on_back.invoke(); }
 };
 

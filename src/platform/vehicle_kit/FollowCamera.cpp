@@ -55,9 +55,9 @@ void FollowCamera::fit(engine::SceneObject& vehicle) {
     for (const physics::BoxCollider* box : vehicle.get_components_in_children<physics::BoxCollider>()) {
         if (box->is_trigger || (body && box->attached_body() != body)) continue;
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = box->center + Vec3{(i & 1 ? 0.5f : -0.5f) * box->size.x,
-                                                   (i & 2 ? 0.5f : -0.5f) * box->size.y,
-                                                   (i & 4 ? 0.5f : -0.5f) * box->size.z};
+            const Vec3 corner =
+                box->center + Vec3{(i & 1 ? 0.5f : -0.5f) * box->size.x, (i & 2 ? 0.5f : -0.5f) * box->size.y,
+                                   (i & 4 ? 0.5f : -0.5f) * box->size.z};
             const Vec3 p = inverse * (box->object().transform_point(corner) - origin);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
@@ -124,7 +124,8 @@ void FollowCamera::on_late_update() {
     reach_ = (snap_ || clear < reach_) ? clear : std::min(clear, reach_ + step * 1.5f);
     snap_ = false;
     Vec3 pos = from + way * reach_;
-    if (ground_hit(pos + Vec3{0, 2, 0}, pos - Vec3{0, 50, 0}, *t, hit) && pos.y < hit.point.y + ground_clearance)
+    if (ground_hit(pos + Vec3{0, 2, 0}, pos - Vec3{0, 50, 0}, *t, hit) &&
+        pos.y < hit.point.y + ground_clearance)
         pos.y = hit.point.y + ground_clearance;
     object().set_position(pos);
     object().look_at(look);

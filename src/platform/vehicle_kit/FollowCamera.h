@@ -45,12 +45,12 @@ private:
     void fit(engine::SceneObject& vehicle);
 
     bool snap_ = true;
-    float heading_ = 0;     // radians about +y
+    float heading_ = 0;      // radians about +y
     float last_target_ = 0;  // the vehicle's heading last frame
-    float turn_rate_ = 0;   // radians/s, smoothed
-    float reach_ = 1;       // share of the resting distance that is clear of geometry
-    float lift_ = 0;        // height above the vehicle's origin, smoothed
-    float ahead_ = 0;       // metres the look point runs ahead, smoothed
+    float turn_rate_ = 0;    // radians/s, smoothed
+    float reach_ = 1;        // share of the resting distance that is clear of geometry
+    float lift_ = 0;         // height above the vehicle's origin, smoothed
+    float ahead_ = 0;        // metres the look point runs ahead, smoothed
     engine::Vec3 last_position_;
     engine::Ref<engine::SceneObject> fitted_;
     float rest_distance_ = 8, rest_height_ = 3, rest_look_ = 1.2f, length_ = 4.5f;
