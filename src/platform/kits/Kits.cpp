@@ -89,7 +89,9 @@ bool BackKey::held() {
 }
 
 void BackKeyInput::begin_frame(double) {
-    if (engine::Input::back_pressed()) BackKey::press();
+    if (!engine::Input::back_pressed()) return;
+    if (first_ && first_()) return;
+    BackKey::press();
 }
 
 BackKeyInput& BackKeyInput::instance() {
