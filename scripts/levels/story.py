@@ -418,7 +418,7 @@ def clips(chapter, n):
     if chapter.get("runaway_cart"):
         out["story_hit_hop"] = kit.clip(0.5, [kit.track("", "scale", [[0, 1, 1, 1], [0.15, 1.1, 0.8, 1.1], [0.5, 1, 1, 1]])])
         out["bleat"] = {"type": "AudioClip", "file": CLIPS["bleat"][0], "length": CLIPS["bleat"][1]}
-        out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.8}
+        out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.5}
     if chapter.get("tiger"):
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])

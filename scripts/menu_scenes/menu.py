@@ -44,7 +44,7 @@ def settings():
         label("gfx_caption", "GraphicsCaption", "Graphics", (-330, -100), (200, 36), 28),
         obj("graphics", "Graphics", [rect((80, -100), (640, 88))], [gfx_button(0, "Low", -210), gfx_button(1, "Medium", 0), gfx_button(2, "High", 210)]),
         button("settings_close", "CloseButton", (0, -205), (220, 80), [0.95, 0.6, 0.1, 1], [show("settings", False)], "Done", 30),
-    ], size=(920, 540))
+    ], size=(920, 540), back="settings_close")
     d["components"].append(gs)
     return d
 
@@ -52,7 +52,7 @@ def exit_dialog():
     return dialog("exit", "ExitDialogue", "Quit the game?", [
         button("exit_yes", "YesButton", (-130, -80), (220, 96), [0.8, 0.25, 0.2, 1], [call(MM, "Exit")], "Quit", 32, click=False),
         button("exit_no", "NoButton", (130, -80), (220, 96), [0.3, 0.75, 0.25, 1], [show("exit", False)], "Stay", 32),
-    ], size=(600, 340))
+    ], size=(600, 340), back="exit_no")
 
 def menu_env():
     env = selection.stage()

@@ -96,7 +96,7 @@ def selection_panel():
         button("buy_video", "BuyVideo", (140, 28), (260, 84), [0.55, 0.35, 0.85, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Watch video", 26),
         button("video_unlock", "WatchVideoUnlock", (140, -50), (260, 44), [0.45, 0.3, 0.7, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Free with a video", 20),
     ])
-    return obj("selection_panel", "SelectionPanel", [rect(full=True)], [
+    return obj("selection_panel", "SelectionPanel", [rect(full=True), back_key("back")], [
         label("title", "Title", "Choose your truck", (0, BELOW_BANNER), (600, 56), 44, at="top"),
         button("back", "BackButton", (20, 20), (140, 80), [0.3, 0.3, 0.32, 1], [call(SEL, "BackBtn")], "Back", click=False, at="top_left"),
     ] + coin_gem + [
@@ -156,7 +156,7 @@ def customization_panel():
             "cameraSpoilerPosition": "@cam_spoiler", "cameraDecalsPosition": "@cam_decals"}
     ok = [button("no_cash_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_cash", False)], "OK")]
     ok2 = [button("bought_ok", "OkButton", (0, -120), (200, 96), [0.3, 0.75, 0.25, 1], [show("bought", False)], "OK")]
-    return obj("customization", "CustomizationPanel", [rect(full=True), comp], [
+    return obj("customization", "CustomizationPanel", [rect(full=True), comp, back_key("custom_back")], [
         label("custom_title", "Title", "Customize", (0, BELOW_BANNER), (500, 50), 40, at="top"),
         icon("custom_coins_icon", "CoinIcon", "coin", (168, 22), color=(1, 0.84, 0.2, 1), at="top_right"),
         obj("custom_coins", "Coins", [rect((20, 20), (140, 44), at="top_right"),
@@ -167,8 +167,8 @@ def customization_panel():
         colour_bar, tyre_bar, spoiler_bar, decal_bar,
         buy("buy_color", "BuyColor", "buyColor"), buy("buy_tyre", "BuyTyres", "buyTyres"),
         buy("buy_spoiler", "BuySpoiler", "buySpoiler"), buy("buy_decal", "BuyDecals", "buyDecals"),
-        dialog("no_cash", "InsufficientCash", "Not enough coins", [label("no_cash_text", "Text", "Each item costs 100 coins.", (0, 20), (560, 40), 26)] + ok),
-        dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2),
+        dialog("no_cash", "InsufficientCash", "Not enough coins", [label("no_cash_text", "Text", "Each item costs 100 coins.", (0, 20), (560, 40), 26)] + ok, back="no_cash_ok"),
+        dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2, back="bought_ok"),
     ], active=False)
 
 def scene():
@@ -213,7 +213,7 @@ def scene():
                 customization_panel(),
                 dialog("no_coins", "InsufficientPanel", "Not enough coins", [
                     label("no_coins_text", "Text", "Earn coins in the levels or from a video.", (0, 20), (600, 40), 26),
-                    button("no_coins_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_coins", False)], "OK")]),
+                    button("no_coins_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_coins", False)], "OK")], back="no_coins_ok"),
                 loading("loading", "LoadingScreen", "LevelSelection", "loading_bar"),
                 loading("loading_back", "LoadingScreenBack", "MainMenu", "loading_back_bar"),
             ]),

@@ -83,12 +83,13 @@ def mesh(oid, name, m, material, pos, scale, rot=None, children=None, active=Non
     return o
 
 def sound_manager():
+    """The run's sound manager; its clicks and music play on while a level is paused."""
     return obj("sound", "SoundManager", [
-        {"type": "AudioSource"},
+        {"type": "AudioSource", "ignore_pause": True},
         {"type": "SoundManager", "buttonMainSound": "click", "soundSource": "@sound/AudioSource",
          "mainMenuSound": "@menu_music", "gamePlaySound": "@gameplay_music", "gamePlay": False}],
-        [obj("menu_music", "MainMenuMusic", [{"type": "AudioSource", "clip": "menu_music", "loop": True}]),
-         obj("gameplay_music", "GamePlayMusic", [{"type": "AudioSource", "clip": "gameplay_music", "loop": True}],
+        [obj("menu_music", "MainMenuMusic", [{"type": "AudioSource", "clip": "menu_music", "loop": True, "ignore_pause": True}]),
+         obj("gameplay_music", "GamePlayMusic", [{"type": "AudioSource", "clip": "gameplay_music", "loop": True, "ignore_pause": True}],
              active=False)])
 
 AUDIO = {
@@ -97,17 +98,23 @@ AUDIO = {
     "gameplay_music": {"type": "AudioClip", "file": "audio/gameplay_music.ogg", "length": 121},
 }
 
+def back_key(button_id=None):
+    """The phone's back key while its object is shown: it taps the button `button_id` (the screen's
+    Back, a dialogue's close button); without one it keeps the key from the screen below."""
+    return {"type": "BackKey", "on_back": [call("@%s/Button" % button_id, "click")] if button_id else []}
+
 def loading(oid, name, scene, bar_id):
     """A loading screen: its text and bar in the upper half, clear of the medium banner that shows
     at the bottom left while the bar fills."""
     return obj(oid, name, [rect(full=True), {"type": "Image", "color": [0.05, 0.08, 0.05, 0.95]},
-                           {"type": "fakeLoading", "filBar": "@%s/Image" % bar_id, "sceneName": scene}],
+                           {"type": "fakeLoading", "filBar": "@%s/Image" % bar_id, "sceneName": scene}, back_key()],
                [label(oid + "_text", "LoadingText", "Loading...", (0, 190), (400, 48), 28, at="top"),
                 image(bar_id + "_track", "LoadingTrack", [1, 1, 1, 0.15], (0, 256), (600, 24), at="top"),
                 image(bar_id, "LoadingBar", [0.95, 0.75, 0.2, 1], (0, 256), (600, 24), fill=0, at="top")], active=False)
 
-def dialog(oid, name, title, children, active=False, size=(640, 420)):
-    return obj(oid, name, [rect(full=True), {"type": "Image", "color": [0, 0, 0, 0.55]}],
+def dialog(oid, name, title, children, active=False, size=(640, 420), back=None):
+    """A dialogue over a dimmed screen; the back key taps its button `back` (or does nothing)."""
+    return obj(oid, name, [rect(full=True), {"type": "Image", "color": [0, 0, 0, 0.55]}, back_key(back)],
                [image(oid + "_panel", "Panel", [0.16, 0.2, 0.16, 0.97], (0, 0), size, children=[
                    label(oid + "_title", "Title", title, (0, size[1] / 2 - 40), (size[0] - 40, 48), 36)] + children)],
                active)

@@ -19,6 +19,7 @@
 #include "app/Driver.h"
 #include "app/ScriptRunner.h"
 #include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -42,13 +43,6 @@ namespace fs = std::filesystem;
 constexpr double kFrame = kPlayerFrame;
 constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
-
-// Lines the game writes at error level as plain diagnostics of a normal step (the walking
-// character at the truck's door in free and story mode, the career task's closing step writing
-// its step flag); they are no fault of the level.
-bool diagnostic_line(const std::string& text) {
-    return text == "ddd" || text == "Enter Mode 6" || text == "True" || text == "False";
-}
 
 const char* mode_name(int mode) {
     switch (mode) {
@@ -150,15 +144,6 @@ private:
     std::ofstream out_;
 };
 
-// A tap as the window's pointer makes it: press (the button held), release inside (let go, click).
-void press_and_release(engine::Button& b) {
-    b.set_held(true);
-    b.on_down.invoke();
-    b.set_held(false);
-    b.on_up.invoke();
-    b.click();
-}
-
 // ---- one run of the game ---------------------------------------------------------------------------
 
 // What a run in this process needs around its engine: a temporary progress store, the console's
@@ -254,11 +239,7 @@ std::vector<std::string> Run::new_errors() {
     auto& console = engine::Console::instance();
     const std::size_t size = console.size();
     if (size == console_seen_) return out;
-    const auto lines = console.lines();
-    const std::size_t dropped = size - lines.size();
-    for (std::size_t i = console_seen_ > dropped ? console_seen_ - dropped : 0; i < lines.size(); ++i)
-        if (lines[i].level == engine::LogLevel::Error && !diagnostic_line(lines[i].text))
-            out.push_back(lines[i].text);
+    for (auto& text : console.errors(console_seen_)) out.push_back(std::move(text));
     console_seen_ = size;
     return out;
 }
@@ -266,15 +247,16 @@ std::vector<std::string> Run::new_errors() {
 void Run::tap(engine::Button& b) {
     if (autoplay_.window && renderer_) {
         // Through the window's pointer, at the middle of where the button was drawn.
-        if (const auto r = renderer_->ui().rect_of(b.object())) {
-            const float x = r->x + r->w / 2, y = r->y + r->h / 2;
-            renderer_->ui().pointer_moved(x, y);
-            renderer_->ui().pointer_pressed(x, y);
-            renderer_->ui().pointer_released(x, y);
-            return;
+        if (const auto at = renderer_->ui().layout().tap_point(b)) {
+            renderer_->ui().pointer_moved(at->first, at->second);
+            renderer_->ui().pointer_pressed(at->first, at->second);
+            renderer_->ui().pointer_released(at->first, at->second);
         }
+        return;
     }
-    press_and_release(b);
+    // Headless: a finger on the screen as it is laid out now.
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    if (const auto at = layout.tap_point(b)) engine::UiPointer().tap(layout, at->first, at->second);
 }
 
 bool Run::shot(const std::string& file) {

@@ -305,7 +305,7 @@ void GameController::GameTimer() {
 }
 
 void GameController::hornPlay() {
-    engine::log_error("playe");
+    engine::log_diagnostic("playe");
     if (engine::AudioSource* horn = required(&GameController::hornSound)) horn->play();
 }
 

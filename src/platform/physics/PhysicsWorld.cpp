@@ -707,6 +707,48 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
     return true;
 }
 
+bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
+                               RaycastHit& hit, bool static_only) {
+    sync();
+    const Vec3 dir = direction.normalized();
+    if (dir.length() == 0 || max_distance <= 0 || radius <= 0) return false;
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), to_bt(origin)),
+        to(btQuaternion::getIdentity(), to_bt(origin + dir * max_distance));
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        using ClosestConvexResultCallback::ClosestConvexResultCallback;
+        bool static_only = false;
+        int child = -1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int flags = o->getCollisionFlags();
+            if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            // Every body is a rigid body (kinematic ones too); static colliders are plain objects.
+            if (static_only && btRigidBody::upcast(o)) return false;
+            return ClosestConvexResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+            // Touching at the start: the sphere began inside it.
+            if (r.m_hitFraction <= 0) return m_closestHitFraction;
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+        }
+    } cb(from.getOrigin(), to.getOrigin());
+    cb.static_only = static_only;
+    cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+    world_->convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit() || !cb.m_hitCollisionObject) return false;
+    Collider* c = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
+    if (!c) c = collider_of(cb.m_hitCollisionObject, cb.child);
+    if (!c) return false;
+    hit.collider = c;
+    hit.object = &c->object();
+    hit.point = from_bt(cb.m_hitPointWorld);
+    hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * max_distance;
+    return true;
+}
+
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, bool include_triggers) {
     sync();
     std::vector<Collider*> out;

@@ -4,6 +4,8 @@
 #include <stb/stb_vorbis.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/engine/Log.h"
@@ -36,6 +38,21 @@ bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* d
 
 }  // namespace
 
+Limiter::Limiter(int rate, float ceiling, float release)
+    : ceiling_(ceiling), recover_(1 - std::exp(-1 / (std::max(release, 1e-4f) * static_cast<float>(rate)))) {}
+
+void Limiter::process(float* stereo, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float* f = stereo + static_cast<std::ptrdiff_t>(i) * 2;
+        const float peak = std::max(std::abs(f[0]), std::abs(f[1]));
+        const float fits = peak > ceiling_ ? ceiling_ / peak : 1.f;
+        // Never above what fits this frame, so no frame passes the ceiling; back up slowly.
+        gain_ = std::min(fits, gain_ + (1 - gain_) * recover_);
+        f[0] *= gain_;
+        f[1] *= gain_;
+    }
+}
+
 AudioOutput::AudioOutput(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
     voices_.reserve(64);
 }
@@ -67,6 +84,7 @@ bool AudioOutput::open() {
         return false;
     }
     rate_ = have.freq;
+    limiter_ = Limiter(rate_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -116,23 +134,20 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
 
 void AudioOutput::keep(const engine::AudioSource& s, std::uint64_t serial,
                        const std::shared_ptr<engine::AudioClip>& c, float volume, bool loop) {
-    for (Voice& v : voices_)
-        if (v.serial == serial && v.source == s.slot_id()) {
-            v.seen = true;
-            v.volume = volume;
-            v.pitch = s.pitch;
-            v.loop = loop;
-            return;
-        }
-    Voice v;
-    v.source = s.slot_id();
-    v.serial = serial;
-    v.pcm = clip(*c);
-    v.volume = volume;
-    v.pitch = s.pitch;
-    v.loop = loop;
-    v.seen = true;
-    voices_.push_back(std::move(v));
+    Voice* v = nullptr;
+    for (Voice& old : voices_)
+        if (old.serial == serial && old.source == s.slot_id()) v = &old;
+    if (!v) {
+        v = &voices_.emplace_back();
+        v->source = s.slot_id();
+        v->serial = serial;
+        v->pcm = clip(*c);
+    }
+    v->seen = true;
+    v->volume = volume;
+    v->pitch = s.pitch;
+    v->loop = loop;
+    v->held = s.held();
 }
 
 void AudioOutput::walk(const engine::SceneObject& o) {
@@ -157,15 +172,14 @@ void AudioOutput::sync() {
             if (root->active_self()) walk(*root);
     std::erase_if(voices_, [](const Voice& v) { return !v.seen; });
     gain_ = engine::AudioListener::volume();
-    paused_ = engine::AudioListener::paused();
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOutput::mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.f);
-    if (paused_ || gain_ <= 0) return;
+    if (gain_ <= 0) return;
     for (Voice& v : voices_) {
-        if (v.done || !v.pcm || v.pcm->frames() < 2 || v.volume <= 0) continue;
+        if (v.done || v.held || !v.pcm || v.pcm->frames() < 2 || v.volume <= 0) continue;
         const float* src = v.pcm->samples.data();
         const double length = static_cast<double>(v.pcm->frames());
         const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 4.0);
@@ -185,7 +199,7 @@ void AudioOutput::mix(float* out, int frames) {
             v.position += step;
         }
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    limiter_.process(out, frames);
 }
 
 }  // namespace render

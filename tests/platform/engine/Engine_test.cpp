@@ -590,3 +590,26 @@ TEST_F(EngineTest, AStagedObjectMovedToAnotherParentOrToNoneLeavesItsOldParent) 
 }
 
 }  // namespace
+
+// A diagnostic stays an error line (level, text) but is never one of the console's real errors;
+// `errors(from)` counts from the lines written so far, also past lines the capacity dropped.
+TEST(ConsoleErrors, DiagnosticsAreErrorLinesButNotRealErrors) {
+    auto& console = engine::Console::instance();
+    console.set_capacity(3);
+    engine::log_error("before");
+    const std::size_t from = console.size();
+    engine::log_diagnostic("ddd");
+    engine::log_info("fine");
+    engine::log_error("broken 1");
+    engine::log_error("broken 2");
+    const auto lines = console.lines();
+    console.set_capacity(0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(console.errors(from), (std::vector<std::string>{"broken 1", "broken 2"}));
+    EXPECT_EQ(console.errors(console.size()), std::vector<std::string>{});
+    engine::log_diagnostic("playe");
+    const engine::LogLine last = console.lines().back();
+    EXPECT_EQ(last.level, engine::LogLevel::Error);
+    EXPECT_TRUE(last.diagnostic);
+    EXPECT_FALSE(engine::real_error(last));
+}

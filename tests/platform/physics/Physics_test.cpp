@@ -185,6 +185,43 @@ TEST_F(PhysicsTest, RaycastAndSphereOverlap) {
     EXPECT_EQ(names(overlap_sphere({0, 0.9f, 5}, 0.2f, false)), std::vector<std::string>{});
 }
 
+TEST_F(PhysicsTest, SphereCastStopsAtItsRadiusSkipsTriggersAndOptionallyBodies) {
+    ground();
+    SceneObject* body = box("Body", {0, 1.5f, 5});
+    body->get_component<PhysicsBody>()->is_kinematic = true;
+    SceneObject* zone = engine_.create_object("Zone");
+    zone->set_position({0, 1.5f, 2});
+    zone->add_component<SphereCollider>()->is_trigger = true;
+    auto wall = [&](const char* name, Vec3 at, Vec3 size) {
+        SceneObject* w = engine_.create_object(name);
+        w->set_position(at);
+        w->add_component<BoxCollider>()->size = size;
+        return w;
+    };
+    SceneObject* back = wall("Wall", {0, 1.5f, 12}, {10, 3, 1});
+    // Two posts 0.6 m apart: a ray passes between them, a sphere of 0.5 m does not.
+    wall("PostL", {-0.8f, 1.5f, -6}, {1, 3, 1});
+    wall("PostR", {0.8f, 1.5f, -6}, {1, 3, 1});
+
+    RaycastHit hit;
+    ASSERT_TRUE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, 1}, 30, hit));
+    EXPECT_EQ(hit.object, body);  // the trigger on the way is skipped
+    EXPECT_NEAR(hit.distance, 4.0f, 0.05f);  // the body's face at 4.5, less the radius
+    ASSERT_TRUE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, 1}, 30, hit, true));
+    EXPECT_EQ(hit.object, back);
+    EXPECT_NEAR(hit.distance, 11.0f, 0.05f);
+    EXPECT_NEAR(hit.point.z, 11.5f, 0.05f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_FALSE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, 1}, 10, hit, true));  // too short
+
+    EXPECT_FALSE(raycast({0, 1.5f, 0}, {0, 0, -1}, 10, hit));
+    ASSERT_TRUE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, -1}, 10, hit, true));
+    EXPECT_EQ(hit.object->name().rfind("Post", 0), 0u);
+    EXPECT_NEAR(hit.distance, 5.2f, 0.1f);  // where the sphere's edge meets the posts' inner edges
+    // Starting inside the wall, it goes out through the back without a hit.
+    EXPECT_FALSE(sphere_cast({0, 1.5f, 12}, 0.3f, {0, 0, 1}, 5, hit, true));
+}
+
 TEST_F(PhysicsTest, StaticColliderSwitchedOffLetsGoAndBackOnHoldsAgain) {
     SceneObject* g = ground({4, 1, 4});
     SceneObject* b = box("Box", {0, 2, 0});
