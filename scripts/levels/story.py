@@ -146,18 +146,19 @@ def full_screen(name, colour, id=None, active=None, extra=None):
 def panel(index, speaker, text):
     """A talking panel at the bottom of the screen; its line is typed out when it shows."""
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
-        # Above the bottom banner and left of the horn (the on-foot controls are off in a cut scene).
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [980, 200]},
+        # Between the phone call and the bottom banner, left of the horn (the on-foot controls are
+        # off in a cut scene).
+        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 88], "size": [980, 130]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16},
     ], children=[
         kit.node("Speaker", components=[
-            {"type": "RectLayout", "anchored_position": [-360, 64], "size": [240, 44]},
+            {"type": "RectLayout", "anchored_position": [-360, 40], "size": [240, 40]},
             {"type": "TextLabel", "text": speaker, "font_size": 30, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
         kit.node("Line", id="line%d" % index, components=[
-            {"type": "RectLayout", "anchored_position": [0, -16], "size": [940, 120]},
-            {"type": "TextLabel", "text": text, "font_size": 28, "wrap": True},
+            {"type": "RectLayout", "anchored_position": [0, -18], "size": [940, 80]},
+            {"type": "TextLabel", "text": text, "font_size": 26, "wrap": True},
             {"type": "Typingtext", "Delay": TYPE_DELAY},
         ]),
     ])
