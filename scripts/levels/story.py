@@ -157,7 +157,7 @@ def panel(index, speaker, text):
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
         kit.node("Line", id="line%d" % index, components=[
-            {"type": "RectLayout", "anchored_position": [0, -18], "size": [940, 80]},
+            {"type": "RectLayout", "anchored_position": [0, -20], "size": [940, 76]},
             {"type": "TextLabel", "text": text, "font_size": 26, "wrap": True},
             {"type": "Typingtext", "Delay": TYPE_DELAY},
         ]),
@@ -269,8 +269,8 @@ def cut_scene(chapter):
 def conversation(chapter):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
     talk = kit.node("Conversation", id="conversation", components=[
-        # Above the bottom banner, between the on-foot stick and the screen's right side.
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 110]},
+        # Below the objective bar, clear of an opening cut scene's lines, which may still run.
+        {"type": "RectLayout", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1], "anchored_position": [0, -212], "size": [720, 110]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
          "allConversation": chapter["call"]},
