@@ -147,9 +147,10 @@ def panel(index, speaker, text):
     """A talking panel at the bottom of the screen; its line is typed out when it shows."""
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
         # Between the phone call and the bottom banner, left of the horn (the on-foot controls are
-        # off in a cut scene).
+        # off in a cut scene). Words to read, not to tap: a press goes through to what lies below
+        # (the phone's Answer).
         {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 88], "size": [980, 130]},
-        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16},
+        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16, "raycast_target": False},
     ], children=[
         kit.node("Speaker", components=[
             {"type": "RectLayout", "anchored_position": [-360, 40], "size": [240, 40]},

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "app/LineFile.h"
 #include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/DataFile.h"
@@ -27,6 +27,11 @@ namespace app {
 using engine::Json;
 
 namespace {
+
+// Real scripts are a few kilobytes with lines of a few hundred bytes; a test may hold a value of
+// some hundred kilobytes on one line.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
 
 std::map<std::string, ScriptCommand>& extra_commands() {
     static std::map<std::string, ScriptCommand> commands;
@@ -845,19 +850,19 @@ bool Runner::run_line(const Words& w) {
 }
 
 ScriptResult Runner::run() {
-    std::ifstream in(file_);
-    if (!in) {
-        std::printf("%s:0: cannot read the file\n", file_.c_str());
+    std::vector<std::string> lines;
+    std::string why;
+    if (!read_lines(file_, kMaxScriptBytes, kMaxScriptLine, lines, why)) {
         result_.aborted = true;
-        result_.stop = file_ + ":0: cannot read the file";
+        result_.stop = file_ + ":0: cannot read the script: " + why;
+        std::printf("%s\n", result_.stop.c_str());
         return result_;
     }
     engine_ = std::make_unique<engine::Engine>(assets_);
     engine_->add_system(&kits::BackKeyInput::instance());
     for (const auto& [name, hook] : engine_hooks()) hook(*engine_);
     log_start_ = engine::Console::instance().size();
-    std::string text;
-    while (std::getline(in, text)) {
+    for (const std::string& text : lines) {
         ++line_;
         std::vector<std::string> words;
         std::vector<bool> quoted;

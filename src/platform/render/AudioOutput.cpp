@@ -1,7 +1,6 @@
 #include "platform/render/AudioOutput.h"
 
 #include <SDL.h>
-#include <stb/stb_vorbis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/render/SoundDecode.h"
 
 namespace render {
 
@@ -17,23 +17,6 @@ namespace {
 void callback(void* user, Uint8* stream, int bytes) {
     static_cast<AudioOutput*>(user)->mix(reinterpret_cast<float*>(stream),
                                          bytes / static_cast<int>(2 * sizeof(float)));
-}
-
-// Converts interleaved samples of any SDL format to stereo float at `rate`.
-bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* data, std::size_t bytes,
-             int rate, std::vector<float>& out) {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate) < 0)
-        return false;
-    std::vector<Uint8> buf(bytes * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
-    std::memcpy(buf.data(), data, bytes);
-    cvt.buf = buf.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return false;
-    const std::size_t n = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
-    out.resize(n);
-    std::memcpy(out.data(), buf.data(), n * sizeof(float));
-    return true;
 }
 
 }  // namespace
@@ -100,30 +83,7 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
     if (it != clips_.end()) return it->second;
     auto pcm = std::make_shared<Pcm>();
     const std::string path = assets_dir_ + "/" + c.file;
-    std::string problem;
-    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
-    if (c.file.empty()) {
-        problem = "it names no file";
-    } else if (ogg) {
-        int channels = 0, rate = 0;
-        short* data = nullptr;
-        const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
-        if (frames <= 0 || !data)
-            problem = "cannot decode " + path + " as Ogg Vorbis";
-        else if (!convert(AUDIO_S16SYS, channels, rate, reinterpret_cast<const Uint8*>(data),
-                          static_cast<std::size_t>(frames) * channels * sizeof(short), rate_, pcm->samples))
-            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
-        free(data);
-    } else {
-        SDL_AudioSpec wav{};
-        Uint8* data = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length))
-            problem = "cannot read " + path + " (" + SDL_GetError() + ")";
-        else if (!convert(wav.format, wav.channels, wav.freq, data, length, rate_, pcm->samples))
-            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
-        if (data) SDL_FreeWAV(data);
-    }
+    std::string problem = c.file.empty() ? "it names no file" : decode_sound_file(path, rate_, pcm->samples);
     if (!problem.empty()) {
         engine::log_error("audio clip " + c.name + ": " + problem + "; played as silence");
         pcm->samples.clear();
