@@ -442,6 +442,11 @@ def load_name(kinds):
     return "two " + (name if name == "sheep" else name + "s")
 
 
+def load_text(kinds):
+    """The load as the level table lists it."""
+    return load_name(kinds)
+
+
 def build(index):
     trip = dict(LEVELS[index], id=str(index + 1))
     level = index + 1

@@ -128,6 +128,11 @@ TYPE_DELAY = 0.03  # seconds a character while a panel is typed
 MAX_PANELS = 3
 
 
+def load_text(chapter):
+    """The load as the level table lists it: the animal and its owner."""
+    return "%s (%s) and %s" % (chapter["animal"], chapter["animal_name"], chapter["owner"])
+
+
 def route_length(chapter):
     """Metres driven: depot to the pick-up, then to the hospital."""
     return kit.path_length(chapter["out"]) + kit.path_length(chapter["back"])
