@@ -98,6 +98,15 @@ ROADS = [
     # The west: a dirt track from the sheep farm through the forest, over the ford, to the
     # village road; and the mountain road up to the hill farm.
     ("ForestTrack", "dirt", 7, [(-84, 51), (-92, 28), (-150, 26), (-228, 26)]),
+    # Across the north from the top of the north road to the elephant farm; a track from the cow
+    # farm through the orchards to Eastfield; a track from the sheep track north, behind the village,
+# to the foot of the mountain road.
+    # North from the buffalo track, past the buffalo pasture, along the western hills to the river's bend.
+    ("WestRoad", "asphalt", 8, [(-248, 80), (-248, 130), (-264, 180), (-262, 236), (-222, 247)]),
+    ("DepotLane", "asphalt", 8, [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14)]),
+    ("HighRoad", "asphalt", 8, [(60, 292), (150, 302), (218, 296), (234, 252), (254, 240)]),
+    ("OrchardTrack", "dirt", 7, [(150, 123), (160, 150), (230, 164), (266, 160)]),
+    ("CentreTrack", "dirt", 7, [(-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191)]),
     ("MountainRoad", "asphalt", 7, [(-130, 192), (-134, 226, 2), (-108, 252, 5), (-104, 282, 8),
                                     (-140, 300, 12), (-146, 326, 15), (-128, 342, 17)]),
 ]
@@ -123,6 +132,7 @@ YARDS = [
     ("VillageSquare", "asphalt", -40, 212, 22, 16),
     ("EastfieldSquare", "asphalt", 258, 120, 18, 16),
     ("HillFarmYard", "dirt", -128, 352, 26, 20),
+    ("BendFarmYard", "dirt", -222, 256, 24, 18),
 ]
 # Yards that stand above the ground level of the roads: name -> y.
 YARD_HEIGHT = {"HillFarmYard": 17}
@@ -143,6 +153,7 @@ ANCHORS = [
     ("Elephant farm", 268, 240, "yard at the end of EastRoad"),
     ("Village square", -40, 212, "houses along VillageRoad x -110..20"),
     ("Eastfield square", 258, 120, "the second village, houses along RidgeRoad z 70..160"),
+    ("Bend farm", -222, 256, "yard at the end of WestRoad, by the river's bend; pasture to the north"),
     ("Hill farm", -128, 352, "yard 17 m up, at the top of MountainRoad; pasture to the east"),
     ("Ford", -193, 26, "ForestTrack crosses the river through shallow water"),
     ("Coast bridge", -195, -21, "CoastRoad over the river"),
@@ -1076,6 +1087,7 @@ def build():
         farm("BuffaloFarm", (-282, 80), (-282, 108, 40, 28, "s"), (-306, 80, 90), (-306, 62), []),
         farm("ElephantFarm", (268, 240), (268, 272, 48, 36, "s"), (292, 240, -90), (292, 224), []),
         hill_farm(),
+        farm("BendFarm", (-222, 256), (-226, 288, 36, 26, "s"), (-250, 254, 90), None, []),
         village(),
         eastfield(),
         river(),
