@@ -1,5 +1,7 @@
 // Costs of the physics step, a path query and a headless gameplay-like frame.
 //   BM_FixedStep     one fixed step: a driving truck, 200 static boxes, 20 trigger volumes
+//   BM_RestingBoxes  one fixed step: 200 boxes that have come to rest on the ground (asleep)
+//   BM_AwakeBoxes    one fixed step: 200 boxes on the ground, each pushed a little every step
 //   BM_PathQuery     one path query over a 500 m × 500 m navigation mesh with obstacles
 //   BM_GameplayFrame one headless frame: the truck driving, 20 triggers, a path query,
 //                    300 idle components
@@ -82,6 +84,44 @@ void BM_FixedStep(benchmark::State& state) {
     vehicle_kit::driver_input().clear();
 }
 BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
+
+// Ground and a 20 × 10 grid of 1 m boxes a little above it, left to settle.
+std::vector<physics::PhysicsBody*> build_boxes(engine::Engine& e) {
+    box(e, "Ground", {0, -0.5f, 0}, {200, 1, 200});
+    std::vector<physics::PhysicsBody*> bodies;
+    for (int i = 0; i < 200; ++i) {
+        engine::SceneObject* o =
+            box(e, "Box", {-30.0f + (i % 20) * 3, 0.6f, -15.0f + (i / 20) * 3}, {1, 1, 1});
+        bodies.push_back(o->add_component<physics::PhysicsBody>());
+    }
+    for (int i = 0; i < 300; ++i) e.tick(1.0 / 60);  // 5 s: on the ground and asleep
+    return bodies;
+}
+
+void BM_RestingBoxes(benchmark::State& state) {
+    engine::Engine e;
+    build_boxes(e);
+    auto* world = e.find_system<physics::PhysicsWorld>();
+    for (auto _ : state) world->fixed_step(engine::Engine::kFixedStep);
+    int awake = 0;
+    const auto& objects = world->world().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) awake += objects[i]->isActive() ? 1 : 0;
+    state.counters["awake"] = awake;
+}
+BENCHMARK(BM_RestingBoxes)->Unit(benchmark::kMicrosecond);
+
+void BM_AwakeBoxes(benchmark::State& state) {
+    engine::Engine e;
+    const auto bodies = build_boxes(e);
+    auto* world = e.find_system<physics::PhysicsWorld>();
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const float push = (step++ % 2) ? 2.f : -2.f;  // back and forth, so they stay in place
+        for (physics::PhysicsBody* b : bodies) b->add_force({push, 0, 0});
+        world->fixed_step(engine::Engine::kFixedStep);
+    }
+}
+BENCHMARK(BM_AwakeBoxes)->Unit(benchmark::kMicrosecond);
 
 // A 500 m square with a grid of obstacles, so paths bend around them.
 navigation::NavMeshSurface* build_mesh(engine::Engine& e, float size, int obstacles) {

@@ -1002,7 +1002,8 @@ def tree_prefab(name):
     assets = {k: {"type": "Material", "color": srgb(MATERIALS[k])} for k in mats}
     for k in meshes:
         assets[k] = PROP_MESHES[k].asset()
-    root = {"name": name, "tag": "Env",
+    # A tree is solid (its trunk stops a truck) but no hazard: only the world's edge is.
+    root = {"name": name,
             "components": [{"type": "BoxCollider", "size": [0.6, 3, 0.6], "center": [0, 1.5, 0]}],
             "children": TREE_PREFABS[name]}
     return {"format": 1, "assets": assets, "object": root}
@@ -1073,6 +1074,19 @@ def nature():
                                           group("Bushes", children=bushes)])
 
 
+# The one hazard of the world itself, tagged "Env": a floor far below the terrain that catches a
+# vehicle gone over the edge of the world. Trees, rocks, fences and buildings are solid and untagged;
+# the sea fails a level through its own water volume.
+HAZARD_TAG = "Env"
+EDGE_FLOOR_Y = -40.0
+
+
+def world_edge():
+    floor = box_collider("EdgeFloor", (0, EDGE_FLOOR_Y, 0), (4 * HALF, 2, 4 * HALF))
+    floor["tag"] = HAZARD_TAG
+    return group("WorldEdge", children=[floor])
+
+
 def mesh_obj(name, mesh, material):
     return {"name": name, "components": [{"type": "MeshFilter", "mesh": mesh},
                                          {"type": "MeshRenderer", "material": material}]}
@@ -1133,8 +1147,7 @@ def build():
                   components=[{"type": "NavMeshSurface", "agent_radius": LANE_RADIUS, "cell_size": 2.0,
                                "max_climb": 0.5}])
     root = group("World", children=[terrain_obj, roads_obj, group("Places", children=places), world_nature, sea,
-                                     lanes])
-    root["tag"] = "Env"
+                                     lanes, world_edge()])
     # The world is about 800 m across: fog that starts later than the default lets the hills at
     # the rim show as a soft skyline.
     root["components"] = [{"type": "Atmosphere", "fog_start": 140, "fog_end": 700}]

@@ -62,7 +62,7 @@ def done_note():
     """A short note when a truck mission ends; it goes by itself after 3 s."""
     return kit.node("FreeOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("DoneNote", id="done_note", active=False, components=[
-            {"type": "RectLayout", "anchored_position": [0, 140], "size": [700, 80]},
+            {"type": "RectLayout", "anchored_position": [0, 100], "size": [700, 80]},
             {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85], "corner_radius": 12},
             kit.timeline([kit.cue(3, [kit.show("@done_note", False)])]),
         ], children=[kit.node("Text", components=[
@@ -96,11 +96,14 @@ def truck_mission(n, cargo, objective):
 def ship_mission():
     # The ship's arrival hands the truck back (ShipControl); the way is shown again to the markers.
     arrived = [kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
+               kit.call("@route_line/MapLine", "SetStraightGuide", False),
                kit.call("@route_line/MapLine", "SetTarget", NEXT[0])]
     goal = kit.marker("Goal", SHIP_GOAL, id="goal0", tag="ShipfreeMode", size=14, components=[
         {"type": "TriggerRelay", "only_tag": "Player", "on_enter": arrived},
     ])
     return kit.node("FreeMission0", id="mission0", active=False, components=[kit.timeline([kit.cue(0, [
+        # Over the sea the route line runs straight to the harbour.
+        kit.call("@route_line/MapLine", "SetStraightGuide", True),
         kit.call("@route_line/MapLine", "SetTarget", "@goal0"),
         kit.call("@objective_text/TextLabel", "set_text", STARTS[0][2]),
     ])])], children=[goal])

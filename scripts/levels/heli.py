@@ -89,7 +89,7 @@ def overlay(trip, n):
     """The mission's own completion text and panel; Close gives the truck and the missions back."""
     return kit.node("HeliOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("DoneText", id="done_text", active=False, components=[
-            {"type": "RectLayout", "anchored_position": [0, 120], "size": [900, 80]},
+            {"type": "RectLayout", "anchored_position": [0, 100], "size": [700, 80]},
             {"type": "TextLabel", "text": "Mission complete!", "font_size": 52, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
@@ -99,6 +99,7 @@ def overlay(trip, n):
             kit.show(MISSION_TRIGGERS),
             kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
             kit.show("@done_panel", False),
+            kit.call("@route_line/MapLine", "SetStraightGuide", False),
             kit.call("@route_line/MapLine", "SetTarget", trip.get("next")),
             kit.show(PLACED_AT % n, False),
         ]),
@@ -161,6 +162,8 @@ def build(index):
     start = kit.timeline([kit.cue(0, [
         # The truck is put away while the helicopter flies.
         kit.show("@all_players", False),
+        # Through the air the route line runs straight where no road is below.
+        kit.call("@route_line/MapLine", "SetStraightGuide", True),
         kit.call("@route_line/MapLine", "SetTarget", "@pickup"),
         kit.call("@objective_text/TextLabel", "set_text", trip["objective"]),
     ])])

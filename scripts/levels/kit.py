@@ -195,7 +195,11 @@ def _building_parts(size, walls, roof):
 
 def building(name, size=(8, 4, 6), walls="mat_white_trim", roof="mat_roof_blue", position=(0, 0, 0), rotation=0,
              id=None, active=None):
-    return node(name, position, yaw(rotation), id=id, active=active, children=_building_parts(size, walls, roof))
+    # Solid walls (untagged: a truck that touches them is stopped, the level goes on).
+    w, h, d = size
+    solid = {"type": "BoxCollider", "size": v3((w, h, d)), "center": v3((0, h / 2, 0))}
+    return node(name, position, yaw(rotation), id=id, active=active, components=[solid],
+                children=_building_parts(size, walls, roof))
 
 
 def house(name, position, rotation=0, roof="mat_roof_blue", id=None, active=None):
@@ -391,7 +395,7 @@ def done_panel(title, message, button, button_id, on_click):
     """A level's or mission's closing panel ("done_panel", hidden until shown): a title, a message
     and one button."""
     return node("DonePanel", id="done_panel", active=False, components=[
-        {"type": "RectLayout", "size": [640, 320]},
+        {"type": "RectLayout", "size": [640, 300]},
         {"type": "Image", "color": [0.08, 0.1, 0.12, 0.92], "corner_radius": 16},
     ], children=[
         node("Title", components=[

@@ -259,12 +259,15 @@ CROSSINGS = {
 }
 
 
-def opening(title, later=()):
+def opening(title, later=(), at_sea=False):
     """When the level's objects come on: its task in the objective panel, and the countdown shown;
     the walking character goes (ship mode starts at the wheel, and nobody walks); `later` objects
-    are shown 0.2 s after."""
-    cues = [kit.cue(0, [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title),
-                        kit.show("@character", False)])]
+    are shown 0.2 s after. At sea, where no road is, the route line runs straight to the next gate."""
+    first = [kit.show("@timer_display"), kit.call("@objective_text/TextLabel", "set_text", title),
+             kit.show("@character", False)]
+    if at_sea:
+        first.append(kit.call("@route_line/MapLine", "SetStraightGuide", True))
+    cues = [kit.cue(0, first)]
     if later:
         cues.append(kit.cue(0.2, [kit.show(o) for o in later]))
     return kit.timeline(cues)
@@ -421,7 +424,7 @@ def crossing_level(index):
         {"type": "Level9Ship", "Ship": "@ship", "VehicleCameraRig": "@camera_rig", "ShipSpawnPoint": "@spawn"}]))
     objs.append(node("Course", id="route", components=[
         {"type": "ShipRoute", "checkpoints": ["@cp%d" % (i + 1) for i in range(len(cps))], "arrival": "@final"}]))
-    objects = node("LevelObjects", id="objects", active=False, children=objs, components=[opening(c["title"])])
+    objects = node("LevelObjects", id="objects", active=False, children=objs, components=[opening(c["title"], at_sea=True)])
     root = node("ShipLevel%d" % n, children=[spawn, objects])
     return root, kit.path_length(points)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes mode 4, the walk on foot: assets/prefabs/levels/walk_mode.json, the gameplay scene's
-LevelWalkMode root (GameController shows it only in mode 4, with the on-foot controls; the trucks
-stay put away).
+"""Writes mode 4, the walk on foot: assets/prefabs/levels/walk_mode.json. Its root's ModeContent
+shows the walk only in mode 4, and there puts the other modes' roots and the driving controls away
+and brings the on-foot controls in; the trucks stay put away (GameController's own set-up).
 
 Run from anywhere: scripts/levels/walk.py
 
@@ -68,11 +68,14 @@ def build():
         ]}])
     # The countdown starts with the walk (shown a frame after the set-up has hidden the timer).
     walk = kit.node("Walk", id="walk", active=False, components=[{"type": "levelTimeLimit", "seconds": SECONDS}])
-    root = kit.node("WalkMode", active=False, components=[kit.timeline([kit.cue(0, [
+    content = kit.node("Walks", id="walks", active=False, components=[kit.timeline([kit.cue(0, [
         kit.show("@walk"),
         kit.call("@route_line/MapLine", "SetTarget", "@lamb1"),
         kit.call("@objective_text/TextLabel", "set_text", OBJECTIVES[0]),
     ])])], children=steps + [gate, home, walk, done_panel()])
+    root = kit.node("WalkMode", components=[{
+        "type": "ModeContent", "mode": 4, "show": ["@walks", "@on_foot_controls"],
+        "hide": ["@career_mode", "@ship_mode", "@story_mode", "@driving_controls"]}], children=[content])
     return root, kit.materials()
 
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gameplay/GameController.h"
-#include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -110,139 +110,45 @@ Vec3 route_look_ahead(const std::vector<Vec3>& route, const Vec3& p, float ahead
 
 // ---- the screen's buttons ----------------------------------------------------------------------
 
-ScreenButtons::ScreenButtons(const engine::Engine& engine) {
-    // Room for as many elements as the last screen had: a look is made every other frame.
-    static std::size_t last_size = 64;
-    nodes_.reserve(last_size);
-    for (const engine::SceneObject* root : engine.roots())
-        if (root->active_self()) find_canvases(*root, 0);
-    // The ad networks draw over the game: a full-screen ad or the consent form takes every press,
-    // a banner the presses on it.
-    namespace ads = platform::ads;
-    blocked_ = ads::AdNetworks::overlay().has_value() || ads::AdNetworks::consent_form().has_value();
-    for (const ads::BannerInfo& b : ads::AdNetworks::banners()) {
-        if (!b.visible || !b.loaded) continue;
-        const float w = static_cast<float>(b.size.Width) * 1.5f, h = static_cast<float>(b.size.Height) * 1.5f;
-        using P = ads::AdPosition;
-        const bool left = b.position == P::TopLeft || b.position == P::BottomLeft;
-        const bool right = b.position == P::TopRight || b.position == P::BottomRight;
-        const bool bottom =
-            b.position == P::Bottom || b.position == P::BottomLeft || b.position == P::BottomRight;
-        const float x = left ? 0 : right ? kRefWidth - w : (kRefWidth - w) / 2;
-        const float y = bottom ? kRefHeight - h : b.position == P::Center ? (kRefHeight - h) / 2 : 0;
-        nodes_.push_back({nullptr, {x, y, w, h}, true, -1, nullptr});
-    }
-    last_size = std::max(last_size, nodes_.size());
-}
-
-// Canvases are roots or lie up to two levels inside plain objects (a prefab's own canvas, a
-// mission's overlay inside a mode's prefab); the world's trees below hold no screen elements.
-void ScreenButtons::find_canvases(const engine::SceneObject& o, int depth) {
-    if (o.get_component<engine::RectLayout>()) {
-        walk(o, {0, 0, kRefWidth, kRefHeight}, -1, false);
-        return;
-    }
-    if (depth < 2)
-        for (const engine::SceneObject* c : o.children())
-            if (c->active_self()) find_canvases(*c, depth + 1);
-}
-
-// The window's layout: anchors and pivot count from the bottom left, sizes in reference pixels,
-// a root with a layout is a canvas over the whole screen, later elements lie on top.
-void ScreenButtons::walk(const engine::SceneObject& o, ScreenRect parent, int handler, bool in_canvas) {
-    ScreenRect r = parent;
-    const auto* layout = o.get_component<engine::RectLayout>();
-    if (layout && !in_canvas) {
-        in_canvas = true;
-    } else if (layout) {
-        const float ax0 = parent.x + parent.w * layout->anchor_min.x,
-                    ax1 = parent.x + parent.w * layout->anchor_max.x;
-        const float ay0 = parent.y + parent.h * (1 - layout->anchor_min.y);
-        const float ay1 = parent.y + parent.h * (1 - layout->anchor_max.y);
-        const float w = (ax1 - ax0) + layout->size.x, h = (ay0 - ay1) + layout->size.y;
-        const float px = ax0 + (ax1 - ax0) * layout->pivot.x + layout->anchored_position.x;
-        const float py = ay0 - (ay0 - ay1) * layout->pivot.y - layout->anchored_position.y;
-        r = {px - w * layout->pivot.x, py - h * (1 - layout->pivot.y), w, h};
-    }
-    if (!in_canvas) {
-        for (const engine::SceneObject* c : o.children())
-            if (c->active_self()) walk(*c, r, handler, false);
-        return;
-    }
-    auto* button = o.get_component<engine::Button>();
-    if (button && !button->enabled()) button = nullptr;
-    auto* slider = o.get_component<engine::Slider>();
-    if (slider && !slider->enabled()) slider = nullptr;
-    const int index = static_cast<int>(nodes_.size());
-    if (button || slider) handler = index;
-    const auto* image = o.get_component<engine::Image>();
-    const bool target = (image && image->enabled() && image->raycast_target) || button || slider;
-    nodes_.push_back({&o, r, target, handler, button});
-    for (const engine::SceneObject* c : o.children())
-        if (c->active_self()) walk(*c, r, handler, true);
-}
+ScreenButtons::ScreenButtons(const engine::Engine& engine)
+    : layout_(platform::ads::screen_layout(engine, kRefWidth, kRefHeight)) {}
 
 std::optional<ScreenRect> ScreenButtons::rect_of(const engine::Button& button) const {
-    for (const Node& n : nodes_)
-        if (n.button == &button) return n.rect;
-    return std::nullopt;
+    return layout_.rect_of(button.object());
 }
 
 bool ScreenButtons::shown(const engine::SceneObject& object) const {
-    for (const Node& n : nodes_)
-        if (n.object && n.object == &object)
-            return n.rect.w > 0 && n.rect.h > 0 && n.rect.x < kRefWidth && n.rect.y < kRefHeight &&
-                   n.rect.x + n.rect.w > 0 && n.rect.y + n.rect.h > 0;
-    return false;
+    return layout_.on_screen(object);
 }
 
 bool ScreenButtons::tappable(const engine::Button& button) const {
-    if (blocked_ || !button.interactable || !button.enabled()) return false;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i].button != &button) continue;
-        const ScreenRect& r = nodes_[i].rect;
-        const float cx = std::clamp(r.x + r.w / 2, 0.f, kRefWidth - 1),
-                    cy = std::clamp(r.y + r.h / 2, 0.f, kRefHeight - 1);
-        if (!shown(*nodes_[i].object) || !r.contains(cx, cy)) return false;
-        // The topmost element taking presses there must hand the press to this button.
-        for (auto j = static_cast<int>(nodes_.size()) - 1; j >= 0; --j) {
-            const Node& n = nodes_[static_cast<std::size_t>(j)];
-            if (n.target && n.rect.contains(cx, cy)) return n.handler == static_cast<int>(i);
-        }
-        return false;
-    }
-    return false;
+    return layout_.tappable(button);
 }
 
 std::string ScreenButtons::covered_by(std::initializer_list<const char*> names) const {
     for (const char* name : names)
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            const Node& n = nodes_[i];
-            if (!n.button || n.object->name() != name || !n.button->interactable || tappable(*n.button))
-                continue;
-            const float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
-            if (blocked_) return n.object->path() + " under a full-screen ad";
-            for (auto j = static_cast<int>(nodes_.size()) - 1; j >= 0; --j) {
-                const Node& top = nodes_[static_cast<std::size_t>(j)];
-                if (top.target && top.rect.contains(cx, cy))
-                    return n.object->path() + " under " + (top.object ? top.object->path() : "an ad banner");
-            }
+        for (const engine::UiLayout::Element& e : layout_.elements()) {
+            const engine::Button* b = e.button.get();
+            if (!b || e.object->name() != name || !b->interactable || layout_.tappable(*b)) continue;
+            const std::string over = layout_.covered_by(*b);
+            if (!over.empty()) return e.object->path() + " under " + over;
         }
     return "";
 }
 
 engine::Button* ScreenButtons::find(std::initializer_list<const char*> names) const {
     for (const char* name : names)
-        for (const Node& n : nodes_)
-            if (n.button && n.object->name() == name && tappable(*n.button)) return n.button;
+        for (const engine::UiLayout::Element& e : layout_.elements())
+            if (engine::Button* b = e.button.get(); b && e.object->name() == name && tappable(*b)) return b;
     return nullptr;
 }
 
 engine::Button* ScreenButtons::find_under(const engine::SceneObject& parent, const std::string& name) const {
-    for (const Node& n : nodes_) {
-        if (!n.button || n.object->name() != name) continue;
-        for (const engine::SceneObject* p = n.object->parent(); p; p = p->parent())
-            if (p == &parent) return tappable(*n.button) ? n.button : nullptr;
+    for (const engine::UiLayout::Element& e : layout_.elements()) {
+        engine::Button* b = e.button.get();
+        if (!b || e.object->name() != name) continue;
+        for (const engine::SceneObject* p = e.object->parent(); p; p = p->parent())
+            if (p == &parent) return tappable(*b) ? b : nullptr;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/UiLayout.h"
 #include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/VehicleInput.h"
 
@@ -25,16 +26,11 @@ class GameController;
 
 namespace app {
 
-// A screen rectangle in pixels of the 1280x720 reference, y running down.
-struct ScreenRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
+using engine::ScreenRect;
 
-// The buttons the screen shows now, laid out as the window lays them out: a button counts when
-// its object is active, the button enabled and interactable, its rectangle on screen, and the
-// topmost element that takes presses at its centre hands the press to it (an ad banner there
-// takes it; a full-screen ad or the consent form takes every press).
+// The buttons the screen shows now, from the screen's one layout at the 1280x720 reference: a
+// button counts when a finger at the middle of its part on screen would press it (active,
+// enabled, interactable, on screen, and no element or ad over it takes the press).
 class ScreenButtons {
 public:
     explicit ScreenButtons(const engine::Engine& engine);
@@ -42,24 +38,15 @@ public:
     engine::Button* find(std::initializer_list<const char*> names) const;
     engine::Button* find_under(const engine::SceneObject& parent, const std::string& name) const;
     bool tappable(const engine::Button& button) const;
-    // "PATH under PATH" for the first button of these names that is shown but covered, else "".
+    // "PATH under WHAT" for the first button of these names that is shown but covered, else "".
     std::string covered_by(std::initializer_list<const char*> names) const;
     std::optional<ScreenRect> rect_of(const engine::Button& button) const;
-    // Whether the object is shown (active, with a rectangle that lies on screen).
+    // Whether the object is shown (laid out, with a rectangle that lies on screen).
     bool shown(const engine::SceneObject& object) const;
+    const engine::UiLayout& layout() const { return layout_; }
 
 private:
-    struct Node {
-        const engine::SceneObject* object;
-        ScreenRect rect;
-        bool target;
-        int handler;
-        engine::Button* button;
-    };
-    void find_canvases(const engine::SceneObject& o, int depth);
-    void walk(const engine::SceneObject& o, ScreenRect parent, int handler, bool in_canvas);
-    std::vector<Node> nodes_;  // in drawing order; banners last, with no object
-    bool blocked_ = false;     // a full-screen ad or the consent form is up
+    engine::UiLayout layout_;
 };
 
 // Pure pursuit along a route on the ground plane: the point `ahead` metres past the route's

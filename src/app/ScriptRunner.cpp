@@ -5,25 +5,33 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "app/LineFile.h"
+#include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/UI.h"
+#include "platform/kits/Kits.h"
 
 namespace app {
 
 using engine::Json;
 
 namespace {
+
+// Real scripts are a few kilobytes with lines of a few hundred bytes; a test may hold a value of
+// some hundred kilobytes on one line.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
 
 std::map<std::string, ScriptCommand>& extra_commands() {
     static std::map<std::string, ScriptCommand> commands;
@@ -172,6 +180,9 @@ private:
     void add_subsystem_entries();
 
     bool run_line(const Words& w);
+    // Counts a failure for each real error line (not a diagnostic) that no `expect log
+    // contains` of the script looked for.
+    void check_error_lines();
     // Reads the expression at w[at]; false after reporting a line that cannot be parsed.
     bool read(const Words& w, std::size_t at, Reading& r);
     // Reads an expression and what follows it up to `end` (OP VALUE for values).
@@ -186,11 +197,14 @@ private:
     bool call(const Words& w);
     bool set(const Words& w);
     bool click(const Words& w);
+    bool hold(const Words& w);
+    bool back(const Words& w);
     bool set_active(const Words& w);
     bool contact(const Words& w);
     bool prefs(const Words& w);
     bool time_scale(const Words& w);
     bool set_global(const Words& w);
+    bool allow(const Words& w);
     bool expect(const Words& w, bool print);
 
     // Expressions.
@@ -216,7 +230,10 @@ private:
     int line_ = 0;
     ScriptResult result_;
     std::size_t log_start_ = 0;
+    // The texts that `expect log contains` looked for: an error line holding one was expected.
+    std::vector<std::string> expected_lines_;
     std::uint64_t failed_loads_seen_ = 0;
+    bool failed_loads_allowed_ = false;  // `allow failed-load`: logged, not a stop
     std::unique_ptr<engine::Engine> engine_;
     // The tables: one function per command and per expression, the built-ins and those that
     // subsystems add (a subsystem's entry never replaces a built-in one).
@@ -239,6 +256,9 @@ void Runner::add_builtins() {
         {"call", &Runner::call},
         {"set", &Runner::set},
         {"click", &Runner::click},
+        {"press", &Runner::hold},
+        {"release", &Runner::hold},
+        {"back", &Runner::back},
         {"set-active", &Runner::set_active},
         {"trigger-enter", &Runner::contact},
         {"trigger-exit", &Runner::contact},
@@ -246,6 +266,7 @@ void Runner::add_builtins() {
         {"prefs", &Runner::prefs},
         {"time-scale", &Runner::time_scale},
         {"set-global", &Runner::set_global},
+        {"allow", &Runner::allow},
         {"expect", [](Runner& r, const Words& w) { return r.expect(w, false); }},
         {"print", [](Runner& r, const Words& w) { return r.expect(w, true); }},
     };
@@ -313,7 +334,15 @@ bool Runner::need(const Words& w, std::size_t n, const char* usage) {
 bool Runner::scene_loads_ok() {
     if (engine_->failed_scene_loads() == failed_loads_seen_) return true;
     failed_loads_seen_ = engine_->failed_scene_loads();
+    // Allowed, the failure stays in the log (its error line), where `expect log` finds it.
+    if (failed_loads_allowed_) return true;
     return fail_line("a scene did not load: " + engine_->last_scene_load_failure());
+}
+
+bool Runner::allow(const Words& w) {
+    if (w.size() != 2 || w[1] != "failed-load") return fail_line("cannot parse: usage: allow failed-load");
+    failed_loads_allowed_ = true;
+    return true;
 }
 
 bool Runner::advance(long long frames) {
@@ -461,6 +490,7 @@ bool Runner::lines(const Words& w, std::size_t at, Reading& r) {
     bool has = false;
     if (kind == "log") {
         has = engine::Console::instance().contains(*text, log_start_);
+        if (*how == "contains") expected_lines_.push_back(*text);
     } else if (auto* sink = dynamic_cast<platform::MemoryAnalyticsSink*>(platform::Analytics::sink())) {
         has = sink->contains(*text);
     }
@@ -584,7 +614,8 @@ bool Runner::load(const Words& w) {
     if (ok) engine_->tick(kFrame);
     ok = ok && engine_->failed_scene_loads() == failed_loads_seen_;
     failed_loads_seen_ = engine_->failed_scene_loads();
-    if (!ok) return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
+    if (!ok && !failed_loads_allowed_)
+        return fail_line("cannot load " + w[1] + ": " + engine_->last_scene_load_failure());
     return true;
 }
 
@@ -654,10 +685,43 @@ bool Runner::click(const Words& w) {
     if (!o) return fail_line("no object \"" + w[1] + "\"");
     auto* b = o->get_component<engine::Button>();
     if (!b) return fail_line("\"" + w[1] + "\" has no Button");
-    // A player cannot tap a hidden or locked button; a script that checks the lock says
-    // `expect field PATH Button.interactable == false`.
-    if (!b->click()) return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    // A player cannot tap a hidden, locked, covered or off-screen button; a script that checks the
+    // lock says `expect field PATH Button.interactable == false`. The tap goes through the
+    // screen's layout at the 1280x720 reference, as a finger's would.
+    if (!o->active_in_hierarchy() || !b->enabled() || !b->interactable)
+        return fail_line("click: \"" + w[1] + "\" is not active or not interactable");
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const auto at = layout.tap_point(*b);
+    if (!at) return fail_line("click: \"" + w[1] + "\" is not on the screen");
+    if (!layout.tappable(*b)) {
+        const std::string over = layout.covered_by(*b);
+        return fail_line("click: \"" + w[1] + "\" is covered by " +
+                         (over.empty() ? "nothing that takes the press" : over));
+    }
+    engine::UiPointer().tap(layout, at->first, at->second);
     return advance(0);
+}
+
+// `press PATH` puts a finger down on a button and keeps it there; `release PATH` lifts it.
+bool Runner::hold(const Words& w) {
+    const bool down = w[0] == "press";
+    if (!need(w, 2, down ? "press PATH" : "release PATH")) return false;
+    engine::SceneObject* o = object(w[1]);
+    if (!o) return fail_line("no object \"" + w[1] + "\"");
+    auto* b = o->get_component<engine::Button>();
+    if (!b) return fail_line("\"" + w[1] + "\" has no Button");
+    if (!b->hold(down)) return fail_line("press: \"" + w[1] + "\" is not active or not interactable");
+    return advance(0);
+}
+
+// The back key as a keyboard gives it: Escape held for one frame, through the window's input path.
+bool Runner::back(const Words& w) {
+    if (w.size() != 1) return fail_line("cannot parse: usage: back");
+    engine::Input::set_key(engine::Key::Escape, true);
+    const bool ok = advance(1);
+    engine::Input::set_key(engine::Key::Escape, false);
+    engine::Input::begin_frame();
+    return ok;
 }
 
 bool Runner::set_active(const Words& w) {
@@ -766,6 +830,19 @@ bool Runner::set_global(const Words& w) {
     return advance(0);
 }
 
+void Runner::check_error_lines() {
+    for (const std::string& text : engine::Console::instance().errors(log_start_)) {
+        bool expected = false;
+        for (const std::string& needle : expected_lines_)
+            expected = expected || text.find(needle) != std::string::npos;
+        if (expected) continue;
+        ++result_.failed;
+        std::printf("%s: an error line that no `expect log contains` looks for: %s\n", file_.c_str(),
+                    text.c_str());
+        std::fflush(stdout);
+    }
+}
+
 bool Runner::run_line(const Words& w) {
     auto command = commands_.find(w[0]);
     if (command == commands_.end()) return fail_line("cannot parse: unknown command \"" + w[0] + "\"");
@@ -773,18 +850,19 @@ bool Runner::run_line(const Words& w) {
 }
 
 ScriptResult Runner::run() {
-    std::ifstream in(file_);
-    if (!in) {
-        std::printf("%s:0: cannot read the file\n", file_.c_str());
+    std::vector<std::string> lines;
+    std::string why;
+    if (!read_lines(file_, kMaxScriptBytes, kMaxScriptLine, lines, why)) {
         result_.aborted = true;
-        result_.stop = file_ + ":0: cannot read the file";
+        result_.stop = file_ + ":0: cannot read the script: " + why;
+        std::printf("%s\n", result_.stop.c_str());
         return result_;
     }
     engine_ = std::make_unique<engine::Engine>(assets_);
+    engine_->add_system(&kits::BackKeyInput::instance());
     for (const auto& [name, hook] : engine_hooks()) hook(*engine_);
     log_start_ = engine::Console::instance().size();
-    std::string text;
-    while (std::getline(in, text)) {
+    for (const std::string& text : lines) {
         ++line_;
         std::vector<std::string> words;
         std::vector<bool> quoted;
@@ -796,6 +874,8 @@ ScriptResult Runner::run() {
         if (words.empty()) continue;
         if (!run_line(Words{words, quoted})) break;
     }
+    // A stopped file has failed already; what it logged after is no news.
+    if (!result_.aborted) check_error_lines();
     for (const auto& [name, hook] : finish_hooks()) hook(*engine_);
     engine_.reset();
     return result_;

@@ -2,7 +2,9 @@
 // Scenario scripts: one command per line, run headless against the real registry and scenes.
 // Every failed `expect` prints "FILE:LINE: expected ..., got ..."; a line that cannot be parsed
 // or run, and a scene that does not load (asked for by the script or by the game), prints
-// "FILE:LINE: ..." and stops the file, which counts as one more failure.
+// "FILE:LINE: ..." and stops the file, which counts as one more failure. Each real error line
+// (not a diagnostic, see engine/Log.h) that no `expect log contains "TEXT"` of the file looks
+// for counts as a failure too.
 
 #include <functional>
 #include <map>

@@ -24,17 +24,11 @@ constexpr Level kLevels[] = {
     {"Medium", 3, &GraphicSetting::mediumGraphic, "mediumGraphic"},
     {"High", 4, &GraphicSetting::highGraphic, "highGraphic"},
 };
-// With nothing stored, the choice the engine's level stands for: High at the engine's default
-// level, Low where the window started lower (a software rasterizer).
-int graphic_for_engine_level() {
-    const int level = engine::QualitySettings::level();
-    return level <= kLevels[0].engine_level ? 0 : level <= kLevels[1].engine_level ? 1 : 2;
-}
-
 }  // namespace
 
 void GraphicSetting::loadGraphic() {
-    if (!engine::Prefs::has_key(menu_keys::kQualityLevel)) return updateGraphics(graphic_for_engine_level());
+    // A first run chooses High; on a software rasterizer the renderer makes each level cheaper.
+    if (!engine::Prefs::has_key(menu_keys::kQualityLevel)) return updateGraphics(2);
     const std::string stored = engine::Prefs::get_string(menu_keys::kQualityLevel, "");
     for (int g = 0; g < 3; ++g) {
         if (kLevels[g].stored != stored) continue;

@@ -131,12 +131,6 @@ void GameController::checkModeStats() {
             set_active_required(&GameController::Coin_Check, true);
             set_active_required(&GameController::FreeModeMission, true);
             break;
-        case 4:
-            // On foot only: the other modes' roots go, the walks come, the trucks stay put away.
-            roots(false, false, false);
-            set_active_required(&GameController::LevelWalkMode, true);
-            set_control_groups(1, 0);
-            break;
         case 5:
             roots(false, true, false);
             break;
@@ -306,12 +300,12 @@ void GameController::GameTimer() {
     if (LevelTime > 0 && LevelTime <= 15) {
         if (label) label->color = engine::Color{1, 0, 0, 1};
     } else if (LevelTime == 0) {
-        show_failure();
+        show_failure(FailReason::Time);
     }
 }
 
 void GameController::hornPlay() {
-    engine::log_error("playe");
+    engine::log_diagnostic("playe");
     if (engine::AudioSource* horn = required(&GameController::hornSound)) horn->play();
 }
 

@@ -19,6 +19,9 @@
 #include "progress/Level_Data.h"
 #include "progress/Scenes.h"
 
+// Why a level was lost, for the failure panel's line of its own.
+enum class FailReason { None, Hazard, Water, Time };
+
 class GameController : public engine::Component {
 public:
     using ObjectRef = engine::Ref<engine::SceneObject>;
@@ -60,12 +63,17 @@ public:
     ObjectRef truckSound;             // "All Audio Sources", looked up at start
     ObjectRef env;
     ObjectRef LevelCareerMode, LevelShipMode, LevelHelepedMode;
-    ObjectRef LevelWalkMode;  // mode 4's walks; shown only in that mode
     ObjectRef VehicleCameraRig;
     ObjectRef Activeplayer;  // the vehicle in play; set at start
     ObjectRef FreeModeMission;
     std::vector<ObjectRef> allLevels;  // career level roots by career level
     int levelID = 0;
+    // The failure panel's line saying why the level was lost; none set: no such line. Each
+    // failure writes the text of its reason (a failure with no reason given empties it).
+    engine::Ref<engine::TextLabel> failReasonText;
+    std::string failReasonHazard = "Your truck hit a hazard.";
+    std::string failReasonWater = "Your truck fell into the water.";
+    std::string failReasonTime = "Time ran out.";
 
     void on_start() override;
     void on_destroy() override;
@@ -84,6 +92,8 @@ public:
     // Outcome.
     void levelCompleted();
     void levelFail();
+    // levelFail with the reason shown on the failure panel.
+    void levelFail(FailReason reason);
     void NextBtn();
     void restart();
     void mainMenu();
@@ -108,7 +118,7 @@ private:
     void activate_table(int mode, std::vector<Level_Data>& table, const char* table_name, int index);
     void checkLevelReward();
     void completion(bool skipped);
-    void show_failure();
+    void show_failure(FailReason reason);
     engine::Sequence completeDialogue();
     engine::Sequence completeDialogueSkip();
     engine::Sequence failedDialogue();

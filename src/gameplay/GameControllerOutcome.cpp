@@ -107,11 +107,31 @@ void GameController::doubleTheReward() {
 }
 
 void GameController::levelFail() {
-    engine::set_active(truckSound, false);
-    show_failure();
+    levelFail(FailReason::None);
 }
 
-void GameController::show_failure() {
+void GameController::levelFail(FailReason reason) {
+    engine::set_active(truckSound, false);
+    show_failure(reason);
+}
+
+void GameController::show_failure(FailReason reason) {
+    if (engine::TextLabel* line = failReasonText.get()) {
+        switch (reason) {
+            case FailReason::Hazard:
+                line->set_text(failReasonHazard);
+                break;
+            case FailReason::Water:
+                line->set_text(failReasonWater);
+                break;
+            case FailReason::Time:
+                line->set_text(failReasonTime);
+                break;
+            case FailReason::None:
+                line->set_text("");
+                break;
+        }
+    }
     set_element_active(Game_Elements.levelFailedText, true);
     LevelFailedEvent.invoke();
     start_sequence(failedDialogue());

@@ -33,7 +33,8 @@ void play_pick(const engine::Component& owner, engine::AudioSource* s,
 void levelFail::on_collision_enter(engine::SceneObject& other) {
     if (!other.compare_tag("Env")) return;
     kit::disable_follow_camera();
-    if (GameController* controller = GameController::instance.get()) controller->levelFail();
+    if (GameController* controller = GameController::instance.get())
+        controller->levelFail(FailReason::Hazard);
 }
 
 void Coin::on_trigger_enter(engine::SceneObject& other) {

@@ -4,26 +4,16 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/KitLink.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "progress/ProgressKeys.h"
-#include "scene/MapLine.h"
 
 namespace {
 
 int stored_mode() {
     return engine::Prefs::get_int(progress_keys::kMode, 0);
-}
-
-// The truck's door, where the enter button shows: the object tagged "TruckEnter" below it.
-engine::SceneObject* door_of(const engine::SceneObject& truck) {
-    for (engine::SceneObject* c : truck.children()) {
-        if (c->compare_tag("TruckEnter")) return c;
-        if (engine::SceneObject* door = door_of(*c)) return door;
-    }
-    return nullptr;
 }
 
 void copy_pose(engine::SceneObject* to, const engine::SceneObject* from) {
@@ -78,11 +68,6 @@ void levelManager::callDone() {
     }
     engine::set_active(fake, false);
     set_active_required(&levelManager::goToTheTruck, true);
-    // On foot the route line leads to the truck's door.
-    if (engine::SceneObject* truck = player.get()) {
-        engine::SceneObject* door = door_of(*truck);
-        MapLine::point_at(door ? door : truck);
-    }
 }
 
 void levelManager::startLevel() {

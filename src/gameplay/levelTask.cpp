@@ -2,7 +2,7 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/levelManager.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progress/SaveData.h"
@@ -59,7 +59,7 @@ void levelTask::animalLoaded() {
 }
 
 void levelTask::levelCompleted2() {
-    engine::log_error(oneTime ? "True" : "False");
+    engine::log_diagnostic(oneTime ? "True" : "False");
     if (oneTime) return;
     GameController* controller = GameController::instance.get();
     if (controller) {

@@ -6,9 +6,12 @@
 #include "gameplay/LevelEventLog.h"
 #include "gameplay/LevelTask2.h"
 #include "gameplay/LevelTriggers.h"
+#include "gameplay/ModeContent.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/levelTimeLimit.h"
+#include "gameplay/targetCamera.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -58,12 +61,15 @@ void register_controller(engine::Registry& reg) {
         .field("LevelCareerMode", &G::LevelCareerMode)
         .field("LevelShipMode", &G::LevelShipMode)
         .field("LevelHelepedMode", &G::LevelHelepedMode)
-        .field("LevelWalkMode", &G::LevelWalkMode)
         .field("VehicleCameraRig", &G::VehicleCameraRig)
         .field("Activeplayer", &G::Activeplayer)
         .field("FreeModeMission", &G::FreeModeMission)
         .field("allLevels", &G::allLevels)
         .field("levelID", &G::levelID)
+        .field("failReasonText", &G::failReasonText)
+        .field("failReasonHazard", &G::failReasonHazard)
+        .field("failReasonWater", &G::failReasonWater)
+        .field("failReasonTime", &G::failReasonTime)
         .method("checkModeStats", &G::checkModeStats)
         .method("ActiveLevel", &G::ActiveLevel)
         .method("ActiveLevelShip", &G::ActiveLevelShip)
@@ -73,7 +79,7 @@ void register_controller(engine::Registry& reg) {
         .method("hornPlay", &G::hornPlay)
         .method("hornStop", &G::hornStop)
         .method("levelCompleted", &G::levelCompleted)
-        .method("levelFail", &G::levelFail)
+        .method("levelFail", static_cast<void (G::*)()>(&G::levelFail))
         .method("NextBtn", &G::NextBtn)
         .method("restart", &G::restart)
         .method("mainMenu", &G::mainMenu)
@@ -104,6 +110,10 @@ void register_level_scripts(engine::Registry& reg) {
         .method("startLevel", &levelManager::startLevel)
         .method("addObjects", &levelManager::addObjects)
         .method("deleteObjects", &levelManager::deleteObjects);
+    reg.component<ModeContent>("ModeContent")
+        .field("mode", &ModeContent::mode)
+        .field("show", &ModeContent::show)
+        .field("hide", &ModeContent::hide);
     reg.component<levelTimeLimit>("levelTimeLimit")
         .field("seconds", &levelTimeLimit::seconds)
         .field("shown", &levelTimeLimit::shown);
@@ -209,6 +219,20 @@ void register_triggers(engine::Registry& reg) {
         .field("speed", &PetrolFillingBar::speed);
 }
 
+// The player's truck: its cargo models and after-loading spots, and the camera that follows it.
+void register_truck(engine::Registry& reg) {
+    reg.component<truckObjects>("truckObjects")
+        .field("allObjects", &truckObjects::allObjects)
+        .field("positionAfterLoad", &truckObjects::positionAfterLoad)
+        .field("positionAfterLoad2", &truckObjects::positionAfterLoad2)
+        .field("allPositions", &truckObjects::allPositions)
+        .method("startAfterLoad", &truckObjects::startAfterLoad);
+    reg.component<targetCamera>("targetCamera")
+        .field("player", &targetCamera::player)
+        .field("offset", &targetCamera::offset)
+        .method("GetPlayer", &targetCamera::GetPlayer);
+}
+
 }  // namespace
 
 void register_gameplay_types(engine::Registry& reg) {
@@ -216,4 +240,5 @@ void register_gameplay_types(engine::Registry& reg) {
     register_level_scripts(reg);
     register_free_mode(reg);
     register_triggers(reg);
+    register_truck(reg);
 }

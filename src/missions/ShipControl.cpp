@@ -46,7 +46,8 @@ void ShipControl::on_trigger_enter(engine::SceneObject& other) {
         if (engine::SceneObject* rig = required(&ShipControl::ShipCameraRig))
             if (engine::SceneObject* rain = rig->child(0)) rain->set_active(true);
     }
-    if (other.compare_tag("CheckPoint") && counts(other)) {
+    if (other.compare_tag("CheckPoint")) {
+        advance_course(other);
         engine::SceneObject* a = other.child(0);
         engine::SceneObject* b = other.child(1);
         if (a) a->set_active(true);
@@ -64,9 +65,11 @@ void ShipControl::on_trigger_enter(engine::SceneObject& other) {
     }
 }
 
-bool ShipControl::counts(const engine::SceneObject& checkpoint) {
-    ShipRoute* route = ShipRoute::instance.get();
-    return !route || !route->holds(checkpoint) || route->pass(checkpoint);
+void ShipControl::advance_course(const engine::SceneObject& checkpoint) {
+    // Every checkpoint lights up when the ship enters it; the course moves on only for the one
+    // that is next, so the arrival volume still waits for all of them.
+    if (ShipRoute* route = ShipRoute::instance.get(); route && route->holds(checkpoint))
+        route->pass(checkpoint);
 }
 
 bool ShipControl::level_ended() {

@@ -26,8 +26,8 @@ public:
     void on_trigger_enter(engine::SceneObject& other) override;
 
 private:
-    // Whether a checkpoint contact lights the checkpoint (see ShipRoute).
-    static bool counts(const engine::SceneObject& checkpoint);
+    // A checkpoint contact moves the sea course on when it is the next one (see ShipRoute).
+    static void advance_course(const engine::SceneObject& checkpoint);
     static bool level_ended();
     void arrive(engine::SceneObject& volume);
     void back_to_driving(const engine::Ref<engine::SceneObject>& volume);

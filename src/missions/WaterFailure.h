@@ -26,7 +26,7 @@ inline void fall_in(const engine::Vec3& where, bool splash) {
             if (engine::SceneObject* copy = engine::instantiate(particles, where, engine::Quat{}))
                 copy->set_active(true);
     kit::disable_follow_camera();
-    gc->levelFail();
+    gc->levelFail(FailReason::Water);
 }
 
 }  // namespace water_failure

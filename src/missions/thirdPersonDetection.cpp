@@ -26,11 +26,11 @@ void thirdPersonDetection::on_trigger_enter(engine::SceneObject& other) {
             if (truck_may_be_entered()) show_enter_button(true);
             break;
         case 2:
-            engine::log_error("ddd");
+            engine::log_diagnostic("ddd");
             show_enter_button(true);
             break;
         case 6:
-            engine::log_error("Enter Mode 6");
+            engine::log_diagnostic("Enter Mode 6");
             show_enter_button(true);
             break;
         default:

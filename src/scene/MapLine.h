@@ -1,10 +1,10 @@
 #pragma once
-// The route from the player to the current mission target, drawn as a line along the navigation
-// mesh (shown on the mini map). It starts where the player is: the walking character, the
-// helicopter, the ship or the truck in play, else this object (which moves with the truck). Where no mesh
-// lies near the start the line runs straight to the target. The level scripts point `target` at
-// the next trigger and clear it when the level ends; with no target the line keeps its last
-// points.
+// The route from this object to the current mission target, drawn as a line along the navigation
+// mesh (shown on the mini map); the scene keeps the object with the player (FollowPlayer). With no
+// path (no mesh between the two points) the line is empty, unless `straightGuide` is set: then,
+// where no mesh lies near the start, the line runs straight to the target (the helicopter's and
+// the ship's routes set it). The level scripts point `target` at the next trigger and clear it
+// when the level ends; with no target the line keeps its last points.
 
 #include <vector>
 
@@ -22,11 +22,14 @@ public:
     engine::Ref<engine::SceneObject> target;
     std::vector<engine::Vec3> path;  // corners of the route computed last
     bool oneTime = false;            // not read
+    bool straightGuide = false;      // off the mesh, a straight line to the target
 
     // Points the line of the live route line at `target` (none clears it); nothing without one.
     static void point_at(engine::SceneObject* target);
     // The same for scene calls (a mission's start, a button): this line leads to `next`.
     void SetTarget(engine::SceneObject* next) { target = next; }
+    // The same for `straightGuide` (a route through the air or over the sea switches it on).
+    void SetStraightGuide(bool on) { straightGuide = on; }
 
     void on_create() override;
     void on_start() override;

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "vehicles/PlayerSelection.h"
 
 namespace {
 
@@ -17,6 +18,12 @@ void Rotate::on_start() {
 void Rotate::on_update() {
     angle.y += static_cast<float>(engine::delta_time()) * kSpinDegreesPerSecond;
     object().set_euler_angles(angle);
+}
+
+void resetPos::on_enable() {
+    const PlayerSelection* selection = PlayerSelection::instance.get();
+    if (!selection || !selection->dustParticle) return;
+    engine::instantiate(selection->dustParticle.get(), object().position(), engine::Quat{});
 }
 
 void resetPos::on_disable() {

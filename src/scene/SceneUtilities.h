@@ -15,10 +15,12 @@ public:
     void on_update() override;
 };
 
-// Puts its object back at height `yValue` when disabled.
+// Puts its object back at height `yValue` when disabled; when enabled on the vehicle selection
+// screen, raises a puff of that screen's dust where the object stands.
 class resetPos : public engine::Component {
 public:
     float yValue = 0;
+    void on_enable() override;
     void on_disable() override;
 };
 

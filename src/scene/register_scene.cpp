@@ -3,14 +3,10 @@
 #include "platform/engine/Registry.h"
 #include "scene/IkDriving.h"
 #include "scene/MapLine.h"
+#include "scene/RouteHelpers.h"
 #include "scene/SceneUtilities.h"
-#include "scene/targetCamera.h"
 
 void register_scene_types(engine::Registry& reg) {
-    reg.component<targetCamera>("targetCamera")
-        .field("player", &targetCamera::player)
-        .field("offset", &targetCamera::offset)
-        .method("GetPlayer", &targetCamera::GetPlayer);
     reg.component<IkDriving>("IkDriving")
         .field("animator", &IkDriving::animator)
         .field("ikActive", &IkDriving::ikActive)
@@ -35,6 +31,10 @@ void register_scene_types(engine::Registry& reg) {
         .field("point", &MapLine::point)
         .field("target", &MapLine::target)
         .field("oneTime", &MapLine::oneTime)
+        .field("straightGuide", &MapLine::straightGuide)
         .method("paths", &MapLine::paths)
-        .method("SetTarget", &MapLine::SetTarget);
+        .method("SetTarget", &MapLine::SetTarget)
+        .method("SetStraightGuide", &MapLine::SetStraightGuide);
+    reg.component<FollowPlayer>("FollowPlayer");
+    reg.component<RouteToTruck>("RouteToTruck").field("doorTag", &RouteToTruck::doorTag);
 }

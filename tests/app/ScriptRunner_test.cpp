@@ -74,6 +74,66 @@ TEST(ScriptRun, FailedExpectationsNameFileLineAndBothValues) {
     EXPECT_NE(r.out.find("2 passed, 2 failed"), std::string::npos) << r.out;
 }
 
+// The character at the truck's door (mode 2) and the horn write their fixed diagnostic lines at
+// error level; a horn with no sound set writes a real error. Only the real one fails the file,
+// unless the file looks for it.
+TEST(ScriptRun, RealErrorLinesFailTheFileAndDiagnosticsNever) {
+    const std::string scene = write_script("hh_diag.json", R"({ "format": 1, "name": "Diag", "objects": [
+        { "id": "det", "name": "Detector", "components": [ { "type": "thirdPersonDetection" } ] },
+        { "id": "door", "name": "Door", "tag": "TruckEnter" },
+        { "id": "gc", "name": "Game", "active": false, "components": [ { "type": "GameController" } ] } ] })");
+    const std::string start = "prefs set-int Mode 2\nload-file " + scene + "\n";
+    const RunResult diagnostics =
+        run_binary("script " + write_script("hh_diag.hhs", start + "trigger-enter @det @door\n"
+                                                                   "expect log contains \"ddd\"\n"));
+    EXPECT_EQ(diagnostics.status, 0) << diagnostics.out;
+    EXPECT_NE(diagnostics.out.find("1 passed, 0 failed"), std::string::npos) << diagnostics.out;
+
+    const std::string file = write_script("hh_real.hhs", start + "call @gc GameController.hornPlay\n");
+    const RunResult real = run_binary("script " + file);
+    EXPECT_EQ(real.status, 1);
+    EXPECT_NE(real.out.find(file + ": an error line that no `expect log contains` looks for: "
+                                   "GameController.hornSound is not set (\"Game\")"),
+              std::string::npos)
+        << real.out;
+    EXPECT_EQ(real.out.find("looks for: playe"), std::string::npos) << real.out;
+
+    const RunResult expected =
+        run_binary("script " +
+                   write_script("hh_expected.hhs", start + "call @gc GameController.hornPlay\n"
+                                                           "expect log contains \"hornSound is not set\"\n"));
+    EXPECT_EQ(expected.status, 0) << expected.out;
+}
+
+// `click` taps as a finger does, through the screen's layout: a shown button clicks; one under an
+// overlay, under an ad banner, off the screen or hidden cannot be clicked, and the line says why.
+TEST(ScriptRun, ClickTapsOnlyWhatAFingerCouldTap) {
+    const std::string scenes = std::string(HH_TEST_DIR) + "/scenarios/scenes/";
+    const std::string start =
+        "ads fill\nload-file " + scenes + "AdServices.json\nwait 1\nload-file " + scenes + "Taps.json\n";
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string says;  // "" when the file passes
+    } cases[] = {
+        {"shown", "click @open\nexpect active @open == false\n", ""},
+        {"under an overlay", "click @under\n", "click: \"@under\" is covered by Canvas/Overlay"},
+        {"off the screen", "click @away\n", "click: \"@away\" is not on the screen"},
+        {"hidden", "set-active @open false\nclick @open\n",
+         "click: \"@open\" is not active or not interactable"},
+        {"under a banner",
+         "click @centre\ncall AdServices ZentoAdmobAdsManager.ShowMediumBanner 6\nwait 1\nclick @centre\n",
+         "click: \"@centre\" is covered by an ad banner"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = write_script("hh_taps.hhs", start + c.lines);
+        const RunResult r =
+            run_binary("--settings " + std::string(HH_TEST_DIR) + "/loopback-settings.json script " + file);
+        EXPECT_EQ(r.status, c.says.empty() ? 0 : 1) << c.name << "\n" << r.out;
+        if (!c.says.empty()) EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+    }
+}
+
 TEST(ScriptRun, UnparseableLineStopsTheFileWithItsLine) {
     const std::string file = write_script("hh_bad.hhs", "frames 2\nfly to the moon\nexpect scene == \"\"\n");
     const RunResult r = run_binary("script " + file);

@@ -2,6 +2,9 @@
 #include "gameplay/LevelTriggers.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/UI.h"
+#include "platform/vehicle_kit/DrivingController.h"
+#include "scene/MapLine.h"
+#include "scene/RouteHelpers.h"
 
 namespace {
 
@@ -157,36 +160,35 @@ TEST_F(LevelScriptsTest, CallInFreeModeSwapsTheCharacterButActivatesNoLevel) {
     EXPECT_TRUE(manager->goToTheTruck->active_self());
 }
 
-TEST_F(LevelScriptsTest, AfterTheCallTheRouteLeadsOnFootToTheTrucksDoor) {
+TEST_F(LevelScriptsTest, AfterTheCallTheHintShowsAndItsRouteLeadsToTheTrucksDoor) {
     build();
-    frames(1);
+    truck->add_component<vehicle_kit::DrivingController>();
     // Where the enter button shows: the object tagged "TruckEnter" somewhere below the truck.
     SceneObject* door = make("DoorArea", make("Cab", truck));
     door->set_tag("TruckEnter");
-    manager->player = truck;
+    frames(1);
+    // The call's end only shows the hint; the hint's own component points the route.
+    manager->callDone();
+    EXPECT_TRUE(manager->goToTheTruck.get()->active_self());
+    EXPECT_EQ(route->target.get(), nullptr);
+    SceneObject* hint = manager->goToTheTruck.get();
+    hint->set_active(false);
+    hint->add_component<RouteToTruck>();
     manager->callDone();
     EXPECT_EQ(route->target.get(), door);
     // A truck without one: the truck itself.
     engine().destroy(door);
     frames(1);
+    hint->set_active(false);
     manager->callDone();
     EXPECT_EQ(route->target.get(), truck);
-    // No truck found: the route is left as it was.
-    manager->player = nullptr;
+    // No truck: the route is left as it was.
+    engine().destroy(truck);
+    frames(1);
+    hint->set_active(false);
     route->target = nullptr;
     manager->callDone();
     EXPECT_EQ(route->target.get(), nullptr);
-}
-
-TEST_F(LevelScriptsTest, TruckIdentityIsTheTruckEnabledLast) {
-    SceneObject* a = make("A", nullptr, false);
-    SceneObject* b = make("B", nullptr, false);
-    a->add_component<truckID>()->id = 0;
-    b->add_component<truckID>()->id = 1;
-    b->set_active(true);
-    a->set_active(true);
-    ASSERT_TRUE(truckID::instance);
-    EXPECT_EQ(truckID::instance->id, 0);
 }
 
 TEST_F(LevelScriptsTest, FreeMissionTriggersByTag) {
@@ -263,7 +265,7 @@ TEST_F(LevelScriptsTest, CheckpointsNeedTheirTagsAndReportShortLists) {
 
 }  // namespace
 
-#include "scene/targetCamera.h"
+#include "gameplay/targetCamera.h"
 
 namespace {
 

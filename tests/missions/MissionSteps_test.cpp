@@ -8,6 +8,7 @@
 #include "gameplay/LevelTask2.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
+#include "gameplay/truckObjects.h"
 #include "missions/AnimalEnterManager.h"
 #include "missions/Mode5Controll.h"
 #include "missions/ShipControl.h"
@@ -17,7 +18,6 @@
 #include "missions/thirdPersonDetection.h"
 #include "missions/truckDetection.h"
 #include "missions/truckID.h"
-#include "missions/truckObjects.h"
 #include "missions/waterSplash.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Rendering.h"
@@ -583,7 +583,7 @@ TEST_F(ShipMissionTest, VolumeWithoutItsChildIsReported) {
     run_for(6.1);
 }
 
-TEST_F(ShipMissionTest, CourseLightsOnlyTheNextCheckpointAndOpensTheArrivalAfterTheLast) {
+TEST_F(ShipMissionTest, EveryCheckpointLightsButOnlyTheNextMovesTheCourseOnToTheArrival) {
     controller();
     ShipControl* s = ship(2);
     auto* line = make("RouteLine")->add_component<MapLine>();
@@ -599,18 +599,20 @@ TEST_F(ShipMissionTest, CourseLightsOnlyTheNextCheckpointAndOpensTheArrivalAfter
     run(1);
     EXPECT_EQ(log_count("ShipRoute.checkpoints[2] is not set (\"Course\")"), 1u);
     EXPECT_EQ(line->target.get(), a);
-    s->on_trigger_enter(*b);  // ahead of its turn
-    EXPECT_FALSE(b->child(0)->active_self());
+    s->on_trigger_enter(*b);  // ahead of its turn: lit, but the course still waits for a
+    EXPECT_TRUE(b->child(0)->active_self() && b->child(1)->active_self());
     EXPECT_EQ(course->next, 0);
+    EXPECT_EQ(line->target.get(), a);
+    EXPECT_FALSE(final->active_self());
     s->on_trigger_enter(*a);
     EXPECT_TRUE(a->child(0)->active_self() && a->child(1)->active_self());
     EXPECT_EQ(line->target.get(), b);
     a->child(0)->set_active(false);
-    s->on_trigger_enter(*a);  // again: already behind the ship
-    EXPECT_FALSE(a->child(0)->active_self());
+    s->on_trigger_enter(*a);  // again, already behind the ship: lit again, the course stays
+    EXPECT_TRUE(a->child(0)->active_self());
+    EXPECT_EQ(course->next, 1);
     EXPECT_FALSE(final->active_self());
     s->on_trigger_enter(*b);
-    EXPECT_TRUE(b->child(1)->active_self());
     EXPECT_TRUE(final->active_self());
     EXPECT_EQ(line->target.get(), final);
 }
@@ -669,3 +671,17 @@ TEST_F(MissionStepsTest, WaterFailsForAVehicleWithASplashAndForADroppedObjectWit
 }
 
 }  // namespace
+
+TEST_F(MissionsTest, TruckIdentityIsTheTruckEnabledLast) {
+    engine::SceneObject* a = make("A");
+    engine::SceneObject* b = make("B");
+    a->set_active(false);
+    b->set_active(false);
+    truckID::instance = {};
+    a->add_component<truckID>()->id = 0;
+    b->add_component<truckID>()->id = 1;
+    b->set_active(true);
+    a->set_active(true);
+    ASSERT_TRUE(truckID::instance);
+    EXPECT_EQ(truckID::instance->id, 0);
+}

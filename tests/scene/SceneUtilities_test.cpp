@@ -11,9 +11,11 @@
 #include "platform/vehicle_kit/Craft.h"
 #include "scene/IkDriving.h"
 #include "scene/MapLine.h"
+#include "scene/RouteHelpers.h"
 #include "scene/SceneUtilities.h"
 #include "scene/register_scene.h"
 #include "support/Advance.h"
+#include "vehicles/PlayerSelection.h"
 
 namespace {
 
@@ -89,47 +91,61 @@ TEST_F(SceneUtilitiesTest, RouteLineShowsThePathOfEachFrameAndFreezesWithoutTarg
     EXPECT_EQ(line->position_count(), around.size());  // frozen as it was
 }
 
-TEST_F(SceneUtilitiesTest, RouteLineStartsWhereThePlayerIsAndRunsStraightAwayFromTheMesh) {
+TEST_F(SceneUtilitiesTest, RouteLineStartsAtItsObjectWhichTheSceneKeepsWithThePlayer) {
     engine::SceneObject* ground = make("Ground");
     ground->set_position({0, -0.5f, 0});
     ground->add_component<physics::BoxCollider>()->size = {60, 1, 60};
     ASSERT_TRUE(ground->add_component<navigation::NavMeshSurface>()->bake());
-    engine::SceneObject* o = make("Route");  // where the truck is
-    o->set_position({-10, 0, 0});
-    auto* line = o->add_component<engine::LineRenderer>();
-    o->add_component<MapLine>();
     engine::SceneObject* goal = make("Goal");
     goal->set_position({10, 0, 0});
-    MapLine::point_at(goal);
     engine::SceneObject* walker = make("Character");
     walker->set_position({0, 0, 20});
     walker->add_component<vehicle_kit::CharacterController>();
+    // A bare route line starts at its own object, whoever is in play.
+    engine::SceneObject* bare = make("BareRoute");
+    bare->set_position({-10, 0, 0});
+    auto* bare_line = bare->add_component<engine::LineRenderer>();
+    bare->add_component<MapLine>()->target = goal;
+    // The scene's route line: the follower first, so the line starts at the player this frame.
+    engine::SceneObject* o = make("Route");
+    o->set_position({-10, 0, -10});
+    o->add_component<FollowPlayer>();
+    auto* line = o->add_component<engine::LineRenderer>();
+    auto* map = o->add_component<MapLine>();
+    map->target = goal;
     engine::SceneObject* heli = make("Helicopter");
     heli->set_position({0, 30, 0});
     heli->add_component<vehicle_kit::HelicopterController>();
     heli->set_active(false);
 
-    frames(1);  // on foot: from the character, along the mesh
-    ASSERT_GE(line->positions.size(), 2u);
+    frames(1);
+    ASSERT_GE(bare_line->positions.size(), 2u);
+    EXPECT_NEAR(bare_line->positions.front().x, -10, 0.5f);
+    ASSERT_GE(line->positions.size(), 2u);  // on foot: from the character, along the mesh
     EXPECT_NEAR(line->positions.front().z, 20, 0.5f);
     walker->set_active(false);
     heli->set_active(true);
-    frames(1);  // in the air, far above the mesh: straight from the helicopter to the target
+    frames(1);  // in the air, far above the mesh: no path, so nothing is drawn
+    EXPECT_TRUE(line->positions.empty());
+    map->SetStraightGuide(true);
+    frames(1);  // asked for: straight from the helicopter to the target
     ASSERT_EQ(line->positions.size(), 2u);
     EXPECT_EQ(line->positions.front(), heli->position());
     EXPECT_EQ(line->positions.back(), goal->position());
     heli->set_active(false);
-    frames(1);  // none in play: from the line's own object
-    ASSERT_GE(line->positions.size(), 2u);
-    EXPECT_NEAR(line->positions.front().x, -10, 0.5f);
+    frames(1);  // nobody in play: the object stays where the player was last
+    EXPECT_EQ(o->position(), heli->position());
 }
 
-TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationRunsStraightAndWithoutALineSaysSoOnce) {
+TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationShowsNothingUnlessStraightAndSaysOnceItHasNoLine) {
     engine::SceneObject* o = make("Route");
     o->set_position({1, 0, 2});
     auto* map = o->add_component<MapLine>();
     map->target = make("Goal");
-    frames(3);
+    frames(2);
+    EXPECT_TRUE(map->path.empty());
+    map->straightGuide = true;
+    frames(1);
     EXPECT_EQ(map->path, (std::vector<engine::Vec3>{{1, 0, 2}, {0, 0, 0}}));
     EXPECT_TRUE(engine::Console::instance().contains("MapLine.line is not set"));
     EXPECT_EQ(engine::Console::instance().size(), 1u);
@@ -199,6 +215,35 @@ TEST_F(SceneUtilitiesTest, EffectsHideAndDestroyOnTime) {
     floor->set_active(false);
     EXPECT_FLOAT_EQ(floor->position().y, 1);
     EXPECT_FLOAT_EQ(floor->position().x, 4);
+}
+
+TEST_F(SceneUtilitiesTest, HeightResetRaisesTheSelectionScreensDustWhereItIsEnabled) {
+    const auto puffs = [this] {
+        int n = 0;
+        for (const engine::SceneObject* r : engine_->roots()) n += r->name() == "Dust" && r->active_self();
+        return n;
+    };
+    engine::SceneObject* floor = make("Reset");
+    floor->add_component<resetPos>();
+    floor->set_active(false);
+    floor->set_active(true);  // outside the selection screen: nothing but the height
+    EXPECT_EQ(puffs(), 0);
+
+    engine::SceneObject* dust = make("Dust");
+    dust->set_active(false);  // the template, put away
+    auto* selection = make("Selection")->add_component<PlayerSelection>();
+    selection->dustParticle = dust;
+    floor->set_active(false);
+    floor->set_position({4, 1, 5});
+    floor->set_rotation(engine::Quat{0, 0.7071f, 0, 0.7071f});
+    floor->set_active(true);
+    frames(1);
+    engine::SceneObject* copy = nullptr;
+    for (engine::SceneObject* r : engine_->roots())
+        if (r != dust && r->name() == "Dust") copy = r;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->position(), (engine::Vec3{4, 1, 5}));
+    EXPECT_EQ(copy->rotation(), engine::Quat{});
 }
 
 TEST_F(SceneUtilitiesTest, DriverHandsNeedBothGripsWhileTheGazeNeedsOnlyItsTarget) {

@@ -88,7 +88,6 @@ EngineSystem* Engine::adopt_system(std::unique_ptr<EngineSystem> system) {
 void Engine::tick(double unscaled_dt) {
     if (unscaled_dt < 0) unscaled_dt = 0;
     ++frame_count_;
-    time_scale_ = pending_time_scale_;
     unscaled_dt_ = unscaled_dt;
     delta_time_ = unscaled_dt * time_scale_;
     time_ += delta_time_;
@@ -99,7 +98,7 @@ void Engine::tick(double unscaled_dt) {
     start_components();
     MainThreadQueue::instance().drain();
 
-    if (time_scale_ > 0) {
+    if (delta_time_ > 0) {
         fixed_accumulator_ += delta_time_;
         int steps = 0;
         while (fixed_accumulator_ >= kFixedStep - kTimeEpsilon) {
@@ -215,10 +214,10 @@ void Engine::compact_lists() {
 
 void Engine::set_time_scale(double scale) {
     if (std::isnan(scale)) {
-        log_error("time scale: not a number; the scale stays " + std::to_string(pending_time_scale_));
+        log_error("time scale: not a number; the scale stays " + std::to_string(time_scale_));
         return;
     }
-    pending_time_scale_ = std::clamp(scale, 0.0, kMaxTimeScale);
+    time_scale_ = std::clamp(scale, 0.0, kMaxTimeScale);
 }
 
 // ---- shorthands ------------------------------------------------------------------------------

@@ -89,8 +89,10 @@ public:
 
     // Time.
     double time_scale() const { return time_scale_; }
-    // Applies from the next frame; bounded to [0, kMaxTimeScale] (not a number: ignored, with an
-    // error line).
+    // Reads back at once (a component that sets it and reads it in the same frame sees the new
+    // value), and governs the next frame's delta: the current frame's delta, its fixed steps and
+    // its game time stay as they were computed at its start. Bounded to [0, kMaxTimeScale] (not a
+    // number: ignored, with an error line).
     void set_time_scale(double scale);
     double delta_time() const { return delta_time_; }
     double unscaled_delta_time() const { return unscaled_dt_; }
@@ -290,7 +292,7 @@ private:
     std::string last_scene_load_failure_;
     std::uint64_t generation_next_ = 0, generation_end_ = 0;  // the block of generations in use
     std::uint64_t next_sequence_id_ = 1;
-    double time_scale_ = 1, pending_time_scale_ = 1;
+    double time_scale_ = 1;
     double delta_time_ = 0, unscaled_dt_ = 0, time_ = 0, unscaled_time_ = 0;
     double fixed_accumulator_ = 0;
     std::uint64_t frame_count_ = 0;

@@ -9,13 +9,13 @@ Console& Console::instance() {
     return console;
 }
 
-void Console::write(LogLevel level, std::string_view text) {
+void Console::write(LogLevel level, std::string_view text, bool diagnostic) {
     std::lock_guard lock(mutex_);
     if (capacity_ != 0 && lines_.size() >= capacity_) {
         lines_.erase(lines_.begin());
         ++dropped_;
     }
-    lines_.push_back({level, std::string(text)});
+    lines_.push_back({level, std::string(text), diagnostic});
     if (echo_) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
         std::fprintf(out, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
@@ -29,6 +29,14 @@ bool Console::contains(std::string_view needle, std::size_t from) const {
     for (std::size_t i = from > dropped_ ? from - dropped_ : 0; i < lines_.size(); ++i)
         if (lines_[i].text.find(needle) != std::string::npos) return true;
     return false;
+}
+
+std::vector<std::string> Console::errors(std::size_t from) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (std::size_t i = from > dropped_ ? from - dropped_ : 0; i < lines_.size(); ++i)
+        if (real_error(lines_[i])) out.push_back(lines_[i].text);
+    return out;
 }
 
 std::vector<LogLine> Console::lines() const {

@@ -155,6 +155,107 @@ void remove_static_world(btCollisionWorld& world, btCollisionObject& o) {
     }
 }
 
+enum class BoxRay { Misses, Enters, StartsInside };
+constexpr btScalar kRaySkin = btScalar(0.01);
+
+// Where the segment from `from` to `to` (in the box's frame) first enters a box of half size
+// `half`, as a fraction of its length, with the face's outward normal.
+BoxRay enter_box(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+                 btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(d[a]) < btScalar(1e-12)) {
+            if (from[a] < -half[a] || from[a] > half[a]) return BoxRay::Misses;
+            continue;
+        }
+        btScalar t0 = (-half[a] - from[a]) / d[a], t1 = (half[a] - from[a]) / d[a];
+        btScalar s = -1;
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > lo) lo = t0, axis = a, side = s;
+        hi = std::min(hi, t1);
+        if (lo > hi) return BoxRay::Misses;
+    }
+    if (axis < 0) return BoxRay::StartsInside;
+    fraction = lo;
+    normal.setZero();
+    normal[axis] = side;
+    return BoxRay::Enters;
+}
+
+// A ray's walk of the broadphase that meets boxes (most of a level's colliders) with a slab test
+// rather than Bullet's general convex cast; every other shape goes the usual way.
+struct RayWalk : btBroadphaseRayCallback {
+    const btCollisionWorld& world;
+    btVector3 from, to;
+    btTransform from_pose, to_pose;
+    btCollisionWorld::RayResultCallback& result;
+
+    RayWalk(const btCollisionWorld& w, const btVector3& f, const btVector3& t,
+            btCollisionWorld::RayResultCallback& r)
+        : world(w), from(f), to(t), result(r) {
+        from_pose.setIdentity();
+        from_pose.setOrigin(f);
+        to_pose.setIdentity();
+        to_pose.setOrigin(t);
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] =
+                dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < 0;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        btScalar fraction = 1;
+        btVector3 normal;
+        BoxRay box = BoxRay::StartsInside;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform inv = o->getWorldTransform().inverse();
+            const btVector3 a = inv * from, b = inv * to;
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            // Bullet's cast may count a ray that passes within a centimetre as touching: a ray that
+            // clearly misses or clearly enters is answered here (exactly), one that grazes the
+            // surface, as one from inside, by Bullet.
+            const btVector3 skin(kRaySkin, kRaySkin, kRaySkin);
+            box = enter_box(a, b, half + skin, fraction, normal);
+            btScalar inner = 1;
+            btVector3 face;
+            if (box == BoxRay::Enters &&
+                enter_box(a, b, (half - skin).absolute(), inner, face) != BoxRay::Enters)
+                box = BoxRay::StartsInside;
+            if (box == BoxRay::Enters) enter_box(a, b, half, fraction, normal);
+        }
+        if (box == BoxRay::StartsInside) {  // and grazing rays and every other shape: Bullet's answer
+            btCollisionWorld::rayTestSingle(from_pose, to_pose, const_cast<btCollisionObject*>(o), shape,
+                                            o->getWorldTransform(), result);
+            return true;
+        }
+        if (box == BoxRay::Misses || fraction >= result.m_closestHitFraction) return true;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, o->getWorldTransform().getBasis() * normal,
+                                             fraction);
+        result.addSingleResult(hit, true);
+        return true;
+    }
+};
+
+class RayWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override {
+        RayWalk walk(*this, from, to, result);
+        m_broadphasePairCache->rayTest(from, to, walk);
+    }
+};
+
 }  // namespace
 
 btTransform world_pose(const engine::SceneObject& object) {
@@ -180,8 +281,7 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<RayWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
     world_->setGravity(btVector3(0, kGravity, 0));
     // Sleeping bodies keep their bounds until something wakes them.
     world_->setForceUpdateAllAabbs(false);
@@ -286,7 +386,7 @@ btRigidBody* PhysicsWorld::rigid_body(PhysicsBody& b) {
 void PhysicsWorld::forget_pairs(const Collider& c) {
     const std::uint64_t k = key_of(c.slot_id());
     for (auto* pairs : {&triggers_, &touching_})
-        std::erase_if(*pairs, [k](const auto& e) { return e.first.a == k || e.first.b == k; });
+        std::erase_if(*pairs, [k](const Contact& e) { return e.key.a == k || e.key.b == k; });
 }
 
 void PhysicsWorld::unbuild_collider(ColliderState& s) {
@@ -350,7 +450,6 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // A trigger follows its object each step, so it is moved like a kinematic object.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        s.object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::SensorTrigger;
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
         if (!body) mask ^= kStaticWorld;
@@ -359,9 +458,12 @@ void PhysicsWorld::build_collider(ColliderState& s) {
     }
     s.object->setCollisionFlags(flags);
     s.static_world = !c.is_trigger;
-    if (s.static_world)
+    if (s.static_world) {
         add_static_world(*world_, *s.object, group, mask);
-    else
+        // Asleep, so a body that has come to rest on it drops out of the step: Bullet leaves a
+        // pair alone only while both sides sleep. A static object is never woken.
+        s.object->setActivationState(ISLAND_SLEEPING);
+    } else
         world_->addCollisionObject(s.object.get(), group, mask);
     if (c.is_trigger) standalone_triggers_[key_of(c.slot_id())] = &s;
     // The bounds a step would give it (with the contact margin), once: steps do not see the static world.
@@ -541,9 +643,16 @@ void PhysicsWorld::pre_step(double dt) {
             b->activate(true);
         }
     }
-    // Triggers follow their objects.
-    for (auto& [k, c] : standalone_triggers_)
-        c->object->setWorldTransform(world_pose(c->owner->object()) * shape_offset(*c->owner));
+    // Triggers follow their objects. One that keeps still sleeps, so its bounds are left alone
+    // and it meets only what moves (a pair is left alone while both sides sleep).
+    for (auto& [k, c] : standalone_triggers_) {
+        const btTransform pose = world_pose(c->owner->object()) * shape_offset(*c->owner);
+        btCollisionObject& o = *c->object;
+        const bool still = pose == o.getWorldTransform();
+        if (!still) o.setWorldTransform(pose);
+        if (still != (o.getActivationState() == ISLAND_SLEEPING))
+            o.forceActivationState(still ? ISLAND_SLEEPING : ACTIVE_TAG);
+    }
 }
 
 void PhysicsWorld::post_step(double dt) {
@@ -572,19 +681,48 @@ void PhysicsWorld::fixed_step(double dt) {
 
 Collider* PhysicsWorld::collider_of(const btCollisionObject* object, int child_index) const {
     if (auto* c = static_cast<Collider*>(object->getUserPointer())) return c;
-    const auto* compound = dynamic_cast<const btCompoundShape*>(object->getCollisionShape());
-    if (!compound || child_index < 0 || child_index >= compound->getNumChildShapes()) return nullptr;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound()) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (child_index < 0 || child_index >= compound->getNumChildShapes()) return nullptr;
     return collider_from(compound->getChildShape(child_index));
 }
 
+namespace {
+
+// The pairs of `now` not in `before` (both sorted by key), in key order.
+template <class Entry>
+void missing_from(const std::vector<Entry>& now, const std::vector<Entry>& before, std::vector<Entry>& out) {
+    auto j = before.begin();
+    for (const Entry& e : now) {
+        while (j != before.end() && j->key < e.key) ++j;
+        if (j == before.end() || e.key < j->key) out.push_back(e);
+    }
+}
+
+template <class Fn>
+void deliver_all(const std::vector<PhysicsWorld::Contact>& contacts, Fn moment) {
+    for (const auto& p : contacts)
+        if (p.a && p.b) deliver_pair(*p.a, *p.b, moment);
+}
+
+}  // namespace
+
+// The touching pairs of this step straight from the dispatcher's manifolds (those of sleeping
+// bodies keep their last points), sorted by the pair's object ids; what changed since the last
+// step is delivered after the lists are in place.
 void PhysicsWorld::collect_contacts() {
-    std::map<PairKey, Pair> triggers, touching;
+    now_triggers_.clear();
+    now_touching_.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int last0 = -2, last1 = -2;
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > kTouching) continue;
+            if (pt.m_index0 == last0 && pt.m_index1 == last1) continue;  // the same two colliders
+            last0 = pt.m_index0, last1 = pt.m_index1;
             Collider* a = collider_of(m->getBody0(), pt.m_index0);
             Collider* b = collider_of(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
@@ -594,31 +732,30 @@ void PhysicsWorld::collect_contacts() {
                 std::swap(a, b);
             const PairKey key{a->object().slot_id().index, b->object().slot_id().index, key_of(a->slot_id()),
                               key_of(b->slot_id())};
-            auto& target = (a->is_trigger || b->is_trigger) ? triggers : touching;
-            target.emplace(key, Pair{engine::Ref<Collider>(a), engine::Ref<Collider>(b)});
+            auto& target = (a->is_trigger || b->is_trigger) ? now_triggers_ : now_touching_;
+            target.push_back({key, engine::Ref<Collider>(a), engine::Ref<Collider>(b)});
         }
     }
-    std::vector<Pair> exits, enters, hits;
-    for (const auto& [k, p] : triggers_)
-        if (!triggers.count(k)) exits.push_back(p);
-    for (const auto& [k, p] : triggers)
-        if (!triggers_.count(k)) enters.push_back(p);
-    for (const auto& [k, p] : touching)
-        if (!touching_.count(k)) hits.push_back(p);
-    triggers_ = std::move(triggers);
-    touching_ = std::move(touching);
-    for (const Pair& p : exits)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
-    for (const Pair& p : enters)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
-    for (const Pair& p : hits)
-        if (p.a && p.b)
-            deliver_pair(*p.a, *p.b,
-                         [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
+    for (auto* list : {&now_triggers_, &now_touching_}) {
+        std::sort(list->begin(), list->end(),
+                  [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        list->erase(std::unique(list->begin(), list->end(),
+                                [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                    list->end());
+    }
+    for (auto* list : {&exits_, &enters_, &hits_}) list->clear();
+    missing_from(triggers_, now_triggers_, exits_);
+    missing_from(now_triggers_, triggers_, enters_);
+    missing_from(now_touching_, touching_, hits_);
+    triggers_.swap(now_triggers_);
+    touching_.swap(now_touching_);
+    // What a component does when told (even a step of its own) cannot touch the lists being read.
+    std::vector<Contact> exits, enters, hits;
+    exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
+    deliver_all(exits, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
+    deliver_all(enters, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
+    deliver_all(hits, [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
+    exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
 }
 
 std::uint64_t PhysicsWorld::state_hash() {
@@ -667,6 +804,48 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
     // For a compound body the child index names the collider; for meshes it is a triangle.
     Collider* c = static_cast<Collider*>(cb.m_collisionObject->getUserPointer());
     if (!c) c = collider_of(cb.m_collisionObject, cb.child);
+    if (!c) return false;
+    hit.collider = c;
+    hit.object = &c->object();
+    hit.point = from_bt(cb.m_hitPointWorld);
+    hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * max_distance;
+    return true;
+}
+
+bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
+                               RaycastHit& hit, bool static_only) {
+    sync();
+    const Vec3 dir = direction.normalized();
+    if (dir.length() == 0 || max_distance <= 0 || radius <= 0) return false;
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), to_bt(origin)),
+        to(btQuaternion::getIdentity(), to_bt(origin + dir * max_distance));
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        using ClosestConvexResultCallback::ClosestConvexResultCallback;
+        bool static_only = false;
+        int child = -1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int flags = o->getCollisionFlags();
+            if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            // Every body is a rigid body (kinematic ones too); static colliders are plain objects.
+            if (static_only && btRigidBody::upcast(o)) return false;
+            return ClosestConvexResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+            // Touching at the start: the sphere began inside it.
+            if (r.m_hitFraction <= 0) return m_closestHitFraction;
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+        }
+    } cb(from.getOrigin(), to.getOrigin());
+    cb.static_only = static_only;
+    cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+    world_->convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit() || !cb.m_hitCollisionObject) return false;
+    Collider* c = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
+    if (!c) c = collider_of(cb.m_hitCollisionObject, cb.child);
     if (!c) return false;
     hit.collider = c;
     hit.object = &c->object();

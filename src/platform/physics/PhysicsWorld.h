@@ -103,17 +103,20 @@ public:
 
     bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit& hit,
                  bool include_triggers);
+    bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, RaycastHit& hit,
+                     bool static_only);
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers);
 
-private:
     struct PairKey {
         std::uint64_t object_a, object_b, a, b;  // object ids first, so walks follow them
         friend auto operator<=>(const PairKey&, const PairKey&) = default;
     };
-    struct Pair {
+    struct Contact {
+        PairKey key;
         engine::Ref<Collider> a, b;
     };
 
+private:
     void build_collider(ColliderState& s);
     void build_body(BodyState& s);
     void build_joint(JointState& s);
@@ -140,7 +143,8 @@ private:
     std::set<std::uint64_t> pending_colliders_;
     bool pending_ = false;
     std::vector<StepListener*> listeners_;
-    std::map<PairKey, Pair> triggers_, touching_;
+    // The touching pairs of the last step, by key; the others are this step's scratch lists.
+    std::vector<Contact> triggers_, touching_, now_triggers_, now_touching_, exits_, enters_, hits_;
 };
 
 }  // namespace physics

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/ads_sdk/AdNetworks.h"
+#include "platform/ads_sdk/ScreenAds.h"
 
 namespace render {
 
@@ -74,6 +75,10 @@ void main() {
 }
 )";
 
+PixelRect pixels(const engine::ScreenRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
 engine::Color mul(engine::Color a, const engine::Color& b) {
     return {std::min(a.r * b.r, 1.f), std::min(a.g * b.g, 1.f), std::min(a.b * b.b, 1.f), a.a * b.a};
 }
@@ -121,8 +126,6 @@ bool UiRenderer::init(std::string& error) {
     quads_.reserve(1024);
     batches_.reserve(256);
     commands_.reserve(256);
-    nodes_.reserve(256);
-    last_nodes_.reserve(256);
     glyphs_.reserve(512);
     return true;
 }
@@ -132,80 +135,55 @@ bool UiRenderer::init(std::string& error) {
 void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
-    scale_ = std::min(width_ / 1280.0f, height_ / 720.0f);
     vertices_.clear();
     quads_.clear();
-    nodes_.clear();
     covering_ = false;
     clear_ = false;
     wheel_controls_ = {};
     stick_ = {};
     view_camera_ = {};
-    const PixelRect screen{0, 0, width_, height_};
-    for (const engine::SceneObject* root : engine.roots())
-        if (root->active_self()) walk(*root, screen, -1, false);
+    // The window's own widgets, wherever they lie in the tree.
+    const auto visit = [this](const engine::SceneObject& o) {
+        if (auto* controls = o.get_component<vehicle_kit::OnScreenControls>();
+            controls && controls->enabled())
+            wheel_controls_ = engine::Ref<vehicle_kit::OnScreenControls>(controls);
+        if (auto* stick = o.get_component<vehicle_kit::OnScreenStick>(); stick && stick->enabled())
+            stick_ = engine::Ref<vehicle_kit::OnScreenStick>(stick);
+        // A camera under an image (the mini map) shows its picture in that image.
+        if (auto* camera = o.get_component<engine::Camera>();
+            camera && camera->enabled() && o.parent() && o.parent()->get_component<engine::Image>())
+            view_camera_ = engine::Ref<engine::Camera>(camera);
+    };
+    layout_.lay_out(engine, width_, height_, platform::ads::screen_ads(), visit);
+    scale_ = layout_.scale();
+    radii_.assign(layout_.elements().size(), 0.f);
+    for (std::size_t i = 0; i < layout_.elements().size(); ++i) draw_element(i);
     draw_ads();
     flush(width, height);
-    std::swap(nodes_, last_nodes_);
+    std::swap(layout_, last_layout_);
     covers_screen_ = covering_;
 }
 
-void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handler, bool in_canvas) {
-    if (auto* controls = o.get_component<vehicle_kit::OnScreenControls>(); controls && controls->enabled())
-        wheel_controls_ = engine::Ref<vehicle_kit::OnScreenControls>(controls);
-    if (auto* stick = o.get_component<vehicle_kit::OnScreenStick>(); stick && stick->enabled())
-        stick_ = engine::Ref<vehicle_kit::OnScreenStick>(stick);
-    // A camera under an image (the mini map) shows its picture in that image.
-    if (auto* camera = o.get_component<engine::Camera>();
-        camera && camera->enabled() && o.parent() && o.parent()->get_component<engine::Image>())
-        view_camera_ = engine::Ref<engine::Camera>(camera);
-    PixelRect r = parent;
-    const auto* layout = o.get_component<engine::RectLayout>();
-    if (layout && !in_canvas) {
-        r = parent;  // a canvas covers the window, whatever its authored size
-        in_canvas = true;
-    } else if (layout) {
-        const float s = scale_;
-        // Anchors and pivot count from the bottom left; pixels run down from the top left.
-        const float ax0 = parent.x + parent.w * layout->anchor_min.x,
-                    ax1 = parent.x + parent.w * layout->anchor_max.x;
-        const float ay0 = parent.y + parent.h * (1 - layout->anchor_min.y);
-        const float ay1 = parent.y + parent.h * (1 - layout->anchor_max.y);
-        const float w = (ax1 - ax0) + layout->size.x * s, h = (ay0 - ay1) + layout->size.y * s;
-        const float px = ax0 + (ax1 - ax0) * layout->pivot.x + layout->anchored_position.x * s;
-        const float py = ay0 - (ay0 - ay1) * layout->pivot.y - layout->anchored_position.y * s;
-        r = {px - w * layout->pivot.x, py - h * (1 - layout->pivot.y), w, h};
-    }
-    if (!in_canvas) {
-        for (const engine::SceneObject* c : o.children())
-            if (c->active_self()) walk(*c, r, handler, false);
-        return;
-    }
-    auto* button = o.get_component<engine::Button>();
-    auto* slider = o.get_component<engine::Slider>();
-    if (button && !button->enabled()) button = nullptr;
-    if (slider && !slider->enabled()) slider = nullptr;
-    const bool pressed = button && button->held();
-    if (pressed) {
-        // A short squeeze while held: the press feedback.
-        r = {r.x + r.w * 0.03f, r.y + r.h * 0.03f, r.w * 0.94f, r.h * 0.94f};
-    }
-    const int index = static_cast<int>(nodes_.size());
-    if (button || slider) handler = index;
-    const auto* image = o.get_component<engine::Image>();
-    const bool target = (image && image->enabled() && image->raycast_target) || button || slider;
-    nodes_.push_back({o.slot_id(), r, target, handler, engine::Ref<engine::Button>(button),
-                      engine::Ref<engine::Slider>(slider)});
-
+void UiRenderer::draw_element(std::size_t index) {
+    const engine::UiLayout::Element& e = layout_.elements()[index];
+    const engine::SceneObject& o = *e.object;
+    const PixelRect r = pixels(e.rect);
+    const bool has_parent = e.parent >= 0;
+    const PixelRect parent = has_parent ? pixels(layout_.elements()[static_cast<std::size_t>(e.parent)].rect)
+                                        : PixelRect{0, 0, width_, height_};
+    const float inherited = has_parent ? radii_[static_cast<std::size_t>(e.parent)] : 0.f;
+    const engine::Button* button = e.button.get();
     engine::Color tint{1, 1, 1, 1};
     if (button) {
-        const bool hover =
-            !pointer_down_ && r.contains(pointer_x_, pointer_y_) && hit(pointer_x_, pointer_y_) >= 0;
+        const bool hover = !pointer_.down() && r.contains(pointer_.x(), pointer_.y()) &&
+                           last_layout_.hit(pointer_.x(), pointer_.y()).kind == engine::UiHit::Kind::Element;
         tint = !button->interactable ? button->disabled_color
-               : pressed             ? button->pressed_color
+               : button->held()      ? button->pressed_color
                : hover               ? button->highlighted_color
                                      : button->normal_color;
     }
+    float radius = 0;
+    const auto* image = o.get_component<engine::Image>();
     if (image && image->enabled()) {
         // An overlay exactly on its parent (a lock over a button) follows the parent's corners.
         const bool on_parent = std::abs(r.x - parent.x) < 0.5f && std::abs(r.y - parent.y) < 0.5f &&
@@ -213,29 +191,22 @@ void UiRenderer::walk(const engine::SceneObject& o, PixelRect parent, int handle
         // An element turned about the screen's normal (the steering wheel) is drawn turned.
         const engine::Quat q = o.local_rotation();
         angle_ = std::abs(q.z) > 1e-4f ? -2 * std::atan2(q.z, q.w) : 0.f;  // +z turns anticlockwise
-        radius_ =
-            draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? radius_ : -1);
+        radius =
+            draw_image(*image, r, tint, button != nullptr, !o.children().empty(), on_parent ? inherited : -1);
         angle_ = 0;
         if (view_texture_ && view_panel_ == &o) {
             // The camera's picture (drawn bottom row first) inside the panel's frame.
             const float inset = 4 * scale_;
             rect({r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, {1, 1, 1, 1},
-                 std::max(radius_ - inset, 0.f), view_texture_, -1, 1, 0, 1, 1, 0);
+                 std::max(radius - inset, 0.f), view_texture_, -1, 1, 0, 1, 1, 0);
         }
-    } else {
-        radius_ = 0;
     }
-    if (slider) draw_slider(*slider, r);
+    radii_[index] = radius;
+    if (const engine::Slider* slider = e.slider.get()) draw_slider(*slider, r);
     if (const auto* label = o.get_component<engine::TextLabel>(); label && label->enabled()) {
         const bool on_button = button || (o.parent() && o.parent()->get_component<engine::Button>());
         draw_label(*label, r, label->bold || on_button || label->font_size >= 40);
     }
-    const float mine = radius_;
-    for (const engine::SceneObject* c : o.children())
-        if (c->active_self()) {
-            radius_ = mine;
-            walk(*c, r, handler, true);
-        }
 }
 
 float UiRenderer::draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
@@ -454,54 +425,6 @@ void UiRenderer::flush(int width, int height) {
 
 // ---- ads -------------------------------------------------------------------------------------
 
-namespace {
-
-PixelRect banner_rect(const platform::ads::BannerInfo& b, float s, float w, float h) {
-    const float bw = static_cast<float>(b.size.Width) * s * 1.5f,
-                bh = static_cast<float>(b.size.Height) * s * 1.5f;
-    using P = platform::ads::AdPosition;
-    float x = (w - bw) / 2, y = 0;
-    switch (b.position) {
-        case P::Top:
-            break;
-        case P::Bottom:
-            y = h - bh;
-            break;
-        case P::TopLeft:
-            x = 0;
-            break;
-        case P::TopRight:
-            x = w - bw;
-            break;
-        case P::BottomLeft:
-            x = 0, y = h - bh;
-            break;
-        case P::BottomRight:
-            x = w - bw, y = h - bh;
-            break;
-        case P::Center:
-            y = (h - bh) / 2;
-            break;
-    }
-    return {x, y, bw, bh};
-}
-
-PixelRect close_rect(float s, float w) {
-    return {w - 96 * s, 24 * s, 72 * s, 72 * s};
-}
-
-PixelRect consent_panel(float s, float w, float h) {
-    return {w / 2 - 360 * s, h / 2 - 220 * s, 720 * s, 440 * s};
-}
-
-// The consent dialogue's answers: 0 "Do not consent" on the left, 1 "Consent" on the right.
-PixelRect consent_button(int answer, float s, float w, float h) {
-    const PixelRect p = consent_panel(s, w, h);
-    return {answer ? p.x + p.w - 340 * s : p.x + 40 * s, p.y + p.h - 110 * s, 300 * s, 76 * s};
-}
-
-}  // namespace
-
 bool UiRenderer::grab_wheel(float x, float y) {
     dragging_wheel_ = false;
     vehicle_kit::OnScreenControls* c = wheel_controls_.get();
@@ -550,16 +473,14 @@ const engine::SceneObject* UiRenderer::view_panel() const {
 }
 
 PixelRect UiRenderer::consent_button_rect(bool agree) const {
-    return consent_button(agree ? 1 : 0, scale_, width_, height_);
+    return pixels(last_layout_.consent_button(agree));
 }
 
 void UiRenderer::draw_ads() {
     namespace ads = platform::ads;
     const float s = scale_;
-    ads::AdNetworks::banners(banners_);
-    for (const ads::BannerInfo& b : banners_) {
-        if (!b.visible || !b.loaded) continue;
-        const PixelRect r = banner_rect(b, s, width_, height_);
+    for (const engine::ScreenRect& banner : layout_.banner_rects()) {
+        const PixelRect r = pixels(banner);
         rect(r, {0.97f, 0.97f, 0.95f, 1}, 6 * s);
         rect({r.x + 6 * s, r.y + 6 * s, 34 * s, 22 * s}, {0.98f, 0.76f, 0.22f, 1}, 4 * s);
         text("Ad", 16 * s, true, {r.x + 6 * s, r.y + 6 * s, 34 * s, 22 * s}, engine::TextAnchor::MiddleCenter,
@@ -568,7 +489,7 @@ void UiRenderer::draw_ads() {
     }
     if (const auto form = ads::AdNetworks::consent_form()) {
         rect({0, 0, width_, height_}, {0, 0, 0, 0.55f}, 0);
-        const PixelRect panel = consent_panel(s, width_, height_);
+        const PixelRect panel = pixels(layout_.consent_panel());
         rect({panel.x - 8 * s, panel.y, panel.w + 16 * s, panel.h + 16 * s}, {0, 0, 0, 0.3f}, 30 * s, 0, -1,
              16 * s);
         rect(panel, {0.96f, 0.95f, 0.92f, 1}, 22 * s);
@@ -584,9 +505,9 @@ void UiRenderer::draw_ads() {
         if (std::isinf(*form)) {
             // The player answers with a click.
             for (int answer = 0; answer < 2; ++answer) {
-                const PixelRect b = consent_button(answer, s, width_, height_);
-                const bool down =
-                    pointer_down_ && pressed_consent_ == answer + 1 && b.contains(pointer_x_, pointer_y_);
+                const PixelRect b = pixels(layout_.consent_button(answer == 1));
+                const bool down = pointer_.down() && pointer_.pressed_consent() == answer + 1 &&
+                                  b.contains(pointer_.x(), pointer_.y());
                 const float k = down ? 0.85f : 1.f;  // pressed: a little darker
                 rect(b,
                      answer ? engine::Color{0.16f * k, 0.56f * k, 0.85f * k, 1}
@@ -621,101 +542,34 @@ void UiRenderer::draw_ads() {
                       static_cast<int>(std::ceil(overlay->seconds_left)));
     text(countdown_, 32 * s, true, {card.x, card.y + 260 * s, card.w, 60 * s},
          engine::TextAnchor::MiddleCenter, {1, 0.9f, 0.4f, 1});
-    const PixelRect close = close_rect(s, width_);
+    const PixelRect close = pixels(layout_.ad_close_button());
     rect(close, {1, 1, 1, 0.92f}, close.w / 2);
     rect({close.x + 16 * s, close.y + 16 * s, close.w - 32 * s, close.h - 32 * s}, {0.1f, 0.1f, 0.12f, 1}, 0,
          textures_.get("builtin:close"));
 }
 
 // ---- pointer ---------------------------------------------------------------------------------
-
-int UiRenderer::hit(float x, float y) const {
-    for (auto i = static_cast<int>(last_nodes_.size()) - 1; i >= 0; --i) {
-        const Node& n = last_nodes_[static_cast<std::size_t>(i)];
-        if (n.target && n.rect.contains(x, y)) return i;
-    }
-    return -1;
-}
-
-namespace {
-
-// Holds or lets go of a button, raising its down / up events on the change.
-void hold(engine::Button& b, bool held) {
-    if (b.held() == held) return;
-    b.set_held(held);
-    (held ? b.on_down : b.on_up).invoke();
-}
-
-}  // namespace
+// Presses act on the layout drawn last: a full-screen ad takes every press, then the steering
+// wheel and the on-foot stick take a finger on them (not under the consent form), and the screen's
+// pointer (engine/UiLayout.h) everything else.
 
 void UiRenderer::pointer_moved(float x, float y) {
-    pointer_x_ = x;
-    pointer_y_ = y;
     if (vehicle_kit::OnScreenControls* c = wheel_controls_.get(); c && dragging_wheel_)
         c->drag_wheel(std::atan2(y - wheel_centre_y_, x - wheel_centre_x_) * 57.29578f);
     move_stick(x, y);
-    // A finger that slides off a held button lets go of it; sliding back holds it again.
-    if (engine::Button* b = pressed_button_.get())
-        if (const auto r = rect_of(b->object())) hold(*b, r->contains(x, y) && b->interactable);
-    if (engine::Slider* s = dragged_slider_.get(); s && s->interactable && dragged_rect_.w > 0) {
-        const float t = std::clamp((x - dragged_rect_.x) / dragged_rect_.w, 0.f, 1.f);
-        s->set_value(s->min_value() + t * (s->max_value() - s->min_value()));
-    }
+    pointer_.move(last_layout_, x, y);
 }
 
 void UiRenderer::pointer_pressed(float x, float y) {
-    namespace ads = platform::ads;
-    pointer_down_ = true;
-    pointer_x_ = x;
-    pointer_y_ = y;
-    pressed_button_ = {};
-    dragged_slider_ = {};
-    pressed_object_ = {};
-    pressed_overlay_ = 0;
-    if (const auto overlay = ads::AdNetworks::overlay()) {
-        pressed_overlay_ = overlay->id;
+    if (!last_layout_.ads().full_screen && (grab_wheel(x, y) || grab_stick(x, y))) {
+        pointer_.cancel();
+        pointer_.move(last_layout_, x, y);
         return;
     }
-    if (grab_wheel(x, y) || grab_stick(x, y)) return;
-    if (ads::AdNetworks::consent_form()) {  // the dialogue takes every press
-        pressed_consent_ = 0;
-        for (int answer = 0; answer < 2; ++answer)
-            if (consent_button(answer, scale_, width_, height_).contains(x, y)) pressed_consent_ = answer + 1;
-        return;
-    }
-    const int i = hit(x, y);
-    if (i < 0) return;
-    const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
-    if (h < 0) return;
-    const Node& n = last_nodes_[static_cast<std::size_t>(h)];
-    if (engine::Button* b = n.button.get(); b && b->interactable) {
-        pressed_button_ = n.button;
-        pressed_object_ = n.object;
-        hold(*b, true);
-    } else if (engine::Slider* s = n.slider.get(); s && s->interactable) {
-        dragged_slider_ = n.slider;
-        dragged_rect_ = n.rect;
-        pointer_moved(x, y);
-    }
+    pointer_.press(last_layout_, x, y);
 }
 
 void UiRenderer::pointer_released(float x, float y) {
-    namespace ads = platform::ads;
-    pointer_down_ = false;
-    pointer_x_ = x;
-    pointer_y_ = y;
-    dragged_slider_ = {};
-    if (pressed_overlay_) {
-        const auto overlay = ads::AdNetworks::overlay();
-        if (overlay && overlay->id == pressed_overlay_) {
-            if (close_rect(scale_, width_).contains(x, y))
-                overlay->close();
-            else
-                overlay->click();
-        }
-        pressed_overlay_ = 0;
-        return;
-    }
     if (dragging_wheel_) {
         dragging_wheel_ = false;
         if (vehicle_kit::OnScreenControls* c = wheel_controls_.get()) c->let_go_wheel();
@@ -726,36 +580,11 @@ void UiRenderer::pointer_released(float x, float y) {
         if (vehicle_kit::OnScreenStick* stick = stick_.get()) stick->let_go();
         return;
     }
-    if (pressed_consent_) {
-        // An answer counts when the press and the release are on the same button.
-        const int answer = pressed_consent_ - 1;
-        pressed_consent_ = 0;
-        if (consent_button(answer, scale_, width_, height_).contains(x, y))
-            ads::AdNetworks::answer_consent_form(answer == 1);
-        return;
-    }
-    for (const ads::BannerInfo& b : ads::AdNetworks::banners())
-        if (b.visible && b.loaded && banner_rect(b, scale_, width_, height_).contains(x, y)) {
-            b.click();
-            if (engine::Button* held = pressed_button_.get()) hold(*held, false);
-            pressed_button_ = {};
-            return;
-        }
-    engine::Button* b = pressed_button_.get();
-    pressed_button_ = {};
-    if (b) hold(*b, false);
-    const engine::SlotId pressed = pressed_object_;
-    pressed_object_ = {};
-    if (!b) return;
-    const int i = hit(x, y);
-    if (i < 0) return;
-    const int h = last_nodes_[static_cast<std::size_t>(i)].handler;
-    if (h >= 0 && last_nodes_[static_cast<std::size_t>(h)].object == pressed) b->click();
+    pointer_.release(last_layout_, x, y);
 }
 
 std::optional<PixelRect> UiRenderer::rect_of(const engine::SceneObject& object) const {
-    for (const Node& n : last_nodes_)
-        if (n.object == object.slot_id()) return n.rect;
+    if (const auto r = last_layout_.rect_of(object)) return pixels(*r);
     return std::nullopt;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The screen UI: lays out every canvas of the loaded scenes (RectLayout anchors over a
-// 1280x720 reference scaled to the window), draws Image, Slider and TextLabel elements, the ad
-// networks' full-screen overlay and banners, and routes the pointer: a press goes to the topmost
-// raycast target under it and from there to the nearest Button or Slider above it in the tree.
-// A button clicks on release inside itself.
+// The screen UI: draws the Image, Slider and TextLabel elements of the screen's one layout
+// (engine/UiLayout.h) and the ad networks' full-screen overlay, consent form and banners where
+// that layout puts them, and routes the window's pointer through the same layout (the steering
+// wheel and the on-foot stick take a finger on them first).
 
 #include <epoxy/gl.h>
 
@@ -16,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/UiLayout.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Textures.h"
@@ -47,6 +47,8 @@ public:
     bool covers_screen() const { return covers_screen_; }
     // Window pixels per reference pixel.
     float scale() const { return scale_; }
+    // The layout the last frame was drawn from: what the pointer acts on.
+    const engine::UiLayout& layout() const { return last_layout_; }
     // Where an object's rectangle was drawn last, in window pixels.
     std::optional<PixelRect> rect_of(const engine::SceneObject& object) const;
     // The camera whose picture a panel of the last drawn screen shows (a camera object under an
@@ -85,17 +87,9 @@ private:
         int quads;
         float x0, y0, x1, y1;  // bounds of its quads
     };
-    struct Node {
-        engine::SlotId object;
-        PixelRect rect;
-        bool target;  // takes presses
-        int handler;  // index of the node with the Button or Slider that handles them, -1 none
-        engine::Ref<engine::Button> button;
-        engine::Ref<engine::Slider> slider;
-    };
     enum Mode { Shape = 0, Sprite = 1, Text = 2 };
 
-    void walk(const engine::SceneObject& o, PixelRect parent, int handler, bool canvas_seen);
+    void draw_element(std::size_t index);
     // Returns the corner radius it drew with.
     float draw_image(const engine::Image& image, const PixelRect& r, const engine::Color& tint,
                      bool is_button, bool has_children, float inherited_radius);
@@ -109,7 +103,6 @@ private:
     void push(const Vertex* quad, Kind kind, GLuint texture);
     void batch();
     void flush(int width, int height);
-    int hit(float x, float y) const;
     bool grab_wheel(float x, float y);
     bool grab_stick(float x, float y);
     void move_stick(float x, float y);
@@ -125,21 +118,15 @@ private:
     std::vector<Batch> batches_;
     std::vector<Command> commands_;
     std::vector<GlyphQuad> glyphs_;
-    std::vector<Node> nodes_, last_nodes_;
+    // The layout being drawn and the one drawn last (what the pointer acts on).
+    engine::UiLayout layout_, last_layout_;
+    std::vector<float> radii_;  // each element's drawn corner radius, for overlays on it
+    engine::UiPointer pointer_;
     float scale_ = 1, width_ = 0, height_ = 0;
-    float pointer_x_ = -1, pointer_y_ = -1;
     bool covers_screen_ = false, covering_ = false;
     bool clear_ = false;  // the frame starts with a clear to `clear_color_` (an opaque backdrop)
     engine::Color clear_color_;
-    float radius_ = 0;  // corner radius of the element being walked
-    float angle_ = 0;   // radians clockwise the element being drawn is turned
-    bool pointer_down_ = false;
-    engine::Ref<engine::Button> pressed_button_;
-    engine::Ref<engine::Slider> dragged_slider_;
-    PixelRect dragged_rect_;
-    engine::SlotId pressed_object_{};
-    std::uint64_t pressed_overlay_ = 0;
-    int pressed_consent_ = 0;
+    float angle_ = 0;  // radians clockwise the element being drawn is turned
     // The on-screen steering wheel of the driving controls last drawn, and a finger turning it.
     engine::Ref<vehicle_kit::OnScreenControls> wheel_controls_;
     bool dragging_wheel_ = false;
@@ -150,10 +137,9 @@ private:
     engine::Ref<engine::Camera> view_camera_;
     const engine::SceneObject* view_panel_ = nullptr;
     GLuint view_texture_ = 0;
-    float wheel_centre_x_ = 0, wheel_centre_y_ = 0;  // 1 + the consent answer pressed, 0 none
+    float wheel_centre_x_ = 0, wheel_centre_y_ = 0;
     char countdown_[64] = {};
-    // What the ad networks show, refilled each frame into the same storage.
-    std::vector<platform::ads::BannerInfo> banners_;
+    // The full-screen ad's texts, refilled each frame into the same storage.
     platform::ads::AdOverlay overlay_;
 };
 

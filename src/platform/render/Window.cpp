@@ -5,6 +5,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <thread>
+#include <utility>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -126,6 +128,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     std::unique_ptr<Window> win(new Window());
     win->window_ = w;
     win->context_ = c;
+    win->paced_ = o.vsync;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    win->frame_ = std::chrono::nanoseconds(1'000'000'000 / (hz > 0 ? hz : 60));
+    win->shown_ = Clock::now();
     return win;
 }
 
@@ -148,8 +156,19 @@ int Window::height() const {
     return h;
 }
 
+// A display that paces its swaps returns from them one refresh after the last; a virtual one
+// (or a driver that ignores the swap interval) returns at once, and then the rest of the
+// refresh is slept away. A frame that took longer starts the next one at once.
 void Window::swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    const auto now = Clock::now();
+    const auto due = shown_ + frame_;
+    if (paced_ && now < due - frame_ / 20) {
+        std::this_thread::sleep_until(due);
+        shown_ = due;
+    } else {
+        shown_ = now;
+    }
 }
 
 void Window::finish(bool wait) {
@@ -160,20 +179,102 @@ void Window::wait_events(int ms) {
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
+namespace {
+
+bool pad_button_of(Uint8 button, engine::PadButton& out) {
+    using B = engine::PadButton;
+    static const std::pair<Uint8, B> buttons[] = {{SDL_CONTROLLER_BUTTON_A, B::South},
+                                                  {SDL_CONTROLLER_BUTTON_B, B::East},
+                                                  {SDL_CONTROLLER_BUTTON_X, B::West},
+                                                  {SDL_CONTROLLER_BUTTON_Y, B::North},
+                                                  {SDL_CONTROLLER_BUTTON_BACK, B::Back},
+                                                  {SDL_CONTROLLER_BUTTON_START, B::Start},
+                                                  {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, B::LeftShoulder},
+                                                  {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, B::RightShoulder}};
+    for (const auto& [sdl, b] : buttons)
+        if (sdl == button) return out = b, true;
+    return false;
+}
+
+// Window points to drawable pixels (they differ on high-density screens), and those to the
+// UI's points for engine::Input.
+struct PointerMap {
+    const Window* window;
+    const UiRenderer* ui;
+    float sx = 1, sy = 1;
+    std::pair<float, float> operator()(int x, int y) const {
+        const float px = x * sx, py = y * sy;
+        const float scale = ui ? ui->scale() : 1.f;
+        engine::Input::set_pointer({px / scale, (static_cast<float>(window->height()) - py) / scale});
+        return {px, py};
+    }
+};
+
+void pointer_event(const SDL_Event& e, UiRenderer* ui, const PointerMap& pointer) {
+    if (e.type == SDL_MOUSEMOTION) {
+        const auto [x, y] = pointer(e.motion.x, e.motion.y);
+        if (ui) ui->pointer_moved(x, y);
+        return;
+    }
+    if (e.button.button != SDL_BUTTON_LEFT) return;
+    const auto [x, y] = pointer(e.button.x, e.button.y);
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    engine::Input::set_pointer_held(down);
+    if (ui) down ? ui->pointer_pressed(x, y) : ui->pointer_released(x, y);
+}
+
+// A game controller plugged in or out, moved or pressed; `pad` is the one in use.
+void pad_event(const SDL_Event& e, void*& pad) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad) {
+                pad = SDL_GameControllerOpen(e.cdevice.which);
+                engine::Input::set_pad_connected(pad != nullptr);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                           static_cast<SDL_GameController*>(pad))) == e.cdevice.which) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+                pad = nullptr;
+                engine::Input::set_pad_connected(false);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            using A = engine::PadAxis;
+            static const A axes[] = {A::LeftX,  A::LeftY,       A::RightX,
+                                     A::RightY, A::LeftTrigger, A::RightTrigger};
+            if (e.caxis.axis < 6) engine::Input::set_pad_axis(axes[e.caxis.axis], axis_value(e.caxis.value));
+            break;
+        }
+        default: {  // a button
+            engine::PadButton b;
+            if (pad_button_of(e.cbutton.button, b))
+                engine::Input::set_pad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void Window::window_event(const void* event, bool& open) {
+    const auto& w = *static_cast<const SDL_WindowEvent*>(event);
+    if (w.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    if (w.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
+    if (w.event == SDL_WINDOWEVENT_RESTORED || w.event == SDL_WINDOWEVENT_SHOWN ||
+        w.event == SDL_WINDOWEVENT_MAXIMIZED)
+        minimized_ = false;
+}
+
 bool Window::pump(UiRenderer* ui) {
     engine::Input::begin_frame();
     bool open = true;
-    // Window points to drawable pixels (they differ on high-density screens).
     int ww = 1, wh = 1;
     SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
-    const float sx = static_cast<float>(width()) / static_cast<float>(ww > 0 ? ww : 1);
-    const float sy = static_cast<float>(height()) / static_cast<float>(wh > 0 ? wh : 1);
-    auto pointer = [&](int x, int y) {
-        const float px = x * sx, py = y * sy;
-        const float scale = ui ? ui->scale() : 1.f;
-        engine::Input::set_pointer({px / scale, (static_cast<float>(height()) - py) / scale});
-        return std::pair{px, py};
-    };
+    PointerMap pointer{this, ui};
+    pointer.sx = static_cast<float>(width()) / static_cast<float>(ww > 0 ? ww : 1);
+    pointer.sy = static_cast<float>(height()) / static_cast<float>(wh > 0 ? wh : 1);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -181,11 +282,7 @@ bool Window::pump(UiRenderer* ui) {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                    minimized_ = false;
+                window_event(&e.window, open);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -194,77 +291,18 @@ bool Window::pump(UiRenderer* ui) {
                     engine::Input::set_key(k, e.type == SDL_KEYDOWN);
                 break;
             }
-            case SDL_MOUSEMOTION: {
-                const auto [x, y] = pointer(e.motion.x, e.motion.y);
-                if (ui) ui->pointer_moved(x, y);
-                break;
-            }
+            case SDL_MOUSEMOTION:
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                const auto [x, y] = pointer(e.button.x, e.button.y);
-                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                engine::Input::set_pointer_held(down);
-                if (ui) down ? ui->pointer_pressed(x, y) : ui->pointer_released(x, y);
+            case SDL_MOUSEBUTTONUP:
+                pointer_event(e, ui, pointer);
                 break;
-            }
             case SDL_CONTROLLERDEVICEADDED:
-                if (!pad_) {
-                    pad_ = SDL_GameControllerOpen(e.cdevice.which);
-                    engine::Input::set_pad_connected(pad_ != nullptr);
-                }
-                break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                static_cast<SDL_GameController*>(pad_))) == e.cdevice.which) {
-                    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
-                    pad_ = nullptr;
-                    engine::Input::set_pad_connected(false);
-                }
-                break;
-            case SDL_CONTROLLERAXISMOTION: {
-                using A = engine::PadAxis;
-                static const A axes[] = {A::LeftX,  A::LeftY,       A::RightX,
-                                         A::RightY, A::LeftTrigger, A::RightTrigger};
-                if (e.caxis.axis < 6)
-                    engine::Input::set_pad_axis(axes[e.caxis.axis], axis_value(e.caxis.value));
-                break;
-            }
+            case SDL_CONTROLLERAXISMOTION:
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                using B = engine::PadButton;
-                B b;
-                switch (e.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A:
-                        b = B::South;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_B:
-                        b = B::East;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_X:
-                        b = B::West;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_Y:
-                        b = B::North;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_BACK:
-                        b = B::Back;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_START:
-                        b = B::Start;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                        b = B::LeftShoulder;
-                        break;
-                    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                        b = B::RightShoulder;
-                        break;
-                    default:
-                        continue;
-                }
-                engine::Input::set_pad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            case SDL_CONTROLLERBUTTONUP:
+                pad_event(e, pad_);
                 break;
-            }
             default:
                 break;
         }

@@ -3,6 +3,7 @@
 // one (SDL's offscreen driver over EGL, no display needed) for pictures and tests. Pumps the
 // devices into engine::Input and the UI's pointer.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool offscreen = false;  // no visible window: SDL's offscreen video driver
-    bool vsync = true;
+    bool vsync = true;       // swaps wait for the display, or else a timer holds its refresh rate
     std::string title = "Herd Hauler";
 };
 
@@ -29,6 +30,7 @@ public:
     // Handles the events since the last call: keys, gamepad, pointer (to `ui` when given), window
     // changes. False once the window has been asked to close.
     bool pump(UiRenderer* ui);
+    // Shows the frame; with vsync, returns no sooner than a refresh after the last one shown.
     void swap();
     // Hands queued drawing to the driver; `wait` also waits until it is done.
     void finish(bool wait);
@@ -42,10 +44,15 @@ public:
 
 private:
     Window() = default;
-    void* window_ = nullptr;   // SDL_Window
-    void* context_ = nullptr;  // SDL_GLContext
-    void* pad_ = nullptr;      // SDL_GameController
+    void window_event(const void* event, bool& open);  // an SDL_WindowEvent
+    void* window_ = nullptr;                           // SDL_Window
+    void* context_ = nullptr;                          // SDL_GLContext
+    void* pad_ = nullptr;                              // SDL_GameController
     bool minimized_ = false;
+    using Clock = std::chrono::steady_clock;
+    bool paced_ = false;
+    Clock::duration frame_{};  // the display's refresh
+    Clock::time_point shown_;  // when the last frame was shown
 };
 
 // Writes RGB rows (from the top) as a PNG; false with a console line on failure.

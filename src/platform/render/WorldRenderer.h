@@ -14,13 +14,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Matrix.h"
 #include "platform/render/Textures.h"
 
 namespace render {
-
-struct Mat4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-};
 
 struct WorldStats {
     int objects = 0;  // mesh renderers seen
@@ -141,6 +138,33 @@ private:
         int point_count = 0;
         float point_pos[16] = {}, point_color[16] = {};
     };
+
+    // What one draw sees: the camera, the sun, the sky and the quality level's shadows.
+    struct View {
+        engine::QualityLevel q;
+        const engine::Environment* env;
+        engine::Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+        float fov = 60, aspect = 1;
+        Mat4 view_proj, light_vp;
+        engine::Vec3 zenith, horizon, ground;  // the sky
+        engine::Vec3 sun_travel, to_sun, sun_color, ambient, fog_color;
+        bool shadows = false;
+        bool solid = false;  // the camera clears to a colour: no sky
+    };
+    // The passes of a draw, in order.
+    void begin_draw(const engine::Engine& engine);
+    void sweep();  // buffers of meshes, renderers and groups no longer drawn
+    View frame_view(int width, int height);
+    void shadow_pass(View& v);
+    std::uint64_t still_shadow_pass(const View& v, const float planes[6][4]);
+    void moving_shadow_pass(const View& v, const float planes[6][4], std::uint64_t key, float radius);
+    void begin_shadow(const View& v, GLuint fbo, bool clear);
+    void sky_pass(const View& v);
+    void mesh_uniforms(const View& v);
+    void nearest_point_lights();
+    void opaque_and_transparent_pass(const View& v);
+    void line_pass(const View& v);
+    void particle_pass(const View& v);
 
     static int normalized(int variant);  // the variant that draws the same
     GLuint mesh_program(int variant, std::string& error);

@@ -189,6 +189,28 @@ TEST_F(EngineTest, TimeScaleZeroHoldsWaitsDelayedCallsAndFixedSteps) {
     engine_.remove_system(&counter);
 }
 
+TEST_F(EngineTest, ASetTimeScaleReadsBackAtOnceAndGovernsTheNextFramesDelta) {
+    // A screen opened while the game is paused sets the scale to 1 before its first frame; its
+    // own first frame already reads 1, while that frame's delta was fixed at the frame's start.
+    struct Opener : Component {
+        double scale_seen = -1, delta_seen = -1;
+        void on_start() override { set_time_scale(1); }
+        void on_update() override {
+            if (scale_seen < 0) scale_seen = time_scale(), delta_seen = delta_time();
+        }
+    };
+    engine_.set_time_scale(0);
+    EXPECT_EQ(engine_.time_scale(), 0);
+    auto* opener = engine_.create_object("Screen")->add_component<Opener>();
+    engine_.tick(kDt);
+    EXPECT_EQ(opener->scale_seen, 1);
+    EXPECT_EQ(opener->delta_seen, 0);
+    const double before = engine_.time();
+    engine_.tick(kDt);
+    EXPECT_DOUBLE_EQ(engine_.delta_time(), kDt);
+    EXPECT_DOUBLE_EQ(engine_.time() - before, kDt);
+}
+
 TEST_F(EngineTest, FixedStepsFollowGameTime) {
     struct Counter : EngineSystem {
         int steps = 0;
@@ -568,3 +590,26 @@ TEST_F(EngineTest, AStagedObjectMovedToAnotherParentOrToNoneLeavesItsOldParent) 
 }
 
 }  // namespace
+
+// A diagnostic stays an error line (level, text) but is never one of the console's real errors;
+// `errors(from)` counts from the lines written so far, also past lines the capacity dropped.
+TEST(ConsoleErrors, DiagnosticsAreErrorLinesButNotRealErrors) {
+    auto& console = engine::Console::instance();
+    console.set_capacity(3);
+    engine::log_error("before");
+    const std::size_t from = console.size();
+    engine::log_diagnostic("ddd");
+    engine::log_info("fine");
+    engine::log_error("broken 1");
+    engine::log_error("broken 2");
+    const auto lines = console.lines();
+    console.set_capacity(0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(console.errors(from), (std::vector<std::string>{"broken 1", "broken 2"}));
+    EXPECT_EQ(console.errors(console.size()), std::vector<std::string>{});
+    engine::log_diagnostic("playe");
+    const engine::LogLine last = console.lines().back();
+    EXPECT_EQ(last.level, engine::LogLevel::Error);
+    EXPECT_TRUE(last.diagnostic);
+    EXPECT_FALSE(engine::real_error(last));
+}
