@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -109,7 +110,8 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
                 break;
             }
             frames += static_cast<std::size_t>(got);
-            if (frames * static_cast<std::size_t>(channels) > kMaxSamples) {
+            if (frames * static_cast<std::size_t>(channels) > kMaxSamples ||
+                static_cast<double>(frames) > kMaxSoundSeconds * static_cast<double>(from_rate)) {
                 problem = "longer than " + seconds_text(kMaxSoundSeconds) + "; not decoded further";
                 break;
             }
@@ -124,7 +126,30 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
                    reinterpret_cast<const Uint8*>(samples.data()), samples.size() * sizeof(float), rate, out);
 }
 
+// SDL sizes its buffers by what the chunks claim: every chunk must lie inside the file first.
+std::string wav_chunks_problem(const unsigned char* b, std::size_t size) {
+    const auto u32 = [b](std::size_t at) {
+        return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+               std::uint32_t{b[at + 3]} << 24;
+    };
+    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+        return "not a WAV file (no RIFF WAVE header)";
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint64_t length = u32(at + 4);
+        if (length > size - at - 8)
+            return "its \"" + std::string(reinterpret_cast<const char*>(b + at), 4) +
+                   "\" chunk passes the end of the file";
+        at += 8 + length + (length & 1);
+    }
+    return "";
+}
+
 std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, std::vector<float>& out) {
+    if (std::string why = wav_chunks_problem(bytes, size); !why.empty()) {
+        for (char& c : why)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+        return why;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;
@@ -133,7 +158,9 @@ std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, s
         return std::string("not a WAV file that can be read (") + SDL_GetError() + ")";
     std::string problem = format_problem(wav.channels, wav.freq);
     const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
-    if (problem.empty() && frame > 0 && length / frame * static_cast<std::size_t>(wav.channels) > kMaxSamples)
+    if (problem.empty() && frame > 0 &&
+        (length / frame * static_cast<std::size_t>(wav.channels) > kMaxSamples ||
+         static_cast<double>(length / frame) > kMaxSoundSeconds * static_cast<double>(wav.freq)))
         problem = "longer than " + seconds_text(kMaxSoundSeconds);
     if (problem.empty()) problem = convert(wav.format, wav.channels, wav.freq, data, length, rate, out);
     SDL_FreeWAV(data);
