@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-const Value kNull;
+const Value kNull{};
 const std::string kEmpty;
 
 nlohmann::json to_json(const Value& v) {
@@ -42,6 +42,28 @@ nlohmann::json to_json(const Value& v) {
 }
 
 }  // namespace
+
+Value::Value() = default;
+Value::~Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+
+Value::Value(std::nullptr_t) {}
+
+Value::Value(bool v) : kind_(Kind::Boolean), b_(v) {}
+
+Value::Value(Kind kind, std::uint64_t bits) : kind_(kind) {
+    if (kind == Kind::Integer)
+        i_ = static_cast<std::int64_t>(bits);
+    else
+        u_ = bits;
+}
+
+Value::Value(double v) : kind_(Kind::Float), d_(v) {}
+
+Value::Value(std::string v) : kind_(Kind::String), s_(std::move(v)) {}
 
 Value Value::array(std::initializer_list<Value> items) {
     Value v;

@@ -26,24 +26,23 @@ class Value {
 public:
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool v) : kind_(Kind::Boolean), b_(v) {}
+    // Out of line: a value's members are of a type completed only after the class.
+    Value();
+    ~Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+
+    Value(std::nullptr_t);
+    Value(bool v);
     // Signed C++ integers are signed values, unsigned ones unsigned (a file's integers from 0 up
     // read as unsigned).
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    Value(T v) {
-        if constexpr (std::is_signed_v<T>) {
-            kind_ = Kind::Integer;
-            i_ = v;
-        } else {
-            kind_ = Kind::Unsigned;
-            u_ = v;
-        }
-    }
-    Value(double v) : kind_(Kind::Float), d_(v) {}
+    Value(T v) : Value(std::is_signed_v<T> ? Kind::Integer : Kind::Unsigned, static_cast<std::uint64_t>(v)) {}
+    Value(double v);
     Value(float v) : Value(static_cast<double>(v)) {}
-    Value(std::string v) : kind_(Kind::String), s_(std::move(v)) {}
+    Value(std::string v);
     Value(std::string_view v) : Value(std::string(v)) {}
     Value(const char* v) : Value(std::string(v)) {}
 
@@ -99,6 +98,9 @@ public:
     bool operator==(const Value& other) const;
 
 private:
+    // An integer of `kind` (Integer or Unsigned) from its 64 bits.
+    Value(Kind kind, std::uint64_t bits);
+
     Kind kind_ = Kind::Null;
     union {
         bool b_;
