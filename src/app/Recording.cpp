@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 // A whole mode's run at 60 frames a second stays far below this; a line is a path or a frame.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxRecordingLine = 4096;
 constexpr std::size_t kMaxEchoed = 60;
 

@@ -147,7 +147,7 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          "/dev/zero:0: cannot read the script: larger than 4 MiB"},
         {"a script line of 2 MB", "script " + write("wide.hhs", "# " + std::string(2000000, 'x') + "\n"), 1,
          "wide.hhs:0: cannot read the script: line 1 is longer than 1048576 bytes"},
-        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 256 MiB"},
+        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 64 MiB"},
         {"a directory as a recording", "autoplay --replay " + scratch().string(), 1,
          "is a directory, not a file"},
         {"settings that are not JSON",
