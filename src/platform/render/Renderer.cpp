@@ -67,8 +67,12 @@ void Renderer::draw_view(const engine::Engine& engine) {
 
 void Renderer::draw(const engine::Engine& engine) {
     gl_stats::begin_frame();
-    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
-    if (!ui_.covers_screen()) {
+    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
+    // covers is known from the last frame, so a new scene's first frame draws the world: without
+    // it the new screen's controls would show over the old screen's picture.
+    const bool fresh = scene_changed_;
+    scene_changed_ = false;
+    if (fresh || !ui_.covers_screen()) {
         draw_view(engine);
         world_.draw(engine, width_, height_);
     } else {

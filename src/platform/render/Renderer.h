@@ -29,6 +29,8 @@ public:
     int height() const { return height_; }
 
     void render() override;
+    // The first frame of a scene draws its world whatever the last scene's screen covered.
+    void scene_loaded(const std::string&) override { scene_changed_ = true; }
     // Draws `engine`'s scene now.
     void draw(const engine::Engine& engine);
 
@@ -53,6 +55,7 @@ private:
     WorldRenderer world_;
     int width_ = 1280, height_ = 720;
     GpuFrameStats gpu_stats_;
+    bool scene_changed_ = false;
 };
 
 }  // namespace render
