@@ -16,10 +16,10 @@ TEST(FramePacer, HoldsTheRefreshOnlyWhereTheSwapsDoNot) {
         int returned, shown;  // ms after t0
     };
     const Step steps[] = {
-        {2, 16},   // a virtual display: the rest of the refresh is slept
-        {18, 32},  // again, counted from when the last frame was shown
-        {48, 48},  // the display paced this one: no wait
-        {64, 64},  // nor this
+        {2, 16},     // a virtual display: the rest of the refresh is slept
+        {18, 32},    // again, counted from when the last frame was shown
+        {48, 48},    // the display paced this one: no wait
+        {64, 64},    // nor this
         {100, 100},  // a slow frame: shown at once...
         {102, 116},  // ...and the next keeps the refresh from there, not from t0
         {131, 132},  // a millisecond early: slept to the refresh
