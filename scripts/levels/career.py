@@ -86,6 +86,9 @@ LEVELS = [
          destination=((-300, -24), 90, (0, 14))),
 ]
 
+# Each kind's call, played when its set piece starts (and every 10 s while it runs).
+VOICES = {"sheep": "bleat", "goat": "bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet"}
+VOICE_CLIPS = {"bleat": 0.6, "moo": 1.1, "grunt": 0.5, "trumpet": 1.0}
 NAMES = {"sheep": "Sheep", "goat": "Goat", "cow": "Cow", "buffalo": "Buffalo", "elephant": "Elephant"}
 
 CALL_LINES = [
@@ -299,8 +302,12 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level):
         clip_name = "career%d_%s_%d" % (level, id, i + 1)
         clips[clip_name] = _walk_clip(path, kind)
         anim = kit.animator(states=[kit.state("Walk", clip_name, parameter="walk", value=True)])
-        animals.append(kit.animal(kind, "%s%d" % (NAMES[kind], i + 1), path[0], _yaw_of(path[0], path[1]),
-                                  id="%s_a%d" % (id, i + 1), animator=anim))
+        animal_id = "%s_a%d" % (id, i + 1)
+        animal = kit.animal(kind, "%s%d" % (NAMES[kind], i + 1), path[0], _yaw_of(path[0], path[1]),
+                            id=animal_id, animator=anim)
+        animal["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
+                                 {"type": "animalSound", "animalVoice": "@%s/AudioSource" % animal_id}]
+        animals.append(animal)
     manager = {
         "type": "AnimalEnterManager",
         "Animal": "@%s_a1/Animator" % id,
@@ -337,11 +344,12 @@ def conversation(trip):
     lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
     return kit.node("LevelObjects", id="objects", active=False, children=[
         kit.node("PhoneTalk", components=[
-            {"type": "RectLayout", "anchored_position": [0, -250], "size": [900, 90]},
+            # Above the bottom banner, between the on-foot stick and the screen's right side.
+            {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 90]},
             {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85]},
         ], children=[
             kit.node("Line", id="call_line", components=[
-                {"type": "RectLayout", "anchored_position": [0, 0], "size": [860, 80]},
+                {"type": "RectLayout", "anchored_position": [0, 0], "size": [690, 80]},
                 {"type": "TextLabel", "text": "", "font_size": 28},
                 {"type": "conversationManager", "conversation": "@call_line/TextLabel", "allConversation": lines},
             ]),
@@ -502,6 +510,8 @@ def build(index):
     assets = kit.materials()
     assets.update(clips)
     assets.update(fade_clips(level))
+    for voice in sorted({VOICES[k] for k in kinds}):
+        assets[voice] = {"type": "AudioClip", "file": "audio/%s.wav" % voice, "length": VOICE_CLIPS[voice]}
     return root, assets
 
 

@@ -71,7 +71,7 @@ def done_note():
              "color": list(kit.MATERIALS["mat_ring"])},
         ])]),
         kit.node("DoneNote", id="done_note", active=False, components=[
-            {"type": "RectLayout", "anchored_position": [0, 140], "size": [700, 80]},
+            {"type": "RectLayout", "anchored_position": [0, 100], "size": [700, 80]},
             {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85], "corner_radius": 12},
             kit.timeline([kit.cue(3, [kit.show("@done_note", False)])]),
         ], children=[kit.node("Text", components=[

@@ -146,16 +146,18 @@ def full_screen(name, colour, id=None, active=None, extra=None):
 def panel(index, speaker, text):
     """A talking panel at the bottom of the screen; its line is typed out when it shows."""
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
-        {"type": "RectLayout", "anchored_position": [0, -230], "size": [1100, 200]},
-        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16},
+        # Above the bottom banner and left of the horn (the on-foot controls are off in a cut scene).
+        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [980, 200]},
+        # Words to read, not to tap: a press goes through to what lies below (the phone's Answer).
+        {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16, "raycast_target": False},
     ], children=[
         kit.node("Speaker", components=[
-            {"type": "RectLayout", "anchored_position": [-420, 64], "size": [240, 44]},
+            {"type": "RectLayout", "anchored_position": [-360, 64], "size": [240, 44]},
             {"type": "TextLabel", "text": speaker, "font_size": 30, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
         kit.node("Line", id="line%d" % index, components=[
-            {"type": "RectLayout", "anchored_position": [0, -16], "size": [1040, 120]},
+            {"type": "RectLayout", "anchored_position": [0, -16], "size": [940, 120]},
             {"type": "TextLabel", "text": text, "font_size": 28, "wrap": True},
             {"type": "Typingtext", "Delay": TYPE_DELAY},
         ]),
@@ -267,12 +269,13 @@ def cut_scene(chapter):
 def conversation(chapter):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
     talk = kit.node("Conversation", id="conversation", components=[
-        {"type": "RectLayout", "anchored_position": [0, 165], "size": [1000, 100]},
+        # Above the bottom banner, between the on-foot stick and the screen's right side.
+        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 110]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
          "allConversation": chapter["call"]},
     ], children=[kit.node("Text", id="conversation_text", components=[
-        {"type": "RectLayout", "size": [960, 90]},
+        {"type": "RectLayout", "size": [690, 100]},
         {"type": "TextLabel", "text": "", "font_size": 26, "wrap": True},
     ])])
     return kit.node("CallOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[talk])
@@ -416,7 +419,7 @@ def clips(chapter, n):
     if chapter.get("runaway_cart"):
         out["story_hit_hop"] = kit.clip(0.5, [kit.track("", "scale", [[0, 1, 1, 1], [0.15, 1.1, 0.8, 1.1], [0.5, 1, 1, 1]])])
         out["bleat"] = {"type": "AudioClip", "file": CLIPS["bleat"][0], "length": CLIPS["bleat"][1]}
-        out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.8}
+        out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.5}
     if chapter.get("tiger"):
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])

@@ -88,6 +88,8 @@ bool parse_size(const std::string& text, int& width, int& height) {
 int run_window(const Options& options, const WindowRunOptions& w) {
     register_all_types();
     start_player_services(options);
+    // The window stands for a phone: Escape is its back key, and the menu asks before quitting.
+    if (!engine::Settings::has("platform")) engine::Settings::set("platform", "Android");
     start_ad_networks(options, false);
     Screen screen;
     if (!open_screen(options, w, false, screen)) return 1;
@@ -101,13 +103,13 @@ int run_window(const Options& options, const WindowRunOptions& w) {
     engine::Engine engine(options.assets_dir);
     engine.add_system(screen.renderer.get());
     engine.add_system(&audio);
+    engine.add_system(&kits::BackKeyInput::instance());
     engine.load_scene("Splash");
     auto last = Clock::now();
     bool first = true;
     std::string drawn_scene;
     const int code = 0;
     while (screen.window->pump(&screen.renderer->ui())) {
-        if (engine::Input::back_pressed()) kits::BackKey::press();
         if (screen.window->minimized()) {
             // Minimised: the game and its sound wait; the clock restarts on the way back.
             audio.suspend(true);
@@ -138,6 +140,7 @@ int run_window(const Options& options, const WindowRunOptions& w) {
         if (engine::Platform::quit_requested()) break;
     }
     hub.remove_source(&devices);
+    engine.remove_system(&kits::BackKeyInput::instance());
     engine.remove_system(&audio);
     engine.remove_system(screen.renderer.get());
     return code;

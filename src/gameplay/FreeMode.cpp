@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "gameplay/KitLink.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 

@@ -4,7 +4,7 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/KitLink.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"

@@ -2,7 +2,7 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/levelManager.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "progress/SaveData.h"

@@ -10,6 +10,8 @@
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/levelTimeLimit.h"
+#include "gameplay/targetCamera.h"
+#include "gameplay/truckObjects.h"
 #include "platform/engine/Registry.h"
 
 namespace {
@@ -217,6 +219,20 @@ void register_triggers(engine::Registry& reg) {
         .field("speed", &PetrolFillingBar::speed);
 }
 
+// The player's truck: its cargo models and after-loading spots, and the camera that follows it.
+void register_truck(engine::Registry& reg) {
+    reg.component<truckObjects>("truckObjects")
+        .field("allObjects", &truckObjects::allObjects)
+        .field("positionAfterLoad", &truckObjects::positionAfterLoad)
+        .field("positionAfterLoad2", &truckObjects::positionAfterLoad2)
+        .field("allPositions", &truckObjects::allPositions)
+        .method("startAfterLoad", &truckObjects::startAfterLoad);
+    reg.component<targetCamera>("targetCamera")
+        .field("player", &targetCamera::player)
+        .field("offset", &targetCamera::offset)
+        .method("GetPlayer", &targetCamera::GetPlayer);
+}
+
 }  // namespace
 
 void register_gameplay_types(engine::Registry& reg) {
@@ -224,4 +240,5 @@ void register_gameplay_types(engine::Registry& reg) {
     register_level_scripts(reg);
     register_free_mode(reg);
     register_triggers(reg);
+    register_truck(reg);
 }

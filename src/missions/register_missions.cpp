@@ -29,19 +29,12 @@
 #include "missions/truckAtSetPiece.h"
 #include "missions/truckDetection.h"
 #include "missions/truckID.h"
-#include "missions/truckObjects.h"
 #include "missions/waterSplash.h"
 #include "platform/engine/Registry.h"
 
 namespace {
 
 void register_cargo(engine::Registry& reg) {
-    reg.component<truckObjects>("truckObjects")
-        .field("allObjects", &truckObjects::allObjects)
-        .field("positionAfterLoad", &truckObjects::positionAfterLoad)
-        .field("positionAfterLoad2", &truckObjects::positionAfterLoad2)
-        .field("allPositions", &truckObjects::allPositions)
-        .method("startAfterLoad", &truckObjects::startAfterLoad);
     reg.component<truckID>("truckID").field("id", &truckID::id);
 }
 

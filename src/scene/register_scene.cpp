@@ -5,13 +5,8 @@
 #include "scene/MapLine.h"
 #include "scene/RouteHelpers.h"
 #include "scene/SceneUtilities.h"
-#include "scene/targetCamera.h"
 
 void register_scene_types(engine::Registry& reg) {
-    reg.component<targetCamera>("targetCamera")
-        .field("player", &targetCamera::player)
-        .field("offset", &targetCamera::offset)
-        .method("GetPlayer", &targetCamera::GetPlayer);
     reg.component<IkDriving>("IkDriving")
         .field("animator", &IkDriving::animator)
         .field("ikActive", &IkDriving::ikActive)

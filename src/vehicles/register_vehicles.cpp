@@ -88,6 +88,7 @@ void register_customization(engine::Registry& reg) {
         .method("isDecalPurchased", &Customization::isDecalPurchased)
         .method("onStart", &Customization::onStart)
         .method("backBtn", &Customization::backBtn)
+        .method("showStoredColor", &Customization::showStoredColor)
         .method("playBtnSound", &Customization::playBtnSound)
         .method("updateCameraPosition", &Customization::updateCameraPosition);
 }

@@ -14,14 +14,13 @@
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/register_gameplay.h"
-#include "missions/register_missions.h"
-#include "missions/truckID.h"
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "progress/SaveData.h"
@@ -39,11 +38,11 @@ inline void register_gameplay_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        kits::register_kits_types(reg);
         physics::register_physics_types(reg);
         vehicle_kit::register_driving_types(reg);
         register_progress_types(reg);
         register_gameplay_types(reg);
-        register_missions_types(reg);
         register_scene_types(reg);
         return true;
     }();
@@ -66,7 +65,6 @@ protected:
         LevelTask2::instance = {};
         MapLine::instance = {};
         truckObjects::instance = {};
-        truckID::instance = {};
         MissionsFreeMod::instance = {};
         freemode::instance = {};
         Level_Selections::ModeID = 0;

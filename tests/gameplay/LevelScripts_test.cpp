@@ -191,17 +191,6 @@ TEST_F(LevelScriptsTest, AfterTheCallTheHintShowsAndItsRouteLeadsToTheTrucksDoor
     EXPECT_EQ(route->target.get(), nullptr);
 }
 
-TEST_F(LevelScriptsTest, TruckIdentityIsTheTruckEnabledLast) {
-    SceneObject* a = make("A", nullptr, false);
-    SceneObject* b = make("B", nullptr, false);
-    a->add_component<truckID>()->id = 0;
-    b->add_component<truckID>()->id = 1;
-    b->set_active(true);
-    a->set_active(true);
-    ASSERT_TRUE(truckID::instance);
-    EXPECT_EQ(truckID::instance->id, 0);
-}
-
 TEST_F(LevelScriptsTest, FreeMissionTriggersByTag) {
     SceneObject* vehicle = make("Vehicle");
     auto* b = vehicle->add_component<physics::PhysicsBody>();
@@ -276,7 +265,7 @@ TEST_F(LevelScriptsTest, CheckpointsNeedTheirTagsAndReportShortLists) {
 
 }  // namespace
 
-#include "scene/targetCamera.h"
+#include "gameplay/targetCamera.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "gameplay/LevelTask2.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
+#include "gameplay/truckObjects.h"
 #include "missions/AnimalEnterManager.h"
 #include "missions/Mode5Controll.h"
 #include "missions/ShipControl.h"
@@ -17,7 +18,6 @@
 #include "missions/thirdPersonDetection.h"
 #include "missions/truckDetection.h"
 #include "missions/truckID.h"
-#include "missions/truckObjects.h"
 #include "missions/waterSplash.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Rendering.h"
@@ -671,3 +671,17 @@ TEST_F(MissionStepsTest, WaterFailsForAVehicleWithASplashAndForADroppedObjectWit
 }
 
 }  // namespace
+
+TEST_F(MissionsTest, TruckIdentityIsTheTruckEnabledLast) {
+    engine::SceneObject* a = make("A");
+    engine::SceneObject* b = make("B");
+    a->set_active(false);
+    b->set_active(false);
+    truckID::instance = {};
+    a->add_component<truckID>()->id = 0;
+    b->add_component<truckID>()->id = 1;
+    b->set_active(true);
+    a->set_active(true);
+    ASSERT_TRUE(truckID::instance);
+    EXPECT_EQ(truckID::instance->id, 0);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Registry.h"
 
 namespace kits {
@@ -79,6 +80,15 @@ bool BackKey::press() {
     if (back_keys().empty()) return false;
     back_keys().back()->back();
     return true;
+}
+
+void BackKeyInput::begin_frame(double) {
+    if (engine::Input::back_pressed()) BackKey::press();
+}
+
+BackKeyInput& BackKeyInput::instance() {
+    static BackKeyInput input;
+    return input;
 }
 
 void register_kits_types(engine::Registry& reg) {

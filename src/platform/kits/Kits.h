@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 
@@ -65,8 +66,9 @@ public:
 };
 
 // The back key: Escape on a keyboard, the back button of a gamepad, the phone's back button.
-// The window's input calls press(); headless scripts call it by name. Each press runs
-// `on_back` of the topmost active BackKey (the one enabled last).
+// Each press runs `on_back` of the topmost active BackKey (the one enabled last), so a dialogue
+// that carries one takes the key while it is open. A BackKey with nothing in `on_back` keeps the
+// key from the screen below (a loading screen, a result panel).
 class BackKey : public engine::Component {
 public:
     engine::Event on_back;
@@ -75,6 +77,15 @@ public:
     // Presses the back key for the whole run: false when no BackKey is live.
     static bool press();
     void back() { on_back.invoke(); }
+};
+
+// Hands the devices' back key (engine::Input::back_pressed) to BackKey::press at the start of
+// each frame. The window adds it to its engine, and so do scripts, whose `back` line holds
+// Escape for one frame as a keyboard would.
+class BackKeyInput final : public engine::EngineSystem {
+public:
+    void begin_frame(double unscaled_dt) override;
+    static BackKeyInput& instance();
 };
 
 void register_kits_types(engine::Registry& reg);

@@ -187,6 +187,12 @@ bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, Rayc
     return w && w->raycast(origin, direction, max_distance, hit, include_triggers);
 }
 
+bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, RaycastHit& hit,
+                 bool static_only) {
+    PhysicsWorld* w = PhysicsWorld::find();
+    return w && w->sphere_cast(origin, radius, direction, max_distance, hit, static_only);
+}
+
 std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers) {
     PhysicsWorld* w = PhysicsWorld::find();
     return w ? w->overlap_sphere(center, radius, include_triggers) : std::vector<Collider*>{};

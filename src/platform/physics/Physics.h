@@ -177,6 +177,12 @@ struct RaycastHit {
 // First hit along the ray within max_distance; triggers are skipped unless asked for.
 bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit& hit,
              bool include_triggers = false);
+// First collider a sphere of `radius` meets when it moves from `origin` along the ray within
+// max_distance; `hit.distance` is how far its centre gets, `hit.point` where it touches. Triggers
+// are always skipped; `static_only` also skips every collider that belongs to a body. A collider
+// the sphere already overlaps at `origin` is not reported.
+bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, RaycastHit& hit,
+                 bool static_only = false);
 // Colliders touching the sphere, ordered by their object ids.
 std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers = false);
 

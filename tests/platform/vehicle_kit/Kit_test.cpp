@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "VehicleFixture.h"
 #include "platform/vehicle_kit/ControlScheme.h"
 #include "platform/vehicle_kit/Craft.h"
@@ -76,21 +79,89 @@ TEST_F(KitTest, FollowCameraChasesTheVehicleInPlayAndStaysAboveGround) {
     auto* follow = cam->add_component<FollowCamera>();
     run(engine_, 0.5);
     EXPECT_EQ(follow->followed(), truck);
-    EXPECT_LT(cam->position().z, truck->position().z);                   // behind
-    EXPECT_GE(cam->position().y, 4 + follow->ground_clearance - 0.01f);  // on top of the hill, not inside
+    EXPECT_LT(cam->position().z, truck->position().z);  // behind
+    EXPECT_GT(cam->position().z, -7.f);                 // in front of the hill, not inside it
+    EXPECT_TRUE(physics::overlap_sphere(cam->position(), follow->radius * 0.9f).empty());
     EXPECT_GT(engine::dot(cam->forward(), truck->position() - cam->position()), 0);  // looking at it
 
     hill->set_active(false);
     drive(1);
     run(engine_, 4);
-    const Vec3 behind = truck->position() - truck->forward() * follow->distance;
-    EXPECT_LT(engine::distance(cam->position(), behind + Vec3{0, follow->height, 0}), 4.0f);
+    // Its resting place comes from the truck's size: 4.5 m long, 1.2 m to the roof.
+    EXPECT_NEAR(follow->resting_distance(), 1.6f * 4.5f + 2, 1e-3f);
+    EXPECT_NEAR(follow->resting_height(), follow->height, 1e-3f);
+    const Vec3 behind = truck->position() - truck->forward() * follow->resting_distance();
+    EXPECT_LT(engine::distance(cam->position(), behind + Vec3{0, follow->resting_height(), 0}), 4.0f);
     EXPECT_GE(cam->position().y, follow->ground_clearance);
     // Paused, it holds.
     const Vec3 held = cam->position();
     engine_.set_time_scale(0);
     run(engine_, 0.5);
     EXPECT_EQ(cam->position(), held);
+}
+
+// How far the chase camera is off its truck in a turn at `kmh`, steering `steer`: the largest
+// angles, in degrees, from the moment the wheel turns (the entry) and once the turn is steady.
+struct TurnOffsets {
+    float entry = 0;   // between the camera's view and the truck's heading, in the first 2 s
+    float steady = 0;  // the same over the 4 s after
+    float screen = 0;  // between the camera's view and the line to the truck (off the centre line)
+};
+
+float yaw_of(const Vec3& v) {
+    return std::atan2(v.x, v.z);
+}
+
+float degrees_between(float a, float b) {
+    float d = std::fmod(b - a, 2 * float(M_PI));
+    if (d > float(M_PI)) d -= 2 * float(M_PI);
+    if (d < -float(M_PI)) d += 2 * float(M_PI);
+    return std::abs(d) * 180 / float(M_PI);
+}
+
+TurnOffsets drive_turn(Engine& e, SceneObject* truck, SceneObject* cam, float kmh, float steer) {
+    auto* ctl = truck->get_component<DrivingController>();
+    TurnOffsets worst;
+    // Up to speed on the straight, then into the turn holding the speed.
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        const float v = ctl->speed();
+        const bool turning = frame >= 60 * 6;
+        const float throttle = v < kmh ? std::min(1.f, (kmh - v) * 0.2f + 0.3f) : 0.f;
+        drive(throttle, turning ? steer : 0, v > kmh + 3 ? 0.3f : 0.f);
+        e.tick(1.0 / 60);
+        if (!turning) continue;
+        const float view = yaw_of(cam->forward());
+        float& heading = frame < 60 * 8 ? worst.entry : worst.steady;
+        heading = std::max(heading, degrees_between(view, yaw_of(truck->forward())));
+        worst.screen =
+            std::max(worst.screen, degrees_between(view, yaw_of(truck->position() - cam->position())));
+    }
+    return worst;
+}
+
+TEST_F(KitTest, FollowCameraTurnsWithTheTruckInSteadyTurns) {
+    make_ground(engine_);
+    struct Case {
+        float kmh, steer;
+    };
+    for (const Case c : {Case{20, 0.6f}, Case{35, 0.4f}, Case{50, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << c.kmh << " km/h, steer " << c.steer);
+        SceneObject* truck = make_truck(engine_);
+        SceneObject* cam = engine_.create_object("Camera");
+        cam->add_component<FollowCamera>();
+        const TurnOffsets o = drive_turn(engine_, truck, cam, c.kmh, c.steer);
+        std::printf(
+            "turn at %.0f km/h, steer %.2f: view off the heading %.1f deg entering, %.1f deg steady; "
+            "off the truck %.1f deg\n",
+            c.kmh, c.steer, o.entry, o.steady, o.screen);
+        EXPECT_LT(o.entry, 5.f);
+        EXPECT_LT(o.steady, 2.f);
+        EXPECT_LT(o.screen, 3.f);
+        engine_.destroy(truck);
+        engine_.destroy(cam);
+        drive(0);
+        run(engine_, 0.1);
+    }
 }
 
 SceneObject* craft(Engine& e, const char* name, Vec3 at, float mass) {
@@ -154,6 +225,25 @@ TEST_F(KitTest, CharacterWalksAndTurnsOnTheGround) {
     run(engine_, 1);
     EXPECT_NEAR(walker->position().x, 3, 0.6f);
     EXPECT_NEAR(walker->up().y, 1, 1e-3f);
+}
+
+TEST_F(KitTest, FollowCameraTakesTheWalkerOnlyWhenAskedAndTheVehicleFirst) {
+    make_ground(engine_);
+    SceneObject* walker = engine_.create_object("Walker");
+    walker->set_position({5, 0, 0});
+    walker->add_component<physics::CapsuleCollider>()->center = {0, 1, 0};
+    walker->add_component<CharacterController>();
+    SceneObject* cam = engine_.create_object("Camera");
+    auto* follow = cam->add_component<FollowCamera>();
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), nullptr);  // nobody drives: it holds
+    follow->follow_on_foot = true;
+    run(engine_, 2);
+    EXPECT_EQ(follow->followed(), walker);
+    EXPECT_GT(engine::dot(cam->forward(), walker->position() - cam->position()), 0);  // looking at it
+    SceneObject* truck = make_truck(engine_);
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), truck);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "scene/targetCamera.h"
+#include "gameplay/targetCamera.h"
 
 #include "gameplay/GameController.h"
 #include "gameplay/KitLink.h"

@@ -1,4 +1,4 @@
-#include "missions/truckObjects.h"
+#include "gameplay/truckObjects.h"
 
 #include <string>
 
