@@ -65,13 +65,16 @@ void Renderer::draw_view(const engine::Engine& engine) {
 
 void Renderer::draw(const engine::Engine& engine) {
     // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
-    if (!ui_.covers_screen()) {
+    // This frame's UI decides, not the last one's: in the frame a cover goes away the world is
+    // drawn (and scaled up to the window), never left as whatever the window held before. The
+    // mini map's picture goes by the panel as it was last laid out, and into it as laid out now.
+    if (!ui_.covers_screen())
         draw_view(engine);
-        world_.draw(engine, width_, height_);
-    } else {
+    else
         ui_.set_view_picture(nullptr, 0);
-    }
-    ui_.draw(engine, width_, height_);
+    ui_.lay_out(engine, width_, height_);
+    if (!ui_.covers_screen()) world_.draw(engine, width_, height_);
+    ui_.present(width_, height_);
 }
 
 }  // namespace render

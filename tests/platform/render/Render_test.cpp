@@ -174,6 +174,39 @@ INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto&
     return testsupport::case_name(engine::QualitySettings::at(info.param).name);
 });
 
+// A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
+// frame a full-screen cover (a loading screen) goes away, and at every level of the list.
+TEST_P(RedBox, IsDrawnInTheFrameAFullScreenCoverGoesAway) {
+    engine::QualitySettings::set_level(GetParam());
+    renderer->world().set_software(false);
+    camera_looking_along_z();
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, 0, 5});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    auto material = std::make_shared<engine::Material>();
+    material->color = {1, 0, 0, 1};
+    material->unlit = true;
+    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* cover = element(canvas(), "Cover", {}, {0, 0});
+    cover->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    cover->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    cover->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    draw();
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).b, 240);  // the cover
+    cover->set_active(false);
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);  // the box, not what the window held before
+    EXPECT_LT(c.b, 20);
+    // Every corner shows sky (pale, not the cover's blue, not black): the picture fills the
+    // window, whatever its scale.
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+        EXPECT_GT(at(x, y).r, 100) << x << "," << y;
+        EXPECT_GT(at(x, y).b, 150) << x << "," << y;
+    }
+}
+
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();
     SceneObject* bg = element(c, "Background", {}, {0, 0});
