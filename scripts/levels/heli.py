@@ -89,7 +89,7 @@ def overlay(trip, n):
     """The mission's own completion text and panel; Close gives the truck and the missions back."""
     return kit.node("HeliOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("DoneText", id="done_text", active=False, components=[
-            {"type": "RectLayout", "anchored_position": [0, 120], "size": [900, 80]},
+            {"type": "RectLayout", "anchored_position": [0, 100], "size": [700, 80]},
             {"type": "TextLabel", "text": "Mission complete!", "font_size": 52, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),

@@ -395,7 +395,7 @@ def done_panel(title, message, button, button_id, on_click):
     """A level's or mission's closing panel ("done_panel", hidden until shown): a title, a message
     and one button."""
     return node("DonePanel", id="done_panel", active=False, components=[
-        {"type": "RectLayout", "size": [640, 320]},
+        {"type": "RectLayout", "size": [640, 300]},
         {"type": "Image", "color": [0.08, 0.1, 0.12, 0.92], "corner_radius": 16},
     ], children=[
         node("Title", components=[

@@ -80,35 +80,63 @@ def players():
     return out
 
 def stat_row(i, name, bar_id):
-    y = 150 - i * 70
-    return obj("stat_%s" % bar_id, name, [rect((-470, y), (300, 60))], [
+    return obj("stat_%s" % bar_id, name, [rect((20, 170 + i * 70), (300, 60), at="top_left")], [
         label("stat_%s_label" % bar_id, "Label", name, (0, 18), (300, 30), 22),
         image("stat_%s_back" % bar_id, "Back", [0.1, 0.12, 0.1, 0.8], (0, -12), (280, 20)),
         image(bar_id, "Fill", [0.98, 0.78, 0.2, 1], (0, -12), (280, 20), fill=0)])
 
+def confirm_dialog(oid, title, on_buy, price=None, price_text=None, currency="coins"):
+    """A purchase that asks first: "Buy for PRICE CURRENCY?", then Buy runs `on_buy`."""
+    comp = {"type": "PurchaseConfirm", "line": "@%s_line/TextLabel" % oid, "currency": currency, "onBuy": on_buy}
+    if price_text: comp["priceText"] = price_text
+    if price is not None: comp["price"] = price
+    d = dialog(oid, name_of(oid), title, [
+        label(oid + "_line", "Line", "", (0, 30), (560, 44), 30),
+        button(oid + "_no", "NoButton", (-130, -100), (220, 96), [0.3, 0.3, 0.32, 1], [call("@%s/PurchaseConfirm" % oid, "no")], "Cancel", 30),
+        button(oid + "_yes", "YesButton", (130, -100), (220, 96), [0.95, 0.6, 0.1, 1], [call("@%s/PurchaseConfirm" % oid, "yes")], "Buy", 32, click=False),
+    ], size=(620, 360), back=oid + "_no")
+    d["components"].append(comp)
+    return d
+
+def name_of(oid): return "".join(w.title() for w in oid.split("_"))
+
+# What plays when a truck or a part becomes the player's: a burst of gold over the stage and a fanfare.
+CELEBRATE = [call("@celebration/ParticleSystem", "emit", 80), call("@celebration/AudioSource", "play")]
+
+def celebration():
+    return obj("celebration", "Celebration", [
+        {"type": "ParticleSystem", "emitting": False, "rate": 0, "lifetime": 1.4, "speed": 6, "spread": 70,
+         "size": 0.25, "end_size": 0.06, "color": [1.0, 0.84, 0.25, 1], "end_color": [1, 1, 1, 0],
+         "gravity": [0, -6, 0], "max_particles": 200},
+        {"type": "AudioSource", "clip": "fanfare"}], position=[0, 2.6, 0])
+
 def selection_panel():
     coin_gem = balances()
-    price_panel = obj("price", "PricePanel", [rect((0, -170), (560, 150)), {"type": "Image", "color": [0.1, 0.14, 0.1, 0.9]}], [
-        label("price_caption", "Caption", "Price", (-180, 40), (160, 36), 24),
-        label("price_value", "Price", "0", (-180, 0), (200, 48), 40),
-        button("buy_coins", "BuyCoins", (120, 30), (240, 96), [0.95, 0.6, 0.1, 1], [call(SEL, "buyPlayer"), call("@coins/CashUpdate", "updateCash")], "Buy", click=False),
-        button("buy_gems", "BuyGems", (120, 30), (240, 96), [0.3, 0.7, 0.95, 1], [call(SEL, "buyPlayer")], "Buy with gems", 26, click=False),
-        button("buy_video", "BuyVideo", (120, 30), (240, 96), [0.55, 0.35, 0.85, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Watch video", 26),
-        button("video_unlock", "WatchVideoUnlock", (180, -48), (300, 40), [0.45, 0.3, 0.7, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Free with a video", 20),
+    # Clear of the bottom banner; everything it holds lies inside it.
+    price_panel = obj("price", "PricePanel", [rect((0, 100), (600, 170), at="bottom"), {"type": "Image", "color": [0.1, 0.14, 0.1, 0.9]}], [
+        label("price_caption", "Caption", "Price", (-150, 40), (220, 36), 24),
+        label("price_value", "Price", "0", (-150, -4), (220, 48), 40),
+        button("buy_coins", "BuyCoins", (140, 28), (260, 84), [0.95, 0.6, 0.1, 1], [call("@confirm_coins/PurchaseConfirm", "ask")], "Buy"),
+        button("buy_gems", "BuyGems", (140, 28), (260, 84), [0.3, 0.7, 0.95, 1], [call("@confirm_gems/PurchaseConfirm", "ask")], "Buy with gems", 26),
+        button("buy_video", "BuyVideo", (140, 28), (260, 84), [0.55, 0.35, 0.85, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Watch video", 26),
+        button("video_unlock", "WatchVideoUnlock", (140, -50), (260, 44), [0.45, 0.3, 0.7, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Free with a video", 20),
     ])
-    return obj("selection_panel", "SelectionPanel", [rect(full=True)], [
-        label("title", "Title", "Choose your truck", (0, 320), (600, 56), 44),
-        button("back", "BackButton", (-560, 310), (140, 96), [0.3, 0.3, 0.32, 1], [call(SEL, "BackBtn")], "Back", click=False),
+    return obj("selection_panel", "SelectionPanel", [rect(full=True), back_key("back")], [
+        label("title", "Title", "Choose your truck", (0, BELOW_BANNER), (600, 56), 44, at="top"),
+        button("back", "BackButton", (20, 20), (140, 80), [0.3, 0.3, 0.32, 1], [call(SEL, "BackBtn")], "Back", click=False, at="top_left"),
     ] + coin_gem + [
         stat_row(0, "Speed", "speed_bar"), stat_row(1, "Handling", "handling_bar"), stat_row(2, "Acceleration", "accel_bar"),
-        button("prev", "PrevButton", (-380, -20), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Previous")], "<", 56, click=False),
-        button("next", "NextButton", (380, -20), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Next")], ">", 56, click=False),
+        # The arrows at the screen's sides, below the stat bars.
+        button("prev", "PrevButton", (20, -80), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Previous")], "<", 56, click=False, at="left"),
+        button("next", "NextButton", (20, -80), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Next")], ">", 56, click=False, at="right"),
         price_panel,
-        button("play", "PlayButton", (0, -200), (320, 100), [0.3, 0.75, 0.25, 1], [call(SEL, "PlayLevel")], "Play", 44, click=False),
-        button("customize", "CustomizeButton", (500, -290), (240, 96), [0.2, 0.55, 0.75, 1], [call(SEL, "cutmizationActive")], "Customize", 28, click=False),
+        button("play", "PlayButton", (0, 110), (320, 100), [0.3, 0.75, 0.25, 1], [call(SEL, "PlayLevel")], "Play", 44, click=False, at="bottom"),
+        button("customize", "CustomizeButton", (20, 20), (240, 84), [0.2, 0.55, 0.75, 1], [call(SEL, "cutmizationActive")], "Customize", 28, click=False, at="bottom_right"),
     ])
 
-def item_bar(kind, bar_id, names, method, colours=None, active=False, y=-250):
+def item_bar(kind, bar_id, names, method, colours=None, active=False, y=110):
+    """A row of item buttons along the bottom, above the bottom banner. Each button's first child
+    is its state tag: a dark strip under the text, so the text reads on every swatch colour."""
     buttons = []
     n = len(names)
     for i, nm in enumerate(names):
@@ -116,10 +144,11 @@ def item_bar(kind, bar_id, names, method, colours=None, active=False, y=-250):
         bid = "%s_item%d" % (kind, i)
         col = colours[i] if colours else [0.25, 0.3, 0.25, 0.95]
         stock = ("Stock" if colours else "Free") if i == 0 else "Price:100"
-        kids = [label(bid + "_state", "State", stock, (0, -42), (130, 24), 20)]
+        kids = [obj(bid + "_state", "State", [rect((0, -29), (104, 28)), {"type": "Image", "color": [0.05, 0.06, 0.05, 0.78], "corner_radius": 8},
+                                              {"type": "TextLabel", "text": stock, "font_size": 19}])]
         if not colours:
-            kids.append(label(bid + "_name", "Name", nm, (0, 10), (130, 30), 20))
-        b = obj(bid, str(i), [rect((x, y), (120, 96)), {"type": "Image", "color": col},
+            kids.append(label(bid + "_name", "Name", nm, (0, 10), (116, 30), 20))
+        b = obj(bid, str(i), [rect((x, y), (120, 96), at="bottom"), {"type": "Image", "color": col},
                               {"type": "Button", "on_click": [call(CUS, method, i)]}], kids)
         buttons.append(b)
     return obj(bar_id, bar_id[0].upper() + bar_id[1:], [rect(full=True)], buttons, active), ["@" + "%s_item%d" % (kind, i) for i in range(n)]
@@ -131,13 +160,21 @@ def customization_panel():
     decal_bar, decal_ids = item_bar("decal", "decalBar", DECALS, "updateDecals")
     bars = ["colorBar", "tyreBar", "spoilerBar", "decalBar"]
     def tab(i, text, method):
-        calls = [call(CUS, method)] + [show(b, b == bars[i]) for b in bars]
-        return button("tab_%d" % i, "Tab" + text.replace(" ", ""), (-315 + i * 210, 230), (190, 96),
-                      [0.2, 0.4, 0.6, 1], calls, text, 28)
+        # The chosen tab is lit (its mark shows); the tabs other than paint put the owned paint back.
+        calls = ([call(CUS, method)] + ([] if i == 0 else [call(CUS, "showStoredColor")]) +
+                 [show(b, b == bars[i]) for b in bars] + [show("tab_%d_mark" % j, j == i) for j in range(len(bars))])
+        kids = [image("tab_%d_mark" % i, "Chosen", [0.95, 0.6, 0.1, 1], (0, 0), (190, 80), active=i == 0),
+                label("tab_%d_label" % i, "Label", text, (0, 0), (190, 80), 28)]
+        return button("tab_%d" % i, "Tab" + text.replace(" ", ""), (-315 + i * 210, BELOW_BANNER + 70), (190, 80),
+                      [0.2, 0.4, 0.6, 1], calls, at="top", children=kids)
     def buy(oid, name, method):
-        return button(oid, name, (0, -120), (300, 96), [0.95, 0.6, 0.1, 1],
-                      [call(CUS, method), call("@custom_coins/CashUpdate", "updateCash")], "Buy: 100", 30, active=False)
-    comp = {"type": "Customization", "defaultColor": "@swatch/Image", "allColors": PALETTE,
+        return button(oid, name, (20, 20), (300, 80), [0.95, 0.6, 0.1, 1],
+                      [call("@confirm_%s/PurchaseConfirm" % oid, "ask")], "Buy: 100", 30, active=False, at="bottom_right")
+    def confirm(oid, method):
+        return confirm_dialog("confirm_" + oid, "Buy this item?", [call(CUS, method), call("@custom_coins/CashUpdate", "updateCash")],
+                              price=100)
+    # The stock paint item shows the stock colour of the truck on show.
+    comp = {"type": "Customization", "defaultColor": "@color_item0/Image", "allColors": PALETTE,
             "UI_ColorsObj": colour_ids, "UI_TyresObj": tyre_ids, "UI_SpoilersObj": spoiler_ids, "UI_DecalsObj": decal_ids,
             "Players": [{"playerMat": ["TruckBody%d" % i]} for i in range(len(TRUCKS))],
             "insufficentCash": "@no_cash", "successfullyPurchased": "@bought",
@@ -147,21 +184,23 @@ def customization_panel():
             "cameraSpoilerPosition": "@cam_spoiler", "cameraDecalsPosition": "@cam_decals"}
     ok = [button("no_cash_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_cash", False)], "OK")]
     ok2 = [button("bought_ok", "OkButton", (0, -120), (200, 96), [0.3, 0.75, 0.25, 1], [show("bought", False)], "OK")]
-    return obj("customization", "CustomizationPanel", [rect(full=True), comp], [
-        label("custom_title", "Title", "Customize", (0, 330), (500, 50), 40),
-        icon("custom_coins_icon", "CoinIcon", "coin", (420, 320), color=(1, 0.84, 0.2, 1)),
-        obj("custom_coins", "Coins", [rect((510, 320), (160, 44)), {"type": "TextLabel", "text": "0", "font_size": 32},
+    bought = dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2, back="bought_ok")
+    bought["components"].append({"type": "Timeline", "cues": [{"time": 0, "calls": CELEBRATE}]})
+    return obj("customization", "CustomizationPanel", [rect(full=True), comp, back_key("custom_back")], [
+        label("custom_title", "Title", "Customize", (0, BELOW_BANNER), (500, 50), 40, at="top"),
+        icon("custom_coins_icon", "CoinIcon", "coin", (168, 22), color=(1, 0.84, 0.2, 1), at="top_right"),
+        obj("custom_coins", "Coins", [rect((20, 20), (140, 44), at="top_right"),
+                                      {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft"},
                                       {"type": "CashUpdate", "CashText": "@custom_coins/TextLabel", "cash": True}]),
-        button("custom_back", "BackButton", (-560, 310), (140, 96), [0.3, 0.3, 0.32, 1], [call(CUS, "backBtn")], "Back", click=False),
-        obj("swatch_frame", "Stock", [rect((520, 200), (150, 70))], [
-            label("swatch_label", "Label", "Stock paint", (0, 30), (150, 24), 20),
-            image("swatch", "Swatch", [1, 1, 1, 1], (0, -8), (80, 36))]),
+        button("custom_back", "BackButton", (20, 20), (140, 80), [0.3, 0.3, 0.32, 1], [call(CUS, "backBtn")], "Back", click=False, at="top_left"),
         tab(0, "Paint", "colors"), tab(1, "Tyres", "tyres"), tab(2, "Spoilers", "Spoilers"), tab(3, "Decals", "Decals"),
         colour_bar, tyre_bar, spoiler_bar, decal_bar,
         buy("buy_color", "BuyColor", "buyColor"), buy("buy_tyre", "BuyTyres", "buyTyres"),
         buy("buy_spoiler", "BuySpoiler", "buySpoiler"), buy("buy_decal", "BuyDecals", "buyDecals"),
-        dialog("no_cash", "InsufficientCash", "Not enough coins", [label("no_cash_text", "Text", "Each item costs 100 coins.", (0, 20), (560, 40), 26)] + ok),
-        dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2),
+        dialog("no_cash", "InsufficientCash", "Not enough coins", [label("no_cash_text", "Text", "Each item costs 100 coins.", (0, 20), (560, 40), 26)] + ok, back="no_cash_ok"),
+        confirm("buy_color", "buyColor"), confirm("buy_tyre", "buyTyres"),
+        confirm("buy_spoiler", "buySpoiler"), confirm("buy_decal", "buyDecals"),
+        bought,
     ], active=False)
 
 def scene():
@@ -173,16 +212,18 @@ def scene():
                             "priceObject": "@price", "customizedButton": "@customize"},
            "Players": players(), "LoadingScreen1": "@loading_back", "current": 0, "currentShip": 0, "currentHeleped": 0,
            "mainCamera": "@camera", "cameraDefaultPosition": "@cam_rest", "defaultPosition": False, "ifCustomization": True,
-           "onCustomization": [show("selection_panel", False), show("spoilerBar", False), show("decalBar", False),
-                               show("customization"), show("selection", False)],
+           "onCustomization": [show("selection_panel", False), show("spoilerBar", False), show("decalBar", False)] +
+                              [show("tab_%d_mark" % j, j == 0) for j in range(4)] + [show("customization"), show("selection", False)],
            "backtoPlayerSelection": [show("customization", False), show("selection"), show("selection_panel"),
                                      call("@coins/CashUpdate", "updateCash")],
-           "dustParticle": "@dust", "insufficientPanel": "@no_coins", "MainEnv": "@env", "WatchVideoUnlockBtn": "@video_unlock"}
+           "dustParticle": "@dust", "insufficientPanel": "@no_coins", "MainEnv": "@env", "WatchVideoUnlockBtn": "@video_unlock",
+           "onPurchased": CELEBRATE}
     cam_objs = [obj(k, k.replace("cam_", "Camera").title().replace("_", ""), position=r(v), rotation=look(v, looks[k]))
                 for k, v in poses.items()]
     return {
         "format": 1, "name": "PlayerSelection",
         "assets": dict(AUDIO, **{
+            "fanfare": {"type": "AudioClip", "file": "audio/fanfare.wav", "length": 0.82},
             "StageGrass": {"type": "Material", "color": [0.486, 0.702, 0.259, 1]},
             "StageDirt": {"type": "Material", "color": [0.784, 0.631, 0.396, 1]},
             "StageTurntable": {"type": "Material", "color": [0.333, 0.345, 0.361, 1]},
@@ -201,12 +242,17 @@ def scene():
             obj("selection", "PlayerSelectionController", [sel]),
             stage(),
             trucks(),
+            celebration(),
             obj("canvas", "Canvas", [{"type": "RectLayout", "size": [1280, 720]}], [
                 selection_panel(),
                 customization_panel(),
                 dialog("no_coins", "InsufficientPanel", "Not enough coins", [
                     label("no_coins_text", "Text", "Earn coins in the levels or from a video.", (0, 20), (600, 40), 26),
-                    button("no_coins_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_coins", False)], "OK")]),
+                    button("no_coins_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_coins", False)], "OK")], back="no_coins_ok"),
+                confirm_dialog("confirm_coins", "Buy this truck?", [call(SEL, "buyPlayer"), call("@coins/CashUpdate", "updateCash")],
+                               price_text="@price_value/TextLabel"),
+                confirm_dialog("confirm_gems", "Buy this truck?", [call(SEL, "buyPlayer")], price_text="@price_value/TextLabel",
+                               currency="gems"),
                 loading("loading", "LoadingScreen", "LevelSelection", "loading_bar"),
                 loading("loading_back", "LoadingScreenBack", "MainMenu", "loading_back_bar"),
             ]),

@@ -17,6 +17,8 @@
 
 #include "app/AdsSetup.h"
 #include "app/Driver.h"
+#include "app/LineFile.h"
+#include "app/Recording.h"
 #include "app/ScriptRunner.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/ScreenAds.h"
@@ -28,6 +30,7 @@
 #include "platform/engine/UI.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/AudioOutput.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -42,7 +45,6 @@ namespace fs = std::filesystem;
 
 constexpr double kFrame = kPlayerFrame;
 constexpr double kMenuTimeLimit = 180;  // game seconds from the splash to a level
-constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
 const char* mode_name(int mode) {
     switch (mode) {
@@ -113,8 +115,7 @@ std::string state_hash(const engine::Engine& engine, int* body_count = nullptr) 
 
 // ---- recording -----------------------------------------------------------------------------------
 
-// Text, one line a record: "T PATH" a tap before the frame, "F DT THROTTLE BRAKE STEER HANDBRAKE
-// HORN LIFT FORWARD TURN" a frame, "H HASH" the state at the end.
+// Writes a recording (the format is in Recording.h).
 class Recorder {
 public:
     bool open(const std::string& path, std::uint32_t seed, int mode, int level, bool level_set) {
@@ -128,12 +129,11 @@ public:
     void tap(const std::string& path) {
         if (on()) out_ << "T " << path << '\n';
     }
+    void tap_ad(AdTap what) {
+        if (on()) out_ << "A " << (what == AdTap::Close ? "close" : "consent") << '\n';
+    }
     void frame(double dt, const vehicle_kit::VehicleInput& v, const vehicle_kit::WalkInput& w) {
-        if (!on()) return;
-        char b[256];
-        std::snprintf(b, sizeof b, "F %.17g %.9g %.9g %.9g %d %d %.9g %.9g %.9g\n", dt, v.throttle, v.brake,
-                      v.steer, v.handbrake ? 1 : 0, v.horn ? 1 : 0, v.lift, w.forward, w.turn);
-        out_ << b;
+        if (on()) out_ << frame_line(dt, v, w) << '\n';
     }
     void end(const std::string& hash) {
         if (on()) out_ << "H " << hash << '\n';
@@ -168,6 +168,8 @@ public:
     bool windowed() const { return autoplay_.window; }
     bool window_open() { return !screen_ || !autoplay_.window || screen_->pump(&renderer_->ui()); }
     void tap(engine::Button& b);
+    // A tap on the ads' layers, where the screen shows the part asked for.
+    void tap_ad(AdTap what);
     bool shot(const std::string& file);
 
 private:
@@ -199,6 +201,8 @@ bool Run::start(std::string& error) {
     }
     temp_ = dir;
     engine::Prefs::use(std::make_unique<engine::PrefsStore>(temp_ + "/prefs.db"));
+    // A full-screen ad stays until the player closes it, and the consent form until it is answered.
+    platform::ads::AdNetworks::set_overlay_auto_close(false);
     if (!autoplay_.shots_dir.empty() || autoplay_.window) {
         render::WindowOptions wo;
         wo.width = window_options_.width;
@@ -210,6 +214,7 @@ bool Run::start(std::string& error) {
         renderer_ = std::make_unique<render::Renderer>(options_.assets_dir);
         if (!renderer_->init(error)) return false;
         renderer_->set_size(screen_->width(), screen_->height());
+        if (window_options_.stats) render::gl_stats::enable();
     }
     engine_ = std::make_unique<engine::Engine>(options_.assets_dir);
     run_script_engine_hooks(*engine_);
@@ -259,10 +264,29 @@ void Run::tap(engine::Button& b) {
     if (const auto at = layout.tap_point(b)) engine::UiPointer().tap(layout, at->first, at->second);
 }
 
+void Run::tap_ad(AdTap what) {
+    const auto at = [what](const engine::UiLayout& l) {
+        return what == AdTap::Close ? l.ad_close_button() : l.consent_button(true);
+    };
+    if (autoplay_.window && renderer_) {
+        const engine::ScreenRect r = at(renderer_->ui().layout());
+        renderer_->ui().pointer_moved(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_pressed(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_released(r.centre_x(), r.centre_y());
+        return;
+    }
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const engine::ScreenRect r = at(layout);
+    engine::UiPointer().tap(layout, r.centre_x(), r.centre_y());
+}
+
 bool Run::shot(const std::string& file) {
     if (!screen_ || autoplay_.window) return false;
     renderer_->draw(*engine_);
     screen_->finish(true);
+    if (window_options_.stats)
+        std::printf("stats: %s: %s\n", file.c_str(),
+                    render::gl_stats::describe(renderer_->gpu_stats()).c_str());
     return render::write_png(file, screen_->width(), screen_->height(), screen_->read_pixels());
 }
 
@@ -309,10 +333,14 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
     // --level L: up to L; --all and --mode alone: every level the selection offers.
     const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
-    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0});
+    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0, autoplay.novice});
     driver.set_tapper([&](engine::Button& b) {
         recorder.tap(b.object().path());
         run.tap(b);
+    });
+    driver.set_ad_tapper([&](AdTap what) {
+        recorder.tap_ad(what);
+        run.tap_ad(what);
     });
     engine::Engine& engine = run.engine();
     double menu_time = 0;
@@ -363,8 +391,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
         if (!driver.in_level()) {
             if (autoplay.trace && engine.frame_count() % 60 == 0)
-                std::printf("  %s  menus: %s, last tap %s, time scale %g\n", mode_text.c_str(),
-                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale());
+                std::printf("  %s  menus: %s, last tap %s, time scale %g  %s\n", mode_text.c_str(),
+                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale(),
+                            driver.trace().c_str());
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
@@ -476,61 +505,43 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
 // Plays a recording back: the same taps through the same path and the same input every frame.
 Counts replay(const Options& options, const WindowRunOptions& window, AutoplayOptions autoplay) {
     Counts counts;
-    std::ifstream in(autoplay.replay);
-    std::string line;
     auto fail = [&](const std::string& why) {
         std::printf("replay %s: %s\n", autoplay.replay.c_str(), why.c_str());
         counts.failed = 1;
         return counts;
     };
-    if (!in || !std::getline(in, line) || line != kRecordingHeader) return fail("not a recording");
-    long seed = 0, mode = 0, level = 0, level_set = 0;
-    {
-        std::string w1, w2, w3;
-        in >> w1 >> seed >> w2 >> mode >> w3 >> level >> level_set;
-        if (!in || w1 != "seed" || w2 != "mode" || w3 != "level") return fail("a bad header");
-        std::getline(in, line);
-    }
-    autoplay.seed = static_cast<std::uint32_t>(seed);
+    Recording recording;
+    if (const std::string why = read_recording(autoplay.replay, recording); !why.empty()) return fail(why);
+    autoplay.seed = recording.seed;
     autoplay.shots_dir.clear();
     Run run(options, window, autoplay);
     std::string error;
     if (!run.start(error)) return fail("cannot start: " + error);
     engine::Engine& engine = run.engine();
-    std::string recorded;
-    long frames = 0, number = 4;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty()) continue;
-        if (line.rfind("T ", 0) == 0) {
-            const std::string path = line.substr(2);
-            engine::SceneObject* o = engine.find_path(path);
+    long frames = 0;
+    for (const RecordingStep& step : recording.steps) {
+        if (!step.tap.empty()) {
+            engine::SceneObject* o = engine.find_path(step.tap);
             engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
             if (!b || !ScreenButtons(engine).tappable(*b))
-                return fail("line " + std::to_string(number) + ": the button " + path +
+                return fail("line " + std::to_string(step.line) + ": the button " + step.tap +
                             " is not shown to tap");
             run.tap(*b);
-        } else if (line.rfind("F ", 0) == 0) {
-            double dt = 0;
-            int handbrake = 0, horn = 0;
-            vehicle_kit::VehicleInput v;
-            vehicle_kit::WalkInput w;
-            if (std::sscanf(line.c_str() + 2, "%lf %f %f %f %d %d %f %f %f", &dt, &v.throttle, &v.brake,
-                            &v.steer, &handbrake, &horn, &v.lift, &w.forward, &w.turn) != 9)
-                return fail("line " + std::to_string(number) + ": a bad frame");
-            v.handbrake = handbrake != 0;
-            v.horn = horn != 0;
-            vehicle_kit::driver_input().set_vehicle(v);
-            vehicle_kit::driver_input().set_walk(w);
+        } else if (!step.ad.empty()) {
+            run.tap_ad(step.ad == "close" ? AdTap::Close : AdTap::Consent);
+        } else {
+            vehicle_kit::driver_input().set_vehicle(step.vehicle);
+            vehicle_kit::driver_input().set_walk(step.walk);
             run.tick();
             ++frames;
-        } else if (line.rfind("H ", 0) == 0) {
-            recorded = line.substr(2);
-        } else {
-            return fail("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
         }
     }
-    if (recorded.empty()) return fail("the recording has no end state (H line)");
+    const auto* events = dynamic_cast<const platform::MemoryAnalyticsSink*>(platform::Analytics::sink());
+    if (const std::string why =
+            played_other_level(recording, events ? events->events() : std::vector<std::string>{});
+        !why.empty())
+        return fail(why);
+    const std::string& recorded = recording.end_hash;
     int bodies = 0;
     const std::string hash = state_hash(engine, &bodies);
     const bool same = hash == recorded;
@@ -573,14 +584,17 @@ Counts in_child(Body body) {
 // level that fails, or with --all is not played, fails the run; the others are reported, not counted, so the
 // list grows as levels become playable and never lets one slip back.
 int judge_expected(const std::string& file, const Counts& total, bool whole_selection) {
-    std::ifstream in(file);
-    if (!in) {
-        std::printf("autoplay: cannot read the list of levels expected to pass: %s\n", file.c_str());
+    std::vector<std::string> lines;
+    std::string why;
+    if (!read_lines(file, std::size_t{1} << 20, 4096, lines, why)) {
+        std::printf("autoplay: cannot read the list of levels expected to pass: %s: %s\n", file.c_str(),
+                    why.c_str());
         return 1;
     }
     std::vector<std::pair<int, int>> expected;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 0;
+    for (std::string line : lines) {
+        ++number;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         int mode = 0, level = 0;
@@ -635,6 +649,8 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
         out.all = true;
     } else if (a == "--window") {
         out.window = true;
+    } else if (a == "--novice") {
+        out.novice = true;
     } else if (a == "--progress") {
         out.progress = true;
     } else if (a == "--trace") {

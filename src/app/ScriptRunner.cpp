@@ -5,26 +5,33 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "app/LineFile.h"
 #include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/UI.h"
+#include "platform/kits/Kits.h"
 
 namespace app {
 
 using engine::Json;
 
 namespace {
+
+// Real scripts are a few kilobytes with lines of a few hundred bytes; a test may hold a value of
+// some hundred kilobytes on one line.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
 
 std::map<std::string, ScriptCommand>& extra_commands() {
     static std::map<std::string, ScriptCommand> commands;
@@ -190,6 +197,8 @@ private:
     bool call(const Words& w);
     bool set(const Words& w);
     bool click(const Words& w);
+    bool hold(const Words& w);
+    bool back(const Words& w);
     bool set_active(const Words& w);
     bool contact(const Words& w);
     bool prefs(const Words& w);
@@ -247,6 +256,9 @@ void Runner::add_builtins() {
         {"call", &Runner::call},
         {"set", &Runner::set},
         {"click", &Runner::click},
+        {"press", &Runner::hold},
+        {"release", &Runner::hold},
+        {"back", &Runner::back},
         {"set-active", &Runner::set_active},
         {"trigger-enter", &Runner::contact},
         {"trigger-exit", &Runner::contact},
@@ -690,6 +702,28 @@ bool Runner::click(const Words& w) {
     return advance(0);
 }
 
+// `press PATH` puts a finger down on a button and keeps it there; `release PATH` lifts it.
+bool Runner::hold(const Words& w) {
+    const bool down = w[0] == "press";
+    if (!need(w, 2, down ? "press PATH" : "release PATH")) return false;
+    engine::SceneObject* o = object(w[1]);
+    if (!o) return fail_line("no object \"" + w[1] + "\"");
+    auto* b = o->get_component<engine::Button>();
+    if (!b) return fail_line("\"" + w[1] + "\" has no Button");
+    if (!b->hold(down)) return fail_line("press: \"" + w[1] + "\" is not active or not interactable");
+    return advance(0);
+}
+
+// The back key as a keyboard gives it: Escape held for one frame, through the window's input path.
+bool Runner::back(const Words& w) {
+    if (w.size() != 1) return fail_line("cannot parse: usage: back");
+    engine::Input::set_key(engine::Key::Escape, true);
+    const bool ok = advance(1);
+    engine::Input::set_key(engine::Key::Escape, false);
+    engine::Input::begin_frame();
+    return ok;
+}
+
 bool Runner::set_active(const Words& w) {
     if (!need(w, 3, "set-active PATH true|false")) return false;
     engine::SceneObject* o = object(w[1]);
@@ -816,18 +850,19 @@ bool Runner::run_line(const Words& w) {
 }
 
 ScriptResult Runner::run() {
-    std::ifstream in(file_);
-    if (!in) {
-        std::printf("%s:0: cannot read the file\n", file_.c_str());
+    std::vector<std::string> lines;
+    std::string why;
+    if (!read_lines(file_, kMaxScriptBytes, kMaxScriptLine, lines, why)) {
         result_.aborted = true;
-        result_.stop = file_ + ":0: cannot read the file";
+        result_.stop = file_ + ":0: cannot read the script: " + why;
+        std::printf("%s\n", result_.stop.c_str());
         return result_;
     }
     engine_ = std::make_unique<engine::Engine>(assets_);
+    engine_->add_system(&kits::BackKeyInput::instance());
     for (const auto& [name, hook] : engine_hooks()) hook(*engine_);
     log_start_ = engine::Console::instance().size();
-    std::string text;
-    while (std::getline(in, text)) {
+    for (const std::string& text : lines) {
         ++line_;
         std::vector<std::string> words;
         std::vector<bool> quoted;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
-#include "platform/kits/Kits.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -129,17 +129,43 @@ std::string speed(const Args& a, ScriptCheck& out) {
     return "";
 }
 
+// `horn 1` holds the horn key down, `horn 0` lets it go.
+std::string horn(const Args& a) {
+    if (a.size() != 1 || (a[0] != "0" && a[0] != "1")) return "usage: horn 0|1";
+    vehicle_kit::VehicleInput in = vehicle_kit::driver_input().vehicle();
+    in.horn = a[0] == "1";
+    vehicle_kit::driver_input().set_vehicle(in);
+    return "";
+}
+
+// What a listener hears of the AudioSource on PATH: `expect sound PATH playing|held|stopped`
+// (held: paused with the game, keeping its place).
+std::string sound(const Args& a, ScriptCheck& out) {
+    const bool show_only = a.size() == 1;
+    if (a.size() != 2 && !show_only) return "usage: sound PATH playing|held|stopped";
+    if (!show_only && a[1] != "playing" && a[1] != "held" && a[1] != "stopped")
+        return "sound: the state is playing, held or stopped, got \"" + a[1] + "\"";
+    out.label = "sound " + a[0];
+    out.expected = show_only ? "" : a[1];
+    engine::SceneObject* o = find(a[0]);
+    const auto* s = o ? o->get_component<engine::AudioSource>() : nullptr;
+    if (!s) {
+        out.got = o ? "no AudioSource" : "no object";
+        return "";
+    }
+    const bool on = s->is_playing() && s->is_active_and_enabled();
+    out.got = !on ? "stopped" : (s->held() ? "held" : "playing");
+    out.ok = show_only || out.got == a[1];
+    return "";
+}
+
 }  // namespace
 
 void add_vehicle_script_commands() {
+    add_script_command("horn", horn);
+    add_script_check("sound", sound);
     add_script_command("drive", drive);
     add_script_command("walk", walk);
-    // The back key, as Escape or a gamepad's back button sends it.
-    add_script_command("back", [](const Args& a) -> std::string {
-        if (!a.empty()) return "usage: back";
-        kits::BackKey::press();
-        return "";
-    });
     add_script_check("position", position);
     add_script_check("speed", speed);
 }

@@ -237,6 +237,7 @@ void register_truck(engine::Registry& reg) {
     reg.component<targetCamera>("targetCamera")
         .field("player", &targetCamera::player)
         .field("offset", &targetCamera::offset)
+        .field("followDriven", &targetCamera::followDriven)
         .method("GetPlayer", &targetCamera::GetPlayer);
 }
 

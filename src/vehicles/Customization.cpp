@@ -118,6 +118,11 @@ void Customization::backBtn() {
     }
 }
 
+void Customization::showStoredColor() {
+    if (PlayerCustomization* v = vehicle("changing tabs"))
+        paint(engine::Prefs::get_int(keys::player_color(v->playerID), 0), "the stored colour");
+}
+
 void Customization::tab(bool color, bool tyre, bool spoiler, bool decals) {
     colorPosition = color;
     tyrePosition = tyre;

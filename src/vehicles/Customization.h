@@ -63,6 +63,9 @@ public:
     void isDecalPurchased();
     void onStart();
     void backBtn();
+    // Puts the stored colour choice back on the vehicle on show, so an unbought colour previewed
+    // on the paint tab does not stay on it in the other tabs.
+    void showStoredColor();
     void playBtnSound();
     // One step of the selection screen's camera toward `position`.
     void updateCameraPosition(engine::SceneObject* position);

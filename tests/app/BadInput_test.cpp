@@ -5,9 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -69,11 +71,11 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         std::string absent = "";  // must not appear
     } cases[] = {
         {"huge number in a scene", "check " + write("Huge.json", R"({"format": 1e999, "objects": []})"), 1,
-         "Huge.json: /: not valid JSON (line 1, column 16: number out of range)"},
+         "Huge.json: /: not valid JSON (line 1, column 12: number out of range)"},
         {"huge number in a prefab",
          "check " + write("prefabs/huge.json",
                           R"({"format": 1, "object": {"name": "A", "position": [1e999, 0, 0]}})"),
-         1, "huge.json: /: not valid JSON (line 1, column 56: number out of range)"},
+         1, "huge.json: /: not valid JSON (line 1, column 52: number out of range)"},
         {"number past a float",
          "check " + write("Float.json", scene_with(R"({"type": "Image", "fill_amount": 1e300})")), 1,
          "/objects/0/children/0/components/0/fill_amount (Canvas/Play): number out of range: 1e+300"},
@@ -120,6 +122,54 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
         {"list of a misspelt type", "list fields Imgae", 2,
          "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+        {"a navigation area too large for its cells",
+         "check " + write("HugeArea.json", R"({"format": 1, "objects": [{"name": "Ground", "components": [
+            {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
+            {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
+         1,
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell "
+         "size: "
+         "3e+09 by "
+         "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
+        {"a scene naming a missing prefab",
+         "check " + write("Fleet.json",
+                          R"({"format": 1, "objects": [{"name": "A"}, {"name": "Trucks", "children": [)"
+                          R"({"name": "T", "prefab": "trucks/truck9"}]}]})"),
+         1,
+         "Fleet.json: /objects/1/children/0/prefab: the prefab \"trucks/truck9\" cannot be read: "
+         "prefabs/trucks/truck9.json: no such file"},
+        {"a setting of 100 kB",
+         "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
+         "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
+        {"a directory as a script", "script " + scratch().string(), 1,
+         "hh_bad_input:0: cannot read the script: is a directory, not a file"},
+        {"an endless script", "script /dev/zero", 1,
+         "/dev/zero:0: cannot read the script: larger than 4 MiB"},
+        {"a script line of 2 MB", "script " + write("wide.hhs", "# " + std::string(2000000, 'x') + "\n"), 1,
+         "wide.hhs:0: cannot read the script: line 1 is longer than 1048576 bytes"},
+        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 256 MiB"},
+        {"a directory as a recording", "autoplay --replay " + scratch().string(), 1,
+         "is a directory, not a file"},
+        {"settings that are not JSON",
+         "--settings " + write("bad-settings.json", R"({"a": )") + " list scenes", 2,
+         "bad-settings.json: /: not valid JSON (line 1, column 7: syntax error)"},
+        {"settings with a huge number",
+         "--settings " + write("huge-settings.json", R"({"a": 1e999})") + " list scenes", 2,
+         "huge-settings.json: /: not valid JSON (line 1, column 7: number out of range)"},
+        {"settings with a NUL byte",
+         "--settings " + write("nul-settings.json", std::string("{\"a\": \"b\"}\0{\"c\": 1}", 19)) +
+             " list scenes",
+         2, "nul-settings.json: /: not valid JSON (line 1, column 11: a NUL byte)"},
+        {"settings that are a list", "--settings " + write("list-settings.json", "[1, 2]") + " list scenes",
+         2, "list-settings.json: /: expected a JSON object of settings, got [1,2]"},
+        {"a directory as settings", "--settings " + scratch().string() + " list scenes", 2,
+         "--settings: " + scratch().string() + ": is a directory, not a file"},
+        {"endless settings", "--settings /dev/zero list scenes", 2,
+         "--settings: /dev/zero: larger than 64 MiB; not read"},
+        {"missing settings", "--settings " + (scratch() / "nowhere-settings.json").string() + " list scenes",
+         2, "nowhere-settings.json: no such file"},
+        {"a directory as the levels expected to pass", "autoplay --expect " + scratch().string(), 1,
+         "cannot read the list of levels expected to pass: " + scratch().string() + ": is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +180,61 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         if (!c.absent.empty()) {
             EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out.substr(0, 2000);
         }
+    }
+}
+
+// A recording of career level 1, changed the ways a damaged or hand-edited file would be: each is
+// refused before or after playing, with the line and the value, and the recording itself replays.
+TEST(BadInput, ARecordingHoldsOnlyWhatAPlayerCouldHaveDone) {
+    const std::string good = (scratch() / "career1.rec").string();
+    const std::string loopback = "--settings " + std::string(HH_TEST_DIR) + "/loopback-settings.json ";
+    ASSERT_EQ(run(loopback + "autoplay --mode 1 --level 1 --record " + good).status, 0);
+    std::ifstream in(good);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t frame = text.find("\nF ") + 1;
+    const std::size_t frame_end = text.find('\n', frame);
+    ASSERT_NE(frame, 0u);
+    // The first frame with one value replaced (1: the frame time, 2: the throttle, ...).
+    const auto with_value = [&](int index, const std::string& value) {
+        std::string line = text.substr(frame, frame_end - frame);
+        std::size_t at = 0;
+        for (int i = 0; i <= index; ++i) at = line.find(' ', at) + 1;
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        line.replace(at, end - at, value);
+        return text.substr(0, frame) + line + text.substr(frame_end);
+    };
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a NaN throttle", with_value(1, "nan"), "throttle \"nan\" is not a finite number"},
+        {"an infinite steer", with_value(3, "-inf"), "steer \"-inf\" is not a finite number"},
+        {"a throttle of 1e38", with_value(1, "1e38"), "throttle \"1e38\" is outside 0 .. 1"},
+        {"a handbrake of 2", with_value(4, "2"), "handbrake \"2\" is not 0 or 1"},
+        {"a frame time of 0", with_value(0, "0"), "the frame time \"0\" is outside"},
+        {"a frame short of values", with_value(8, ""), "is not a number"},
+        {"mode 99", replaced("\nmode 1\n", "\nmode 99\n"), "line 3: expected \"mode MODE\" (1 .. 6)"},
+        {"another mode in the header", replaced("\nmode 1\n", "\nmode 2\n"),
+         "the header says mode 2 (FreeMode), the replay played \"Career_Level_1\""},
+        {"another level in the header", replaced("\nlevel 0 1\n", "\nlevel 4 1\n"),
+         "the header says the run went up to level 5, the replay ended on level \"1\""},
+        {"a record after the end", text + "F 0.016 0 0 0 0 0 0 0 0\n", "a record after the end state"},
+        {"a long garbage line", text.substr(0, frame) + std::string(3000, '\x01') + "\n" + text.substr(frame),
+         "cannot read \"??????"},
+    };
+    EXPECT_EQ(run(loopback + "autoplay --replay " + good).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(loopback + "autoplay --replay " + write("edited.rec", c.text));
+        EXPECT_EQ(r.status, 1) << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
+        EXPECT_LT(r.out.size(), 2000u) << "a value echoed whole";
     }
 }
 

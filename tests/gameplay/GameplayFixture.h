@@ -20,6 +20,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "progress/SaveData.h"
@@ -37,6 +38,7 @@ inline void register_gameplay_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        kits::register_kits_types(reg);
         physics::register_physics_types(reg);
         vehicle_kit::register_driving_types(reg);
         register_progress_types(reg);

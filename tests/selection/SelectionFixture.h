@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "progress/SaveData.h"
 #include "progress/register_progress.h"
 #include "selection/LevelSelection.h"
@@ -34,6 +35,7 @@ inline void register_selection_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        kits::register_kits_types(reg);
         register_progress_types(reg);
         register_selection_types(reg);
         return true;

@@ -117,7 +117,8 @@ TEST_F(SelectionScreenTest, PaintRecoloursTheTrucksBodyMaterialAndLeavingPutsThe
     Prefs::set_int("coins", 100);
     selection->cutmizationActive();
     EXPECT_EQ(customization->allColors[0], stock);
-    EXPECT_EQ(id("swatch")->get_component<engine::Image>()->color, stock);
+    // The stock paint item itself wears the truck's own colour.
+    EXPECT_EQ(id("color_item0")->get_component<engine::Image>()->color, stock);
 
     customization->updateColor(3);  // unbought: previewed only
     EXPECT_EQ(body_colour(0), customization->allColors[3]);
@@ -134,6 +135,37 @@ TEST_F(SelectionScreenTest, PaintRecoloursTheTrucksBodyMaterialAndLeavingPutsThe
     EXPECT_EQ(body_colour(0), customization->allColors[5]);
     // Other trucks keep their own paint.
     EXPECT_NE(body_colour(1), customization->allColors[5]);
+}
+
+TEST_F(SelectionScreenTest, TheTappedTabIsLitAndAnUnboughtPaintStaysOnThePaintTab) {
+    selection->cutmizationActive();
+    const engine::Color stock = customization->allColors[0];  // nothing bought: the stock paint
+    auto lit = [&] {
+        std::string out;
+        for (int i = 0; i < 4; ++i)
+            if (id(("tab_" + std::to_string(i) + "_mark").c_str())->active_self()) out += std::to_string(i);
+        return out;
+    };
+    EXPECT_EQ(lit(), "0");
+    customization->updateColor(3);  // unbought: on the truck while the paint tab is open
+    EXPECT_EQ(body_colour(0), customization->allColors[3]);
+    ASSERT_TRUE(id("tab_1")->get_component<engine::Button>()->click());
+    EXPECT_EQ(lit(), "1");
+    EXPECT_EQ(body_colour(0), stock);
+    EXPECT_TRUE(id("tyreBar")->active_self());
+    EXPECT_FALSE(id("colorBar")->active_self());
+    // A bought paint stays on in every tab.
+    Prefs::set_int("coins", 100);
+    ASSERT_TRUE(id("tab_0")->get_component<engine::Button>()->click());
+    customization->updateColor(5);
+    customization->buyColor();
+    ASSERT_TRUE(id("tab_3")->get_component<engine::Button>()->click());
+    EXPECT_EQ(lit(), "3");
+    EXPECT_EQ(body_colour(0), customization->allColors[5]);
+    // Leaving and coming back opens on the paint tab, lit.
+    customization->backBtn();
+    selection->cutmizationActive();
+    EXPECT_EQ(lit(), "0");
 }
 
 TEST_F(SelectionScreenTest, EachTabPullsTheCameraTowardItsPoseAndEnginesAfterDecalsPullsBoth) {

@@ -18,6 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/kits/Kits.h"
 #include "progress/register_progress.h"
 #include "support/Advance.h"
 #include "vehicles/PlayerCustomization.h"
@@ -29,6 +30,7 @@ inline void register_vehicles_once() {
     static const bool done = [] {
         auto& reg = engine::Registry::instance();
         engine::register_engine_types(reg);
+        kits::register_kits_types(reg);
         register_progress_types(reg);
         register_frontend_types(reg);
         register_vehicles_types(reg);

@@ -25,6 +25,12 @@ void AudioListener::set_paused(bool paused) {
     g_paused = paused;
 }
 
+bool AudioSource::held() const {
+    if (ignore_pause) return false;
+    const Engine* e = Engine::current();
+    return AudioListener::paused() || (e && e->time_scale() <= 0);
+}
+
 void AudioSource::play() {
     playing_ = clip != nullptr;
     position_ = 0;
@@ -59,7 +65,7 @@ void AudioSource::on_disable() {
 }
 
 void AudioSource::on_update() {
-    if (AudioListener::paused()) return;
+    if (held()) return;
     const float dt = static_cast<float>(Engine::current()->unscaled_delta_time()) * pitch;
     if (playing_ && clip) {
         position_ += dt;

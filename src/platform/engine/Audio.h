@@ -1,6 +1,7 @@
 #pragma once
 // Audio sources as state (the windowed run mixes them to the device) and the global volume
-// and pause, as a listener would have them.
+// and pause, as a listener would have them. A source holds its place, silent, while the game is
+// paused (time scale 0) or the listener is paused, unless it ignores pauses (music, clicks).
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,10 @@ public:
     bool loop = false;
     bool play_on_awake = false;
     bool mute = false;
+    bool ignore_pause = false;  // plays on through a pause (menu music, button clicks)
 
+    // Paused with the game now: it keeps its place and sounds nothing.
+    bool held() const;
     void play();
     // Overlaps with whatever else this source plays.
     void play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale = 1);

@@ -65,6 +65,7 @@ void register_media(Registry& reg) {
         .field("loop", &AudioSource::loop)
         .field("play_on_awake", &AudioSource::play_on_awake)
         .field("mute", &AudioSource::mute)
+        .field("ignore_pause", &AudioSource::ignore_pause)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause);

@@ -29,4 +29,12 @@ bool Button::click() {
     return true;
 }
 
+bool Button::hold(bool held) {
+    if (held && (!interactable || !is_active_and_enabled())) return false;
+    if (held_ == held) return true;
+    held_ = held;
+    (held ? on_down : on_up).invoke();
+    return true;
+}
+
 }  // namespace engine

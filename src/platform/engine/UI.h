@@ -108,6 +108,9 @@ public:
     Event on_up;
     bool held() const { return held_; }
     void set_held(bool held) { held_ = held; }
+    // As a finger that comes down on the button or lets go of it: raises on_down or on_up when
+    // the hold changes. A hold starts only on an active, interactable button; false otherwise.
+    bool hold(bool held);
     // As a player's tap: nothing unless the object is active, the button enabled and interactable.
     // Runs the scene's list, then listeners added at run time.
     bool click();

@@ -12,13 +12,6 @@ namespace {
 constexpr float kRefWidth = 1280, kRefHeight = 720;
 constexpr float kBannerScale = 1.5f;  // reference pixels per ad point
 
-// Holds or lets go of a button, raising its down / up events on the change.
-void hold(Button& b, bool held) {
-    if (b.held() == held) return;
-    b.set_held(held);
-    (held ? b.on_down : b.on_up).invoke();
-}
-
 }  // namespace
 
 UiLayout UiLayout::of(const Engine& engine, float width, float height, ScreenAds ads,
@@ -207,7 +200,7 @@ std::string UiLayout::covered_by(const Button& button) const {
 // ---- the finger --------------------------------------------------------------------------------
 
 void UiPointer::cancel() {
-    if (Button* b = pressed_button_.get()) hold(*b, false);
+    if (Button* b = pressed_button_.get()) b->hold(false);
     pressed_button_ = {};
     pressed_object_ = {};
     dragged_slider_ = {};
@@ -228,7 +221,7 @@ void UiPointer::press(const UiLayout& layout, float x, float y) {
     if (Button* b = e.button.get(); b && b->interactable) {
         pressed_button_ = e.button;
         pressed_object_ = e.slot;
-        hold(*b, true);
+        b->hold(true);
     } else if (Slider* s = e.slider.get(); s && s->interactable) {
         dragged_slider_ = e.slider;
         dragged_rect_ = e.rect;
@@ -241,7 +234,7 @@ void UiPointer::move(const UiLayout& layout, float x, float y) {
     y_ = y;
     // A finger that slides off a held button lets go of it; sliding back holds it again.
     if (Button* b = pressed_button_.get())
-        if (const auto r = layout.rect_of(b->object())) hold(*b, r->contains(x, y) && b->interactable);
+        if (const auto r = layout.rect_of(b->object())) b->hold(r->contains(x, y) && b->interactable);
     if (Slider* s = dragged_slider_.get(); s && s->interactable && dragged_rect_.w > 0) {
         const float t = std::clamp((x - dragged_rect_.x) / dragged_rect_.w, 0.f, 1.f);
         s->set_value(s->min_value() + t * (s->max_value() - s->min_value()));
@@ -274,7 +267,7 @@ void UiPointer::release(const UiLayout& layout, float x, float y) {
     }
     Button* b = pressed_button_.get();
     pressed_button_ = {};
-    if (b) hold(*b, false);
+    if (b) b->hold(false);
     const SlotId pressed = pressed_object_;
     pressed_object_ = {};
     if (h.kind == UiHit::Kind::Banner) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Registry.h"
 
 namespace kits {
@@ -79,6 +80,23 @@ bool BackKey::press() {
     if (back_keys().empty()) return false;
     back_keys().back()->back();
     return true;
+}
+
+bool BackKey::held() {
+    using engine::Input;
+    return Input::back_pressed() || Input::key(engine::Key::Escape) || Input::key(engine::Key::Back) ||
+           Input::pad_button(engine::PadButton::Back);
+}
+
+void BackKeyInput::begin_frame(double) {
+    if (!engine::Input::back_pressed()) return;
+    if (first_ && first_()) return;
+    BackKey::press();
+}
+
+BackKeyInput& BackKeyInput::instance() {
+    static BackKeyInput input;
+    return input;
 }
 
 void register_kits_types(engine::Registry& reg) {

@@ -2,10 +2,12 @@
 // Small ready-made behaviours: a waypoint follower, a constant spin, a trigger relay for scene
 // wiring, and the touch-input kit's back key.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 
@@ -65,8 +67,9 @@ public:
 };
 
 // The back key: Escape on a keyboard, the back button of a gamepad, the phone's back button.
-// The window's input calls press(); headless scripts call it by name. Each press runs
-// `on_back` of the topmost active BackKey (the one enabled last).
+// Each press runs `on_back` of the topmost active BackKey (the one enabled last), so a dialogue
+// that carries one takes the key while it is open. A BackKey with nothing in `on_back` keeps the
+// key from the screen below (a loading screen, a result panel).
 class BackKey : public engine::Component {
 public:
     engine::Event on_back;
@@ -74,7 +77,26 @@ public:
     void on_disable() override;
     // Presses the back key for the whole run: false when no BackKey is live.
     static bool press();
+    // The device's back key is down in this frame: held, or pressed and let go within the frame
+    // (a quick tap).
+    static bool held();
     void back() { on_back.invoke(); }
+};
+
+// Hands the devices' back key (engine::Input::back_pressed) to BackKey::press at the start of
+// each frame. The window adds it to its engine, and so do scripts, whose `back` line holds
+// Escape for one frame as a keyboard would.
+class BackKeyInput final : public engine::EngineSystem {
+public:
+    // Asked before the screens: something above all of them (a full-screen advertisement, which
+    // the back key closes as a phone's does) returns true when it took the key.
+    using First = std::function<bool()>;
+    void set_first(First first) { first_ = std::move(first); }
+    void begin_frame(double unscaled_dt) override;
+    static BackKeyInput& instance();
+
+private:
+    First first_;
 };
 
 void register_kits_types(engine::Registry& reg);

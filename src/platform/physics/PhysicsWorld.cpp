@@ -155,6 +155,107 @@ void remove_static_world(btCollisionWorld& world, btCollisionObject& o) {
     }
 }
 
+enum class BoxRay { Misses, Enters, StartsInside };
+constexpr btScalar kRaySkin = btScalar(0.01);
+
+// Where the segment from `from` to `to` (in the box's frame) first enters a box of half size
+// `half`, as a fraction of its length, with the face's outward normal.
+BoxRay enter_box(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+                 btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(d[a]) < btScalar(1e-12)) {
+            if (from[a] < -half[a] || from[a] > half[a]) return BoxRay::Misses;
+            continue;
+        }
+        btScalar t0 = (-half[a] - from[a]) / d[a], t1 = (half[a] - from[a]) / d[a];
+        btScalar s = -1;
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > lo) lo = t0, axis = a, side = s;
+        hi = std::min(hi, t1);
+        if (lo > hi) return BoxRay::Misses;
+    }
+    if (axis < 0) return BoxRay::StartsInside;
+    fraction = lo;
+    normal.setZero();
+    normal[axis] = side;
+    return BoxRay::Enters;
+}
+
+// A ray's walk of the broadphase that meets boxes (most of a level's colliders) with a slab test
+// rather than Bullet's general convex cast; every other shape goes the usual way.
+struct RayWalk : btBroadphaseRayCallback {
+    const btCollisionWorld& world;
+    btVector3 from, to;
+    btTransform from_pose, to_pose;
+    btCollisionWorld::RayResultCallback& result;
+
+    RayWalk(const btCollisionWorld& w, const btVector3& f, const btVector3& t,
+            btCollisionWorld::RayResultCallback& r)
+        : world(w), from(f), to(t), result(r) {
+        from_pose.setIdentity();
+        from_pose.setOrigin(f);
+        to_pose.setIdentity();
+        to_pose.setOrigin(t);
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] =
+                dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < 0;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        btScalar fraction = 1;
+        btVector3 normal;
+        BoxRay box = BoxRay::StartsInside;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform inv = o->getWorldTransform().inverse();
+            const btVector3 a = inv * from, b = inv * to;
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            // Bullet's cast may count a ray that passes within a centimetre as touching: a ray that
+            // clearly misses or clearly enters is answered here (exactly), one that grazes the
+            // surface, as one from inside, by Bullet.
+            const btVector3 skin(kRaySkin, kRaySkin, kRaySkin);
+            box = enter_box(a, b, half + skin, fraction, normal);
+            btScalar inner = 1;
+            btVector3 face;
+            if (box == BoxRay::Enters &&
+                enter_box(a, b, (half - skin).absolute(), inner, face) != BoxRay::Enters)
+                box = BoxRay::StartsInside;
+            if (box == BoxRay::Enters) enter_box(a, b, half, fraction, normal);
+        }
+        if (box == BoxRay::StartsInside) {  // and grazing rays and every other shape: Bullet's answer
+            btCollisionWorld::rayTestSingle(from_pose, to_pose, const_cast<btCollisionObject*>(o), shape,
+                                            o->getWorldTransform(), result);
+            return true;
+        }
+        if (box == BoxRay::Misses || fraction >= result.m_closestHitFraction) return true;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, o->getWorldTransform().getBasis() * normal,
+                                             fraction);
+        result.addSingleResult(hit, true);
+        return true;
+    }
+};
+
+class RayWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override {
+        RayWalk walk(*this, from, to, result);
+        m_broadphasePairCache->rayTest(from, to, walk);
+    }
+};
+
 }  // namespace
 
 btTransform world_pose(const engine::SceneObject& object) {
@@ -180,8 +281,7 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<RayWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
     world_->setGravity(btVector3(0, kGravity, 0));
     // Sleeping bodies keep their bounds until something wakes them.
     world_->setForceUpdateAllAabbs(false);
@@ -350,7 +450,6 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // A trigger follows its object each step, so it is moved like a kinematic object.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        s.object->setActivationState(DISABLE_DEACTIVATION);
         group = btBroadphaseProxy::SensorTrigger;
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
         if (!body) mask ^= kStaticWorld;
@@ -544,9 +643,16 @@ void PhysicsWorld::pre_step(double dt) {
             b->activate(true);
         }
     }
-    // Triggers follow their objects.
-    for (auto& [k, c] : standalone_triggers_)
-        c->object->setWorldTransform(world_pose(c->owner->object()) * shape_offset(*c->owner));
+    // Triggers follow their objects. One that keeps still sleeps, so its bounds are left alone
+    // and it meets only what moves (a pair is left alone while both sides sleep).
+    for (auto& [k, c] : standalone_triggers_) {
+        const btTransform pose = world_pose(c->owner->object()) * shape_offset(*c->owner);
+        btCollisionObject& o = *c->object;
+        const bool still = pose == o.getWorldTransform();
+        if (!still) o.setWorldTransform(pose);
+        if (still != (o.getActivationState() == ISLAND_SLEEPING))
+            o.forceActivationState(still ? ISLAND_SLEEPING : ACTIVE_TAG);
+    }
 }
 
 void PhysicsWorld::post_step(double dt) {

@@ -1,12 +1,14 @@
 #include "platform/render/AudioOutput.h"
 
-#include <SDL.h>
-#include <stb/stb_vorbis.h>
+#include "platform/render/Sdl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/render/SoundDecode.h"
 
 namespace render {
 
@@ -17,24 +19,22 @@ void callback(void* user, Uint8* stream, int bytes) {
                                          bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-// Converts interleaved samples of any SDL format to stereo float at `rate`.
-bool convert(SDL_AudioFormat format, int channels, int from_rate, const Uint8* data, std::size_t bytes,
-             int rate, std::vector<float>& out) {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate) < 0)
-        return false;
-    std::vector<Uint8> buf(bytes * static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
-    std::memcpy(buf.data(), data, bytes);
-    cvt.buf = buf.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return false;
-    const std::size_t n = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
-    out.resize(n);
-    std::memcpy(out.data(), buf.data(), n * sizeof(float));
-    return true;
-}
-
 }  // namespace
+
+Limiter::Limiter(int rate, float ceiling, float release)
+    : ceiling_(ceiling), recover_(1 - std::exp(-1 / (std::max(release, 1e-4f) * static_cast<float>(rate)))) {}
+
+void Limiter::process(float* stereo, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float* f = stereo + static_cast<std::ptrdiff_t>(i) * 2;
+        const float peak = std::max(std::abs(f[0]), std::abs(f[1]));
+        const float fits = peak > ceiling_ ? ceiling_ / peak : 1.f;
+        // Never above what fits this frame, so no frame passes the ceiling; back up slowly.
+        gain_ = std::min(fits, gain_ + (1 - gain_) * recover_);
+        f[0] *= gain_;
+        f[1] *= gain_;
+    }
+}
 
 AudioOutput::AudioOutput(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
     voices_.reserve(64);
@@ -48,6 +48,10 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
+    if (std::string error; !sdl::load(error)) {
+        engine::log_info("audio: " + error + "; playing on silently");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log_info(std::string("audio: no audio system (") + SDL_GetError() + "); playing on silently");
         return false;
@@ -67,6 +71,7 @@ bool AudioOutput::open() {
         return false;
     }
     rate_ = have.freq;
+    limiter_ = Limiter(rate_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -82,30 +87,7 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
     if (it != clips_.end()) return it->second;
     auto pcm = std::make_shared<Pcm>();
     const std::string path = assets_dir_ + "/" + c.file;
-    std::string problem;
-    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
-    if (c.file.empty()) {
-        problem = "it names no file";
-    } else if (ogg) {
-        int channels = 0, rate = 0;
-        short* data = nullptr;
-        const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
-        if (frames <= 0 || !data)
-            problem = "cannot decode " + path + " as Ogg Vorbis";
-        else if (!convert(AUDIO_S16SYS, channels, rate, reinterpret_cast<const Uint8*>(data),
-                          static_cast<std::size_t>(frames) * channels * sizeof(short), rate_, pcm->samples))
-            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
-        free(data);
-    } else {
-        SDL_AudioSpec wav{};
-        Uint8* data = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length))
-            problem = "cannot read " + path + " (" + SDL_GetError() + ")";
-        else if (!convert(wav.format, wav.channels, wav.freq, data, length, rate_, pcm->samples))
-            problem = std::string("cannot convert ") + path + " (" + SDL_GetError() + ")";
-        if (data) SDL_FreeWAV(data);
-    }
+    std::string problem = c.file.empty() ? "it names no file" : decode_sound_file(path, rate_, pcm->samples);
     if (!problem.empty()) {
         engine::log_error("audio clip " + c.name + ": " + problem + "; played as silence");
         pcm->samples.clear();
@@ -116,23 +98,20 @@ std::shared_ptr<const AudioOutput::Pcm> AudioOutput::clip(const engine::AudioCli
 
 void AudioOutput::keep(const engine::AudioSource& s, std::uint64_t serial,
                        const std::shared_ptr<engine::AudioClip>& c, float volume, bool loop) {
-    for (Voice& v : voices_)
-        if (v.serial == serial && v.source == s.slot_id()) {
-            v.seen = true;
-            v.volume = volume;
-            v.pitch = s.pitch;
-            v.loop = loop;
-            return;
-        }
-    Voice v;
-    v.source = s.slot_id();
-    v.serial = serial;
-    v.pcm = clip(*c);
-    v.volume = volume;
-    v.pitch = s.pitch;
-    v.loop = loop;
-    v.seen = true;
-    voices_.push_back(std::move(v));
+    Voice* v = nullptr;
+    for (Voice& old : voices_)
+        if (old.serial == serial && old.source == s.slot_id()) v = &old;
+    if (!v) {
+        v = &voices_.emplace_back();
+        v->source = s.slot_id();
+        v->serial = serial;
+        v->pcm = clip(*c);
+    }
+    v->seen = true;
+    v->volume = volume;
+    v->pitch = s.pitch;
+    v->loop = loop;
+    v->held = s.held();
 }
 
 void AudioOutput::walk(const engine::SceneObject& o) {
@@ -157,15 +136,14 @@ void AudioOutput::sync() {
             if (root->active_self()) walk(*root);
     std::erase_if(voices_, [](const Voice& v) { return !v.seen; });
     gain_ = engine::AudioListener::volume();
-    paused_ = engine::AudioListener::paused();
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOutput::mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.f);
-    if (paused_ || gain_ <= 0) return;
+    if (gain_ <= 0) return;
     for (Voice& v : voices_) {
-        if (v.done || !v.pcm || v.pcm->frames() < 2 || v.volume <= 0) continue;
+        if (v.done || v.held || !v.pcm || v.pcm->frames() < 2 || v.volume <= 0) continue;
         const float* src = v.pcm->samples.data();
         const double length = static_cast<double>(v.pcm->frames());
         const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 4.0);
@@ -185,7 +163,7 @@ void AudioOutput::mix(float* out, int frames) {
             v.position += step;
         }
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    limiter_.process(out, frames);
 }
 
 }  // namespace render

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL2: after each frame the playing AudioSources (their main clip and their
 // one-shots) are matched to voices of a small mixer that the device's thread mixes, scaled by
-// the source's volume and pitch and the global volume (0 is silence). Clips are WAV or Ogg
+// the source's volume and pitch and the global volume (0 is silence), through a limiter so that
+// a loud moment never clips. Sources paused with the game keep their place. Clips are WAV or Ogg
 // Vorbis files under the assets folder; one that cannot be read is reported once and plays as
 // silence. Without an audio device the game plays on silently.
 
@@ -15,6 +16,22 @@
 #include "platform/engine/Engine.h"
 
 namespace render {
+
+// Keeps a stereo mix at or under `ceiling` without clipping it: on a frame above the ceiling the
+// gain drops at once to just what fits, then recovers over about `release` seconds. A mix that
+// stays under the ceiling passes unchanged.
+class Limiter {
+public:
+    explicit Limiter(int rate = 48000, float ceiling = 0.95f, float release = 0.08f);
+    void process(float* stereo, int frames);
+    float gain() const { return gain_; }
+    float ceiling() const { return ceiling_; }
+
+private:
+    float ceiling_;
+    float recover_;  // share of the gap to full gain closed per frame
+    float gain_ = 1;
+};
 
 class AudioOutput final : public engine::EngineSystem {
 public:
@@ -50,6 +67,7 @@ private:
         double position = 0;  // frames
         float volume = 1, pitch = 1;
         bool loop = false, seen = false, done = false;
+        bool held = false;  // paused with the game: silent, keeps its place
     };
     void walk(const engine::SceneObject& o);
     void keep(const engine::AudioSource& s, std::uint64_t serial, const std::shared_ptr<engine::AudioClip>& c,
@@ -61,7 +79,7 @@ private:
     std::map<std::string, std::shared_ptr<const Pcm>> clips_;
     std::vector<Voice> voices_;
     float gain_ = 1;
-    bool paused_ = false;
+    Limiter limiter_;
     bool suspended_ = false;
 };
 

@@ -3,12 +3,12 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/engine/DataFile.h"
 #include "platform/engine/Log.h"
+#include "platform/render/FontCheck.h"
 
 namespace render {
 
@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kFirst = 32;
 constexpr int kCount = 224;  // U+0020 .. U+00FF
+constexpr std::size_t kMaxFontBytes = std::size_t{32} << 20;
 
 unsigned glyph_index(unsigned cp) {
     if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
@@ -56,16 +57,23 @@ Font::Font(std::string assets_dir) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int b = 0; b < 2; ++b) {
         files_[b] = std::make_unique<File>();
+        File& file = *files_[b];
         std::string path = assets_dir + "/fonts/" + names[b];
-        if (!std::filesystem::exists(path))
-            path = std::string("/usr/share/fonts/truetype/dejavu/") + names[b];
-        std::ifstream in(path, std::ios::binary);
-        files_[b]->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        files_[b]->ok =
-            !files_[b]->data.empty() && stbtt_InitFont(&files_[b]->info, files_[b]->data.data(), 0) != 0;
-        if (!files_[b]->ok)
-            engine::log_error(std::string("font ") + names[b] + ": cannot read " + path +
-                              " (install fonts-dejavu-core); its text is not drawn");
+        if (!engine::path_exists(path)) path = std::string("/usr/share/fonts/truetype/dejavu/") + names[b];
+        std::string bytes, why;
+        if (engine::read_data_file(path, bytes, why, kMaxFontBytes)) {
+            file.data.assign(bytes.begin(), bytes.end());
+            // The rasterizer believes every offset in the file: it sees only a file found sound.
+            why = check_font(file.data.data(), file.data.size(), kFirst, kCount);
+            if (!why.empty())
+                why = "damaged: " + why;
+            else if (!stbtt_InitFont(&file.info, file.data.data(), 0))
+                why = "not a font that can be drawn";
+        }
+        file.ok = why.empty();
+        if (!file.ok)
+            engine::log_error(std::string("font ") + names[b] + ": cannot use " + path + " (" + why +
+                              "; fonts-dejavu-core has a sound copy); its text is not drawn");
     }
 }
 

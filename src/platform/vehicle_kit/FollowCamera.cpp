@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/DrivingController.h"
 
 namespace vehicle_kit {
@@ -40,8 +41,10 @@ float angle_delta(float a, float b) {
 
 engine::SceneObject* FollowCamera::followed() const {
     if (engine::SceneObject* t = target.get()) return t;
-    DrivingController* c = DrivingController::in_play();
-    return c ? &c->object() : nullptr;
+    if (DrivingController* c = DrivingController::in_play()) return &c->object();
+    if (!follow_on_foot) return nullptr;
+    CharacterController* walker = CraftController::in_play<CharacterController>();
+    return walker ? &walker->object() : nullptr;
 }
 
 bool vehicle_bounds(const engine::SceneObject& vehicle, Vec3& lo_out, Vec3& hi_out) {
@@ -148,6 +151,7 @@ void CameraRig::switch_off() {
 void register_camera_types(engine::Registry& reg) {
     reg.component<FollowCamera>("FollowCamera")
         .field("target", &FollowCamera::target)
+        .field("follow_on_foot", &FollowCamera::follow_on_foot)
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("look_height", &FollowCamera::look_height)

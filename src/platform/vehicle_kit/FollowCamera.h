@@ -35,6 +35,9 @@ public:
     float radius = 0.5f;       // of the sphere kept clear of geometry round the camera
     float ground_clearance = 0.5f;
     bool fit_to_vehicle = true;  // distance, height and look height grow with the vehicle's size
+    // With no target and no vehicle in play, follow the walking character in play instead (off:
+    // the camera holds where it is while nobody drives).
+    bool follow_on_foot = false;
 
     // Jumps to the resting place behind the target (after a switch of vehicle or a respawn).
     void snap() { snap_ = true; }

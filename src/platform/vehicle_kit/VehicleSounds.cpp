@@ -21,12 +21,15 @@ void VehicleSounds::on_update() {
         const float t = std::clamp((c->engine_rpm() - c->idle_rpm) / span, 0.0f, 1.0f);
         e->pitch = idle_pitch + (max_pitch - idle_pitch) * t;
     }
-    engine::AudioSource* h = horn.get();
-    if (h && c->enabled() && DrivingController::in_play() == c) {
-        const bool held = InputHub::instance().vehicle().horn;
+    const bool held =
+        c->enabled() && DrivingController::in_play() == c && InputHub::instance().vehicle().horn;
+    if (held == horn_held_) return;
+    horn_held_ = held;
+    if (engine::AudioSource* h = horn.get()) {
         if (held && !h->is_playing()) h->play();
         if (!held && h->is_playing() && h->loop) h->stop();
     }
+    (held ? on_horn_down : on_horn_up).invoke();
 }
 
 void register_sound_types(engine::Registry& reg) {
@@ -35,6 +38,8 @@ void register_sound_types(engine::Registry& reg) {
         .field("horn", &VehicleSounds::horn)
         .field("idle_pitch", &VehicleSounds::idle_pitch)
         .field("max_pitch", &VehicleSounds::max_pitch)
+        .field("on_horn_down", &VehicleSounds::on_horn_down)
+        .field("on_horn_up", &VehicleSounds::on_horn_up)
         .method("mute_all", &VehicleSounds::mute_all);
 }
 

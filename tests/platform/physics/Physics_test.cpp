@@ -222,6 +222,77 @@ TEST_F(PhysicsTest, SphereCastStopsAtItsRadiusSkipsTriggersAndOptionallyBodies) 
     EXPECT_FALSE(sphere_cast({0, 1.5f, 12}, 0.3f, {0, 0, 1}, 5, hit, true));
 }
 
+// Rays meet a static box (answered by a slab test) where they meet the same box on a body
+// (Bullet's general convex cast, which stops within a centimetre): hit or miss, point and
+// normal, turned and scaled or not, and a ray from inside. (Rays that graze a box within that
+// centimetre are left to Bullet.)
+TEST_F(PhysicsTest, RaysMeetStaticBoxesWhereTheyMeetBodies) {
+    auto place = [&](const char* name, Vec3 at, Quat turn, bool on_body) {
+        SceneObject* o = engine_.create_object(name);
+        o->set_position(at);
+        o->set_rotation(turn);
+        o->set_local_scale({2, 1, 3});
+        if (on_body) o->add_component<PhysicsBody>()->is_kinematic = true;
+        o->add_component<BoxCollider>()->size = {1, 2, 1};
+    };
+    const Quat turned = Quat::from_euler({20, 35, -10});
+    place("Static", {0, 0, 0}, turned, false);
+    place("Body", {100, 0, 0}, turned, true);
+    place("Static", {0, 0, 100}, Quat{}, false);  // half size 1 × 1 × 1.5
+    place("Body", {100, 0, 100}, Quat{}, true);
+    engine_.tick(kDt);
+    struct Ray {
+        Vec3 from, dir;
+        float reach;
+    };
+    const Ray rays[] = {
+        {{0, 10, 0}, {0, -1, 0}, 20},            // down on top
+        {{-6, 0.3f, 0.2f}, {1, 0, 0}, 20},       // from the side
+        {{3, 4, -5}, {-0.4f, -0.5f, 0.8f}, 20},  // slanting
+        {{0, 10, 0}, {0, -1, 0}, 5},             // short of it
+        {{5, 10, 5}, {0, -1, 0}, 20},            // beside it
+        {{0, 0, 0}, {0, 1, 0}, 20},              // from inside
+        {{0, 10, 100}, {0, -1, 0}, 20},          // down on the unturned one
+        {{1.05f, 10, 100}, {0, -1, 0}, 20},      // past it
+        {{-6, 0.5f, 101.2f}, {1, 0, 0.1f}, 20},  // into a face at an angle
+    };
+    for (const Ray& r : rays) {
+        RaycastHit a, b;
+        const bool hit_a = raycast(r.from, r.dir, r.reach, a);
+        const bool hit_b = raycast(r.from + Vec3{100, 0, 0}, r.dir, r.reach, b);
+        SCOPED_TRACE(testing::Message() << "from " << r.from.x << "," << r.from.y << "," << r.from.z);
+        ASSERT_EQ(hit_a, hit_b);
+        if (!hit_a) continue;
+        EXPECT_EQ(a.object->name(), "Static");
+        EXPECT_NEAR(a.distance, b.distance, 0.01f);
+        EXPECT_NEAR(distance(a.point + Vec3{100, 0, 0}, b.point), 0, 0.01f);
+        EXPECT_GT(dot(a.normal, b.normal), 0.99f);
+    }
+}
+
+// A body that has gone to sleep on the ground inside a trigger still touches both: no second
+// hit or enter, no exit, until it is taken out.
+TEST_F(PhysicsTest, SleepingBodiesKeepTheirContacts) {
+    SceneObject* g = ground();
+    auto* glog = g->add_component<ContactLog>();
+    SceneObject* zone = engine_.create_object("Zone");
+    zone->set_position({0, 0.5f, 0});
+    zone->add_component<BoxCollider>()->is_trigger = true;
+    zone->get_component<BoxCollider>()->size = {4, 2, 4};
+    auto* zlog = zone->add_component<ContactLog>();
+    SceneObject* b = box("Box", {0, 1, 0});
+    run(6);
+    btRigidBody* rb = PhysicsWorld::find()->rigid_body(*b->get_component<PhysicsBody>());
+    ASSERT_NE(rb, nullptr);
+    EXPECT_FALSE(rb->isActive());
+    EXPECT_EQ(glog->seen, std::vector<std::string>{"hit:Box"});
+    EXPECT_EQ(zlog->seen, std::vector<std::string>{"enter:Box"});
+    b->set_position({20, 0.5f, 0});  // taken out: it wakes where it was put
+    run(0.5);
+    EXPECT_EQ(zlog->seen, (std::vector<std::string>{"enter:Box", "exit:Box"}));
+    EXPECT_NEAR(b->position().x, 20, 0.01f);
+}
+
 TEST_F(PhysicsTest, StaticColliderSwitchedOffLetsGoAndBackOnHoldsAgain) {
     SceneObject* g = ground({4, 1, 4});
     SceneObject* b = box("Box", {0, 2, 0});

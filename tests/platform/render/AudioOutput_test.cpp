@@ -101,3 +101,92 @@ TEST_F(AudioOutputTest, PitchChangesHowFastTheClipPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<float> sine(float amplitude, int frames, int rate = 48000) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+        out[static_cast<std::size_t>(i) * 2] = out[static_cast<std::size_t>(i) * 2 + 1] =
+            amplitude * std::sin(6.2831853f * 440.f * static_cast<float>(i) / static_cast<float>(rate));
+    return out;
+}
+
+float peak_of(const std::vector<float>& v) {
+    float peak = 0;
+    for (float s : v) peak = std::max(peak, std::abs(s));
+    return peak;
+}
+
+TEST(LimiterTest, ALoudMixStaysUnderTheCeilingAndAQuietOnePassesUnchanged) {
+    render::Limiter limiter;
+    auto quiet = sine(0.5f, 4800);
+    const auto before = quiet;
+    limiter.process(quiet.data(), 4800);
+    EXPECT_EQ(quiet, before);
+
+    auto loud = sine(3.f, 4800);
+    limiter.process(loud.data(), 4800);
+    EXPECT_LE(peak_of(loud), limiter.ceiling() + 1e-6f);
+    EXPECT_GT(peak_of(loud), 0.9f * limiter.ceiling());
+    // Once the mix is quiet again the gain comes back within a fraction of a second.
+    EXPECT_LT(limiter.gain(), 0.5f);
+    auto after = sine(0.5f, 24000);
+    limiter.process(after.data(), 24000);
+    EXPECT_GT(limiter.gain(), 0.99f);
+}
+
+TEST_F(AudioOutputTest, EightLoudClipsAtOnceNeverClip) {
+    for (int i = 0; i < 8; ++i) {
+        auto* s = engine.create_object("Horn")->add_component<engine::AudioSource>();
+        s->clip = clip("audio/horn.wav");
+        s->loop = true;
+        s->play();
+    }
+    engine.tick(1.0 / 60);
+    out.sync();
+    ASSERT_EQ(out.voices(), 8u);
+    const float peak = loudness(out, 9600);
+    EXPECT_LE(peak, 0.95f + 1e-6f);
+    EXPECT_GT(peak, 0.8f);
+}
+
+TEST_F(AudioOutputTest, GameSoundsHoldTheirPlaceWhileTheGameIsPausedAndMusicPlaysOn) {
+    auto* truck = engine.create_object("Engine sound")->add_component<engine::AudioSource>();
+    truck->clip = clip("audio/engine_loop.wav");
+    truck->loop = true;
+    truck->play();
+    auto* music = engine.create_object("Music")->add_component<engine::AudioSource>();
+    music->clip = clip("audio/menu_music.ogg");
+    music->ignore_pause = true;
+    music->play();
+    engine.tick(1.0 / 60);
+    engine.set_time_scale(0);
+    engine.tick(1.0 / 60);
+    engine.tick(1.0 / 60);
+    out.sync();
+    const float truck_at = truck->time(), music_at = music->time();
+    EXPECT_TRUE(truck->held());
+    EXPECT_FALSE(music->held());
+    music->mute = true;
+    out.sync();
+    EXPECT_EQ(loudness(out), 0.f);
+    music->mute = false;
+    for (int i = 0; i < 30; ++i) engine.tick(1.0 / 60);
+    EXPECT_FLOAT_EQ(truck->time(), truck_at);
+    EXPECT_GT(music->time(), music_at + 0.4f);
+    EXPECT_TRUE(truck->is_playing());
+    // Resumed, the engine sound goes on from where it stopped.
+    engine.set_time_scale(1);
+    engine.tick(1.0 / 60);
+    engine.tick(1.0 / 60);
+    out.sync();
+    EXPECT_FALSE(truck->held());
+    EXPECT_GT(truck->time(), truck_at);
+    EXPECT_LT(truck->time(), truck_at + 0.1f);
+    music->mute = true;
+    out.sync();
+    EXPECT_GT(loudness(out), 0.05f);
+}
+
+}  // namespace

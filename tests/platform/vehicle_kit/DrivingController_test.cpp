@@ -138,6 +138,9 @@ TEST_F(DrivingTest, AllAudioSourcesFollowTheRevsAndTheHorn) {
     EXPECT_GT(engine_sound->pitch, idle);
     EXPECT_LE(engine_sound->pitch, sounds->max_pitch);
 
+    int downs = 0, ups = 0;
+    sounds->on_horn_down.add_listener([&] { ++downs; });
+    sounds->on_horn_up.add_listener([&] { ++ups; });
     vehicle_kit::VehicleInput in;
     in.horn = true;
     vehicle_kit::driver_input().set_vehicle(in);
@@ -146,6 +149,13 @@ TEST_F(DrivingTest, AllAudioSourcesFollowTheRevsAndTheHorn) {
     vehicle_kit::driver_input().clear();
     run(engine_, 0.1);
     EXPECT_FALSE(horn->is_playing());
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    // A horn sounded by something else (the on-screen button) is not cut off by the key being up.
+    horn->play();
+    run(engine_, 0.1);
+    EXPECT_TRUE(horn->is_playing());
+    EXPECT_EQ(ups, 1);
 
     sounds->mute_all(true);
     EXPECT_TRUE(engine_sound->mute);

@@ -227,4 +227,23 @@ TEST_F(KitTest, CharacterWalksAndTurnsOnTheGround) {
     EXPECT_NEAR(walker->up().y, 1, 1e-3f);
 }
 
+TEST_F(KitTest, FollowCameraTakesTheWalkerOnlyWhenAskedAndTheVehicleFirst) {
+    make_ground(engine_);
+    SceneObject* walker = engine_.create_object("Walker");
+    walker->set_position({5, 0, 0});
+    walker->add_component<physics::CapsuleCollider>()->center = {0, 1, 0};
+    walker->add_component<CharacterController>();
+    SceneObject* cam = engine_.create_object("Camera");
+    auto* follow = cam->add_component<FollowCamera>();
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), nullptr);  // nobody drives: it holds
+    follow->follow_on_foot = true;
+    run(engine_, 2);
+    EXPECT_EQ(follow->followed(), walker);
+    EXPECT_GT(engine::dot(cam->forward(), walker->position() - cam->position()), 0);  // looking at it
+    SceneObject* truck = make_truck(engine_);
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), truck);
+}
+
 }  // namespace
