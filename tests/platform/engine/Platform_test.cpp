@@ -41,7 +41,8 @@ TEST(Platform, ASettingsFileOfWrongTypesIsReportedWithoutEchoingItWhole) {
                         << R"("store.app_details_url": "market://x", "application.version": [1], ")"
                         << long_key << R"(": null})";
     const std::size_t from = Console::instance().size();
-    ASSERT_TRUE(Settings::load_file(path));
+    std::string error;
+    ASSERT_TRUE(Settings::load_file(path, error)) << error;
     for (const char* key : {"ads.status_url", "cross_promotion.0.text_url"}) {
         EXPECT_TRUE(Settings::has(key)) << key;
         EXPECT_EQ(Settings::get(key, "https://built-in.example/"), "") << key;
