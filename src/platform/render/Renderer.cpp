@@ -67,18 +67,19 @@ void Renderer::draw_view(const engine::Engine& engine) {
 
 void Renderer::draw(const engine::Engine& engine) {
     gl_stats::begin_frame();
-    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
-    // covers is known from the last frame, so a new scene's first frame draws the world: without
-    // it the new screen's controls would show over the old screen's picture.
+    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
+    // This frame's UI decides, not the last one's: in the frame a cover goes away (a new scene's
+    // first frame among them) the world is drawn, scaled up to the window, never left as whatever
+    // the window held before. The mini map's picture goes by the panel as it was last laid out.
     const bool fresh = scene_changed_;
     scene_changed_ = false;
-    if (fresh || !ui_.covers_screen()) {
+    if (fresh || !ui_.covers_screen())
         draw_view(engine);
-        world_.draw(engine, width_, height_);
-    } else {
+    else
         ui_.set_view_picture(nullptr, 0);
-    }
-    ui_.draw(engine, width_, height_);
+    ui_.lay_out(engine, width_, height_);
+    if (!ui_.covers_screen()) world_.draw(engine, width_, height_);
+    ui_.present(width_, height_);
     if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
 }
 

@@ -141,19 +141,27 @@ TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
 }
 
 // Each quality level takes its own path (shadow map size, samples, render scale).
-class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
+class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // At the case's quality level (every path, even where the driver rasterizes in software): an
+    // unlit red box 5 m ahead of a camera looking along z.
+    SceneObject* red_box_ahead() {
+        engine::QualitySettings::set_level(GetParam());
+        renderer->world().set_software(false);
+        camera_looking_along_z();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 0, 5});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        auto material = std::make_shared<engine::Material>();
+        material->color = {1, 0, 0, 1};
+        material->unlit = true;
+        box->add_component<engine::MeshRenderer>()->shared_material = material;
+        return box;
+    }
+};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
-    engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
-    camera_looking_along_z();
-    SceneObject* box = engine->create_object("Box");
-    box->set_local_position({0, 0, 5});
-    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
-    auto material = std::make_shared<engine::Material>();
-    material->color = {1, 0, 0, 1};
-    material->unlit = true;
-    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* box = red_box_ahead();
     SceneObject* sun = engine->create_object("Sun");
     sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
     sun->add_component<engine::Light>();
@@ -229,6 +237,29 @@ TEST(GpuBudget, SaysWhichFiguresAreOver) {
     EXPECT_EQ(render::gl_stats::over_budget(s),
               "triangles 300.0 k > 250.0 k; GPU memory 130.0 MiB > 128.0 MiB; "
               "overdraw 3.52 > 2.50");
+
+// A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
+// frame a full-screen cover (a loading screen) goes away, and at every level of the list.
+TEST_P(RedBox, IsDrawnInTheFrameAFullScreenCoverGoesAway) {
+    red_box_ahead();
+    SceneObject* cover = element(canvas(), "Cover", {}, {0, 0});
+    cover->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    cover->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    cover->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    draw();
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).b, 240);  // the cover
+    cover->set_active(false);
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);  // the box, not what the window held before
+    EXPECT_LT(c.b, 20);
+    // Every corner shows sky (pale, not the cover's blue, not black): the picture fills the
+    // window, whatever its scale.
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+        EXPECT_GT(at(x, y).r, 100) << x << "," << y;
+        EXPECT_GT(at(x, y).b, 150) << x << "," << y;
+    }
 }
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
