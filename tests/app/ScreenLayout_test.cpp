@@ -109,6 +109,11 @@ public:
         const engine::SafeInsets in = UiLayout::safe_insets();
         const ScreenRect safe{in.left, in.top, screen.w - in.left - in.right, screen.h - in.top - in.bottom};
         for (std::size_t i = 0; i < els_.size(); ++i) {
+            // A layout with no canvas above it is a canvas, over the whole screen whatever its
+            // authored size: a picture of its own there hides the game (a panel meant for a corner).
+            if (const auto* image = els_[i].object->get_component<engine::Image>();
+                els_[i].parent < 0 && image && image->enabled() && image->color.a > 0.02f)
+                out.push_back(describe(i) + " is a canvas with a picture: it covers the whole screen");
             if (kind_[i] == None) continue;
             const ScreenRect& r = els_[i].rect;
             for (const ScreenRect& banner : layout_.banner_rects())
