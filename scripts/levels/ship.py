@@ -209,6 +209,10 @@ def mode5(truck_id):
     }
 
 
+# What each level carries (index 0 = button 1), as the level table lists it.
+ANIMALS = ["two sheep", "elephant", "elephant (by sea)", "elephant", "cows and goats", "cows and goats (by sea)",
+           "cows and goats", "buffalo and giraffe", "buffalo and giraffe (by sea)", "none"]
+
 # ---- levels -----------------------------------------------------------------------------------
 
 # Truck trips: the road the truck follows (x, z), from its spawn point to the "Final" volume, and
