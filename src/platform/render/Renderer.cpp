@@ -2,6 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/Platform.h"
+
 #include "platform/render/GlStats.h"
 
 namespace render {
@@ -10,9 +15,11 @@ Renderer::Renderer(const std::string& assets_dir)
     : textures_(assets_dir), font_(assets_dir), ui_(textures_, font_), world_(textures_) {}
 
 Renderer::~Renderer() {
-    if (view_.fbo) glDeleteFramebuffers(1, &view_.fbo);
-    if (view_.color) glDeleteTextures(1, &view_.color);
-    if (view_.depth) glDeleteRenderbuffers(1, &view_.depth);
+    for (View* v : {&view_, &landscape_}) {
+        if (v->fbo) glDeleteFramebuffers(1, &v->fbo);
+        if (v->color) glDeleteTextures(1, &v->color);
+        if (v->depth) glDeleteRenderbuffers(1, &v->depth);
+    }
 }
 
 bool Renderer::init(std::string& error) {
@@ -66,7 +73,20 @@ void Renderer::draw_view(const engine::Engine& engine) {
 }
 
 void Renderer::draw(const engine::Engine& engine) {
-    gl_stats::begin_frame();
+    if (height_ <= width_) {
+        ui_.set_origin(0, 0);
+        draw_screen(engine, width_, height_, 0);
+        return;
+    }
+    const std::string platform = engine::Platform::name();
+    if (platform == "Android" || platform == "IPhonePlayer") {
+        ui_.draw_notice("Turn your phone", width_, height_);
+        return;
+    }
+    draw_letterboxed(engine);
+}
+
+void Renderer::draw_screen(const engine::Engine& engine, int width, int height, GLuint target) {
     // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
     // covers is known from the last frame, so a new scene's first frame draws the world: without
     // it the new screen's controls would show over the old screen's picture.
@@ -74,12 +94,55 @@ void Renderer::draw(const engine::Engine& engine) {
     scene_changed_ = false;
     if (fresh || !ui_.covers_screen()) {
         draw_view(engine);
-        world_.draw(engine, width_, height_);
+        world_.set_output(target);
+        world_.draw(engine, width, height);
+        world_.set_output(0);
     } else {
         ui_.set_view_picture(nullptr, 0);
     }
-    ui_.draw(engine, width_, height_);
-    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    ui_.draw(engine, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::draw_letterboxed(const engine::Engine& engine) {
+    const int w = width_, h = std::max(1, width_ * 9 / 16), top = (height_ - h) / 2;
+    if (w != landscape_.width || h != landscape_.height) {
+        if (!landscape_.fbo) {
+            glGenFramebuffers(1, &landscape_.fbo);
+            glGenTextures(1, &landscape_.color);
+            glGenRenderbuffers(1, &landscape_.depth);
+        }
+        landscape_.width = w, landscape_.height = h;
+        glBindTexture(GL_TEXTURE_2D, landscape_.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindRenderbuffer(GL_RENDERBUFFER, landscape_.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, landscape_.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, landscape_.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, landscape_.depth);
+        landscape_.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (!landscape_.complete) {  // no target to draw the view into: the window as it is
+        ui_.set_origin(0, 0);
+        draw_screen(engine, width_, height_, 0);
+        return;
+    }
+    draw_screen(engine, w, h, landscape_.fbo);
+    ui_.set_origin(0, static_cast<float>(top));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, landscape_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Rows count from the bottom in the window: the band's gap below equals the one above.
+    const int bottom = height_ - top - h;
+    glBlitFramebuffer(0, 0, w, h, 0, bottom, w, bottom + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace render
