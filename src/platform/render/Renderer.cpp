@@ -30,6 +30,28 @@ void Renderer::render() {
     if (const engine::Engine* e = engine::Engine::current()) draw(*e);
 }
 
+void Renderer::size_target(View& v, int w, int h, GLint filter) {
+    if (!v.fbo) {
+        glGenFramebuffers(1, &v.fbo);
+        glGenTextures(1, &v.color);
+        glGenRenderbuffers(1, &v.depth);
+    }
+    v.width = w, v.height = h;
+    glBindTexture(GL_TEXTURE_2D, v.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, v.depth);
+    v.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::draw_view(const engine::Engine& engine) {
     // The panel's size from the last drawn screen; the picture is made every other frame, every
     // third on a software rasterizer.
@@ -42,27 +64,7 @@ void Renderer::draw_view(const engine::Engine& engine) {
     }
     const int w = static_cast<int>(r->w), h = static_cast<int>(r->h);
     const bool resized = w != view_.width || h != view_.height;
-    if (resized) {
-        if (!view_.fbo) {
-            glGenFramebuffers(1, &view_.fbo);
-            glGenTextures(1, &view_.color);
-            glGenRenderbuffers(1, &view_.depth);
-        }
-        view_.width = w, view_.height = h;
-        glBindTexture(GL_TEXTURE_2D, view_.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindRenderbuffer(GL_RENDERBUFFER, view_.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, view_.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view_.color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, view_.depth);
-        view_.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (resized) size_target(view_, w, h, GL_LINEAR);
     if (!view_.complete) {
         ui_.set_view_picture(nullptr, 0);
         return;
@@ -107,25 +109,7 @@ void Renderer::draw_screen(const engine::Engine& engine, int width, int height, 
 
 void Renderer::draw_letterboxed(const engine::Engine& engine) {
     const int w = width_, h = std::max(1, width_ * 9 / 16), top = (height_ - h) / 2;
-    if (w != landscape_.width || h != landscape_.height) {
-        if (!landscape_.fbo) {
-            glGenFramebuffers(1, &landscape_.fbo);
-            glGenTextures(1, &landscape_.color);
-            glGenRenderbuffers(1, &landscape_.depth);
-        }
-        landscape_.width = w, landscape_.height = h;
-        glBindTexture(GL_TEXTURE_2D, landscape_.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindRenderbuffer(GL_RENDERBUFFER, landscape_.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, landscape_.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, landscape_.color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, landscape_.depth);
-        landscape_.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (w != landscape_.width || h != landscape_.height) size_target(landscape_, w, h, GL_NEAREST);
     if (!landscape_.complete) {  // no target to draw the view into: the window as it is
         ui_.set_origin(0, 0);
         draw_screen(engine, width_, height_, 0);

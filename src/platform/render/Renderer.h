@@ -52,6 +52,8 @@ private:
         bool complete = false;
         unsigned frames = 0;
     };
+    // (Re)makes the target's picture and depth at w x h.
+    static void size_target(View& v, int w, int h, GLint filter);
     View view_;
     View landscape_;  // the landscape view of an upright window
     TextureCache textures_;
