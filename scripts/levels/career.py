@@ -348,7 +348,10 @@ def conversation(trip):
     kind = trip["animals"][0]
     what = NAMES[kind].lower() + ("s" if len(trip["animals"]) > 1 and kind != "sheep" else "")
     lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
-    return kit.node("LevelObjects", id="objects", active=False, children=[
+    # The talk's panel lies on a canvas of its own: a layout straight under the level's objects
+    # would be a canvas itself and cover the whole screen.
+    return kit.node("LevelObjects", id="objects", active=False, children=[kit.node("CallOverlay", components=[
+        {"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("PhoneTalk", components=[
             # Above the bottom banner, between the on-foot stick and the screen's right side.
             {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 90]},
@@ -360,7 +363,7 @@ def conversation(trip):
                 {"type": "conversationManager", "conversation": "@call_line/TextLabel", "allConversation": lines},
             ]),
         ]),
-    ])
+    ])])
 
 
 def ground_at(x, z):
