@@ -103,6 +103,9 @@ ROADS = [
 # to the foot of the mountain road.
     # North from the buffalo track, past the buffalo pasture, along the western hills to the river's bend.
     ("WestRoad", "asphalt", 8, [(-248, 80), (-248, 130), (-264, 180), (-262, 236), (-222, 247)]),
+    # Up from the west road into the western heights, where the shepherds' track ends.
+    ("HeightsTrack", "dirt", 7, [(-262, 236), (-292, 268, 2), (-300, 318, 6), (-284, 350, 10), (-250, 368, 14),
+                                 (-215, 374, 17)]),
     ("DepotLane", "asphalt", 8, [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14)]),
     ("HighRoad", "asphalt", 8, [(60, 292), (150, 302), (218, 296), (234, 252), (254, 240)]),
     ("OrchardTrack", "dirt", 7, [(150, 123), (160, 150), (230, 164), (266, 160)]),

@@ -179,22 +179,37 @@ def _on_road(nodes, edges, p, join=None):
     return len(nodes) - 1
 
 
-def road_distance(a, b):
+def road_path(a, b):
+    """The shortest way by road from a to b: (points from a to b, metres)."""
     nodes, edges = _graph()
     na, nb = _on_road(nodes, edges, a), _on_road(nodes, edges, b)
     dist = {na: 0.0}
+    prev = {}
     todo = [(0.0, na)]
     while todo:
         d, n = heapq.heappop(todo)
         if n == nb:
-            return d
+            out = [nb]
+            while out[-1] != na:
+                out.append(prev[out[-1]])
+            points = []
+            for i in reversed(out):
+                p = tuple(round(c, 1) for c in nodes[i])
+                if not points or math.dist(points[-1], p) > 0.5:
+                    points.append(p)
+            return points, d
         if d > dist.get(n, math.inf):
             continue
         for m, w in edges.get(n, []):
             if d + w < dist.get(m, math.inf):
                 dist[m] = d + w
+                prev[m] = n
                 heapq.heappush(todo, (d + w, m))
     raise ValueError("no road from %s to %s" % (a, b))
+
+
+def road_distance(a, b):
+    return road_path(a, b)[1]
 
 
 def route_length(trip):
@@ -221,6 +236,7 @@ def countdown_of(index):
 # ---- set pieces -----------------------------------------------------------------------------
 
 WALK_TIME = 5.0  # seconds an animal walks in a set piece (AnimalEnterManager)
+DRIVER_SEAT = (-0.45, 0.45, 1.4)  # in the cab, on the left, low enough to sit behind the windscreen
 BED_Y = 1.0
 TAIL_Z = -2.7
 RAMP_FOOT_Z = -5.6
@@ -314,9 +330,14 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
         animal["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
                                  {"type": "animalSound", "animalVoice": "@%s/AudioSource" % animal_id}]
         animals.append(animal)
+    # The truck's driver sits in the cab while the animals walk: the set piece's own clip shows him
+    # (activeDriver) a moment after it starts.
+    driver = kit.person("Driver", "mat_shirt_player", DRIVER_SEAT, 0, id=id + "_driver", active=False)
+    clips["career%d_%s_driver" % (level, id)] = kit.clip(0.2, events=[kit.event(0.1, "activeDriver", "AnimalEnterManager")])
     manager = {
         "type": "AnimalEnterManager",
         "Animal": "@%s_a1/Animator" % id,
+        "driverPlant": "@%s_driver" % id,
         "fadingWhenAnimalLoaded": "@fade_loaded",
         "taskCompleteParticles": "@%s_sparkles" % id,
         "fadedWhenAnimalUnloaded": "@fade_unloaded",
@@ -325,12 +346,16 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
     }
     if len(animals) > 1:
         manager["Animal2"] = "@%s_a2/Animator" % id
-    components = [{"type": "truckAtSetPiece"}, manager]
+    # allTrucks stays empty: truckAtSetPiece puts the player's own truck into the set piece, so a
+    # model of it here would stand beside the real one.
+    components = [{"type": "truckAtSetPiece"}, manager,
+                  kit.animator(states=[kit.state("Driver", "career%d_%s_driver" % (level, id))],
+                               state="Driver")]
     if unload:
         # The cargo model in the bed gives way to the animals that walk out of it.
         components.append(kit.timeline([kit.cue(1.25, [kit.call("@career_manager/levelManager", "deleteObjects")])]))
     return kit.node(name, (x, y, z), kit.yaw(heading), id=id, active=False, components=components,
-                    children=[ramp(), sparkles("Sparkles", id + "_sparkles")] + animals)
+                    children=[ramp(), sparkles("Sparkles", id + "_sparkles"), driver] + animals)
 
 
 def _world(pose, local):
