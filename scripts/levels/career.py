@@ -223,6 +223,8 @@ def route_length(trip):
 # levels) gives a truck at about 22 km/h on average, set pieces included, time to spare.
 LEVELS.sort(key=lambda trip: route_length(trip))
 REWARDS = [250, 300, 400, 450, 550, 650, 800, 900, 1100, 1400]
+# From level 6 on, rain sets in on the way to the destination (the sky volumes of the truck).
+RAIN_FROM_LEVEL = 6
 COUNTDOWN_LEVELS = {3, 5, 7, 9, 10}
 
 
@@ -476,6 +478,15 @@ def fade_clips(level):
     }
 
 
+def rain_on_the_way(level, farm, destination):
+    """A rain volume 40 % of the way from the farm to the destination, on the later levels."""
+    if level < RAIN_FROM_LEVEL:
+        return []
+    road, _ = road_path(farm, destination)
+    (x, z), heading = kit.along(road, 0.4)
+    return [kit.weather("Rain", "rain", (x, ground_at(x, z), z), heading)]
+
+
 def objective(text):
     return kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", text)])])
 
@@ -542,6 +553,7 @@ def build(index):
         kit.marker("Destination", (dx, ground_at(dx, dz), dz), id="destination", tag="Destination", active=False,
                    components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
         *destination_props(trip, unload_pose, kinds),
+        *rain_on_the_way(level, farm_at, (dx, dz)),
         load,
         unload,
         overlay(),

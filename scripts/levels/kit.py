@@ -43,6 +43,10 @@ Mission markers and volumes
                                                         the floating, turning arrow
   ring(size=8), arrow()                                 the two marker parts on their own
 
+Weather
+  weather(name, kind, position, heading, width=30)      a "day" or "rain" sky volume across a road
+  along(road, f) -> ((x, z), heading)                   the point at fraction f of a polyline
+
 Timed calls (Timeline cues and button/UI calls)
   call(target, method, arg=None)                        {"target": "@id/Comp", "method": ..., "arg": ...}
   show(target, on=True)                                 call(target, "set_active", on)
@@ -375,6 +379,30 @@ def arrow():
 def marker(name, position, id=None, tag=None, size=8, active=None, children=None, components=None):
     return trigger_volume(name, (size, 4, size), position, id, tag, active, [ring(size), arrow()] + (children or []),
                           components)
+
+
+# ---- weather ---------------------------------------------------------------------------------
+
+
+def weather(name, kind, position, heading, width=30):
+    """A volume across the route (facing `heading`) that turns the sky to day or rain (the truck's
+    and the ship's "SkyBox" and "SkyBoxRain" contacts)."""
+    tag = {"day": "SkyBox", "rain": "SkyBoxRain"}[kind]
+    return node(name, v3(position), yaw(heading), id=name.lower(), tag=tag,
+                components=[{"type": "BoxCollider", "is_trigger": True, "size": [width, 14, 4], "center": [0, 3, 0]}])
+
+
+def along(road, f):
+    """The point (x, z) and heading (degrees, 0 = +z) at fraction f of a polyline's length."""
+    total = path_length(road)
+    goal = f * total
+    for a, b in zip(road, road[1:]):
+        seg = math.dist(a, b)
+        if goal <= seg or b == road[-1]:
+            t = 0 if seg == 0 else min(1, goal / seg)
+            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+        goal -= seg
+    return road[-1], 0
 
 
 # ---- timed calls ----------------------------------------------------------------------------

@@ -116,11 +116,7 @@ def celebration(name, id, position):
                 children=[fx])
 
 
-def weather(name, kind, position, heading, width=30):
-    """A volume across the route (facing `heading`) that turns the sky to day or rain."""
-    tag = {"day": "SkyBox", "rain": "SkyBoxRain"}[kind]
-    return node(name, kit.v3(position), yaw(heading), id=name.lower(), tag=tag,
-                components=[{"type": "BoxCollider", "is_trigger": True, "size": [width, 14, 4], "center": [0, 3, 0]}])
+weather = kit.weather
 
 
 def sea_water(name="HarbourWater"):
@@ -293,17 +289,7 @@ def fading():
                             colour=(0, 0, 0, 0.8))
 
 
-def along(road, f):
-    """The point and heading at fraction f of the polyline's length."""
-    total = kit.path_length(road)
-    goal = f * total
-    for a, b in zip(road, road[1:]):
-        seg = math.dist(a, b)
-        if goal <= seg or b == road[-1]:
-            t = 0 if seg == 0 else min(1, goal / seg)
-            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), deg(b[0] - a[0], b[1] - a[1])
-        goal -= seg
-    return road[-1], 0
+along = kit.along
 
 
 def truck_level(index):
