@@ -403,14 +403,15 @@ def family(trip):
     son_at = (ox * 0.55 + 1, 0, oz * 0.55 + 1)
     clips = {}
     people = []
-    for who, at, shirt in (("Dad", dad_at, "mat_shirt_dad"), ("Son", son_at, "mat_shirt_son")):
+    for who, at, shirt, height, hat in (("Dad", dad_at, "mat_shirt_dad", 1.0, "mat_wood"),
+                                        ("Son", son_at, "mat_shirt_son", 0.75, None)):
         to = (at[0] * 0.25, 0, at[2] * 0.25)
         pos, rot, _ = kit.walk_keys([at, to], kit.path_length([at, to]) / 2.5)
         # People face +z: their yaw is the walk's heading plus 90 degrees.
         rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
         name = "career_%s_walk_%s" % (trip["id"], who.lower())
         clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
-        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(),
+        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(), height=height, hat=hat,
                                  animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
     house_yaw = math.degrees(math.atan2(-ox, -oz))  # door (+z) towards the road
     props = kit.node("OwnerHouse", (mx, ground_at(mx, mz), mz), id="point1_props", children=[
