@@ -157,19 +157,20 @@ def full_screen(name, colour, id=None, active=None, extra=None):
 def panel(index, speaker, text):
     """A talking panel at the bottom of the screen; its line is typed out when it shows."""
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
-        # Above the bottom banner and left of the horn (the on-foot controls are off in a cut scene).
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [980, 200]},
-        # Words to read, not to tap: a press goes through to what lies below (the phone's Answer).
+        # Between the phone call and the bottom banner, left of the horn (the on-foot controls are
+        # off in a cut scene). Words to read, not to tap: a press goes through to what lies below
+        # (the phone's Answer).
+        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 88], "size": [980, 130]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16, "raycast_target": False},
     ], children=[
         kit.node("Speaker", components=[
-            {"type": "RectLayout", "anchored_position": [-360, 64], "size": [240, 44]},
+            {"type": "RectLayout", "anchored_position": [-360, 40], "size": [240, 40]},
             {"type": "TextLabel", "text": speaker, "font_size": 30, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
         kit.node("Line", id="line%d" % index, components=[
-            {"type": "RectLayout", "anchored_position": [0, -16], "size": [940, 120]},
-            {"type": "TextLabel", "text": text, "font_size": 28, "wrap": True},
+            {"type": "RectLayout", "anchored_position": [0, -20], "size": [940, 76]},
+            {"type": "TextLabel", "text": text, "font_size": 26, "wrap": True},
             {"type": "Typingtext", "Delay": TYPE_DELAY},
         ]),
     ])
@@ -280,8 +281,8 @@ def cut_scene(chapter):
 def conversation(chapter):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
     talk = kit.node("Conversation", id="conversation", components=[
-        # Above the bottom banner, between the on-foot stick and the screen's right side.
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 110]},
+        # Below the objective bar, clear of an opening cut scene's lines, which may still run.
+        {"type": "RectLayout", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1], "anchored_position": [0, -212], "size": [720, 110]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
          "allConversation": chapter["call"]},

@@ -66,14 +66,28 @@ std::string default_data_dir() {
     return ".herdhauler";
 }
 
-void apply_settings(const Options& options) {
-    engine::Settings::load_file(options.assets_dir + "/settings.json");
+namespace {
+
+// Reads the game's own settings, then each --settings file over them; `report` gets one line per
+// file that gives none, with the reader's reason. A game without its own settings file runs on
+// the built-in values.
+template <class Report>
+void load_settings_files(const Options& options, Report report) {
+    std::string error;
+    const std::string own = options.assets_dir + "/settings.json";
+    if (!engine::Settings::load_file(own, error) && error != "no such file") report(own + ": " + error);
     for (const std::string& file : options.settings_files)
-        if (!engine::Settings::load_file(file)) engine::log_error("--settings: cannot read " + file);
+        if (!engine::Settings::load_file(file, error)) report("--settings: " + file + ": " + error);
+}
+
+}  // namespace
+
+void apply_settings(const Options& options) {
+    load_settings_files(options, [](const std::string& line) { engine::log_error(line); });
     for (const std::string& kv : options.settings) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {
-            engine::log_error("--set: expected key=value, got \"" + kv + "\"");
+            engine::log_error("--set: expected key=value, got " + engine::quote_text(kv));
             continue;
         }
         engine::Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
@@ -83,24 +97,22 @@ void apply_settings(const Options& options) {
 std::string option_problems(const Options& options) {
     std::string problems;
     auto add = [&problems](const std::string& p) { problems += (problems.empty() ? "" : "\n") + p; };
-    engine::Settings::load_file(options.assets_dir + "/settings.json");
-    for (const std::string& file : options.settings_files)
-        if (!engine::Settings::load_file(file)) add("--settings: cannot read " + file);
+    load_settings_files(options, add);
     const std::vector<std::string> known = engine::Settings::known_keys();
     for (const std::string& kv : options.settings) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {
-            add("--set: expected key=value, got \"" + kv + "\"");
+            add("--set: expected key=value, got " + engine::quote_text(kv));
             continue;
         }
         const std::string key = kv.substr(0, eq);
         if (std::find(known.begin(), known.end(), key) == known.end())
-            add("--set: unknown setting \"" + key + "\"" + engine::did_you_mean(key, known));
+            add("--set: unknown setting " + engine::quote_text(key) + engine::did_you_mean(key, known));
     }
     // Read only: the networks start nothing here (scripts run in processes forked after this).
     std::string error;
     if (!platform::ads::read_ad_profile(options.assets_dir, options.ads_profile, error))
-        add("--ads: profile \"" + options.ads_profile + "\": " + error);
+        add("--ads: profile " + engine::quote_text(options.ads_profile) + ": " + error);
     return problems;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/engine/UI.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/AudioOutput.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -128,6 +129,9 @@ public:
     void tap(const std::string& path) {
         if (on()) out_ << "T " << path << '\n';
     }
+    void tap_ad(AdTap what) {
+        if (on()) out_ << "A " << (what == AdTap::Close ? "close" : "consent") << '\n';
+    }
     void frame(double dt, const vehicle_kit::VehicleInput& v, const vehicle_kit::WalkInput& w) {
         if (on()) out_ << frame_line(dt, v, w) << '\n';
     }
@@ -164,6 +168,8 @@ public:
     bool windowed() const { return autoplay_.window; }
     bool window_open() { return !screen_ || !autoplay_.window || screen_->pump(&renderer_->ui()); }
     void tap(engine::Button& b);
+    // A tap on the ads' layers, where the screen shows the part asked for.
+    void tap_ad(AdTap what);
     bool shot(const std::string& file);
 
 private:
@@ -195,6 +201,8 @@ bool Run::start(std::string& error) {
     }
     temp_ = dir;
     engine::Prefs::use(std::make_unique<engine::PrefsStore>(temp_ + "/prefs.db"));
+    // A full-screen ad stays until the player closes it, and the consent form until it is answered.
+    platform::ads::AdNetworks::set_overlay_auto_close(false);
     if (!autoplay_.shots_dir.empty() || autoplay_.window) {
         render::WindowOptions wo;
         wo.width = window_options_.width;
@@ -206,6 +214,7 @@ bool Run::start(std::string& error) {
         renderer_ = std::make_unique<render::Renderer>(options_.assets_dir);
         if (!renderer_->init(error)) return false;
         renderer_->set_size(screen_->width(), screen_->height());
+        if (window_options_.stats) render::gl_stats::enable();
     }
     engine_ = std::make_unique<engine::Engine>(options_.assets_dir);
     run_script_engine_hooks(*engine_);
@@ -255,10 +264,29 @@ void Run::tap(engine::Button& b) {
     if (const auto at = layout.tap_point(b)) engine::UiPointer().tap(layout, at->first, at->second);
 }
 
+void Run::tap_ad(AdTap what) {
+    const auto at = [what](const engine::UiLayout& l) {
+        return what == AdTap::Close ? l.ad_close_button() : l.consent_button(true);
+    };
+    if (autoplay_.window && renderer_) {
+        const engine::ScreenRect r = at(renderer_->ui().layout());
+        renderer_->ui().pointer_moved(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_pressed(r.centre_x(), r.centre_y());
+        renderer_->ui().pointer_released(r.centre_x(), r.centre_y());
+        return;
+    }
+    const engine::UiLayout layout = platform::ads::screen_layout(*engine_, 1280, 720);
+    const engine::ScreenRect r = at(layout);
+    engine::UiPointer().tap(layout, r.centre_x(), r.centre_y());
+}
+
 bool Run::shot(const std::string& file) {
     if (!screen_ || autoplay_.window) return false;
     renderer_->draw(*engine_);
     screen_->finish(true);
+    if (window_options_.stats)
+        std::printf("stats: %s: %s\n", file.c_str(),
+                    render::gl_stats::describe(renderer_->gpu_stats()).c_str());
     return render::write_png(file, screen_->width(), screen_->height(), screen_->read_pixels());
 }
 
@@ -305,10 +333,14 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
     if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
     // --level L: up to L; --all and --mode alone: every level the selection offers.
     const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
-    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0});
+    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0, autoplay.novice});
     driver.set_tapper([&](engine::Button& b) {
         recorder.tap(b.object().path());
         run.tap(b);
+    });
+    driver.set_ad_tapper([&](AdTap what) {
+        recorder.tap_ad(what);
+        run.tap_ad(what);
     });
     engine::Engine& engine = run.engine();
     double menu_time = 0;
@@ -359,8 +391,9 @@ Counts play_mode(const Options& options, const WindowRunOptions& window, const A
         }
         if (!driver.in_level()) {
             if (autoplay.trace && engine.frame_count() % 60 == 0)
-                std::printf("  %s  menus: %s, last tap %s, time scale %g\n", mode_text.c_str(),
-                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale());
+                std::printf("  %s  menus: %s, last tap %s, time scale %g  %s\n", mode_text.c_str(),
+                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale(),
+                            driver.trace().c_str());
             menu_time += kFrame;
             // Error lines of the gameplay scene's first frames belong to the level it starts.
             gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
@@ -494,6 +527,8 @@ Counts replay(const Options& options, const WindowRunOptions& window, AutoplayOp
                 return fail("line " + std::to_string(step.line) + ": the button " + step.tap +
                             " is not shown to tap");
             run.tap(*b);
+        } else if (!step.ad.empty()) {
+            run.tap_ad(step.ad == "close" ? AdTap::Close : AdTap::Consent);
         } else {
             vehicle_kit::driver_input().set_vehicle(step.vehicle);
             vehicle_kit::driver_input().set_walk(step.walk);
@@ -614,6 +649,8 @@ std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions
         out.all = true;
     } else if (a == "--window") {
         out.window = true;
+    } else if (a == "--novice") {
+        out.novice = true;
     } else if (a == "--progress") {
         out.progress = true;
     } else if (a == "--trace") {

@@ -57,6 +57,8 @@ options:
   --script FILE      shot: run this scenario script first, then draw its final state
   --frames N         shot: draw N frames at 1/60 s before taking the picture (default 1)
   --fps              shot: print how many frames a second were drawn
+  --stats            window, shot and autoplay --shots: print what a frame asks of the GPU (draw
+                     calls, triangles, state changes, GPU memory, overdraw); the window once a second
   --quality N        start at quality level N (0..5; the settings screen may change it)
 
 autoplay options:
@@ -199,10 +201,11 @@ int main(int argc, char** argv) {
             if (a == "--settings") options.settings_files.push_back(v);
         } else if (a == "--quiet") {
             options.quiet = true;
-        } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps") {
+        } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps" || a == "--stats") {
             if (a == "--fullscreen") window.fullscreen = true;
             if (a == "--fixed-step") window.fixed_step = true;
             if (a == "--fps") window.fps = true;
+            if (a == "--stats") window.stats = true;
         } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" ||
                    a == "--quality") {
             const char* v = value();

@@ -71,11 +71,11 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         std::string absent = "";  // must not appear
     } cases[] = {
         {"huge number in a scene", "check " + write("Huge.json", R"({"format": 1e999, "objects": []})"), 1,
-         "Huge.json: /: not valid JSON (line 1, column 16: number out of range)"},
+         "Huge.json: /: not valid JSON (line 1, column 12: number out of range)"},
         {"huge number in a prefab",
          "check " + write("prefabs/huge.json",
                           R"({"format": 1, "object": {"name": "A", "position": [1e999, 0, 0]}})"),
-         1, "huge.json: /: not valid JSON (line 1, column 56: number out of range)"},
+         1, "huge.json: /: not valid JSON (line 1, column 52: number out of range)"},
         {"number past a float",
          "check " + write("Float.json", scene_with(R"({"type": "Image", "fill_amount": 1e300})")), 1,
          "/objects/0/children/0/components/0/fill_amount (Canvas/Play): number out of range: 1e+300"},
@@ -122,6 +122,25 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
         {"list of a misspelt type", "list fields Imgae", 2,
          "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+        {"a navigation area too large for its cells",
+         "check " + write("HugeArea.json", R"({"format": 1, "objects": [{"name": "Ground", "components": [
+            {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
+            {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
+         1,
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell "
+         "size: "
+         "3e+09 by "
+         "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
+        {"a scene naming a missing prefab",
+         "check " + write("Fleet.json",
+                          R"({"format": 1, "objects": [{"name": "A"}, {"name": "Trucks", "children": [)"
+                          R"({"name": "T", "prefab": "trucks/truck9"}]}]})"),
+         1,
+         "Fleet.json: /objects/1/children/0/prefab: the prefab \"trucks/truck9\" cannot be read: "
+         "prefabs/trucks/truck9.json: no such file"},
+        {"a setting of 100 kB",
+         "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
+         "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
         {"a directory as a script", "script " + scratch().string(), 1,
          "hh_bad_input:0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,
@@ -131,6 +150,24 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 256 MiB"},
         {"a directory as a recording", "autoplay --replay " + scratch().string(), 1,
          "is a directory, not a file"},
+        {"settings that are not JSON",
+         "--settings " + write("bad-settings.json", R"({"a": )") + " list scenes", 2,
+         "bad-settings.json: /: not valid JSON (line 1, column 7: syntax error)"},
+        {"settings with a huge number",
+         "--settings " + write("huge-settings.json", R"({"a": 1e999})") + " list scenes", 2,
+         "huge-settings.json: /: not valid JSON (line 1, column 7: number out of range)"},
+        {"settings with a NUL byte",
+         "--settings " + write("nul-settings.json", std::string("{\"a\": \"b\"}\0{\"c\": 1}", 19)) +
+             " list scenes",
+         2, "nul-settings.json: /: not valid JSON (line 1, column 11: a NUL byte)"},
+        {"settings that are a list", "--settings " + write("list-settings.json", "[1, 2]") + " list scenes",
+         2, "list-settings.json: /: expected a JSON object of settings, got [1,2]"},
+        {"a directory as settings", "--settings " + scratch().string() + " list scenes", 2,
+         "--settings: " + scratch().string() + ": is a directory, not a file"},
+        {"endless settings", "--settings /dev/zero list scenes", 2,
+         "--settings: /dev/zero: larger than 64 MiB; not read"},
+        {"missing settings", "--settings " + (scratch() / "nowhere-settings.json").string() + " list scenes",
+         2, "nowhere-settings.json: no such file"},
         {"a directory as the levels expected to pass", "autoplay --expect " + scratch().string(), 1,
          "cannot read the list of levels expected to pass: " + scratch().string() + ": is a directory"},
     };

@@ -130,7 +130,9 @@ TEST(ScriptRun, ClickTapsOnlyWhatAFingerCouldTap) {
         const RunResult r =
             run_binary("--settings " + std::string(HH_TEST_DIR) + "/loopback-settings.json script " + file);
         EXPECT_EQ(r.status, c.says.empty() ? 0 : 1) << c.name << "\n" << r.out;
-        if (!c.says.empty()) EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+        if (!c.says.empty()) {
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// The game's JSON reader against nlohmann::json: the bytes are any data file. Both take it, or
-// both refuse it with the same message; what they take reads the same (kinds, values, order).
+// The game's JSON reader against nlohmann::json: the bytes are any data file. What nlohmann::json
+// refuses the reader refuses; what nlohmann::json takes the reader reads the same (kinds, values,
+// order), or refuses on purpose (support/JsonReference.h). A refusal always says where.
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/DataFile.h"
 #include "platform/engine/JsonDocument.h"
+#include "support/JsonReference.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ bool same(const engine::JsonValue& v, const nlohmann::json& j) {
             return v.is_null();
         case T::boolean:
             return v.is_boolean() && v.get_bool() == j.get<bool>();
-        case T::number_integer:
-            return v.kind() == K::Integer && v.get_int64() == j.get<std::int64_t>();
+        case T::number_integer:  // 0 and -0 read alike, as an unsigned 0
+            return v.kind() == (j.get<std::int64_t>() == 0 ? K::Unsigned : K::Integer) &&
+                   v.get_int64() == j.get<std::int64_t>();
         case T::number_unsigned:
             return v.kind() == K::Unsigned && v.get_uint64() == j.get<std::uint64_t>();
         case T::number_float:
@@ -53,12 +56,14 @@ bool same(const engine::JsonValue& v, const nlohmann::json& j) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    nlohmann::json expected;
-    std::string expected_error, error;
-    const bool expected_ok = engine::parse_json(text, expected, expected_error);
+    const nlohmann::json expected = nlohmann::json::parse(text, nullptr, false);
+    std::string error;
     engine::JsonDocument doc;
     const bool ok = engine::parse_json_document(text, doc, error);
-    if (ok != expected_ok || (!ok && error != expected_error) || (ok && !same(doc.root(), expected)))
+    if (ok && (expected.is_discarded() || !same(doc.root(), expected))) __builtin_trap();
+    if (!ok && !expected.is_discarded() && !testsupport::refused_on_purpose(text, engine::kMaxJsonDepth))
+        __builtin_trap();
+    if (!ok && error.rfind("not valid JSON (line ", 0) != 0 && error.rfind("nested deeper than ", 0) != 0)
         __builtin_trap();
     return 0;
 }

@@ -13,6 +13,8 @@ namespace engine {
 
 // 64 MiB: far above any real data file, far below what would exhaust memory.
 constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
+// Bytes reserved behind a file's text read by read_data_file (the JSON reader's look-ahead).
+constexpr std::size_t kDataFilePadding = 64;
 // Nesting of arrays and objects; real files stay well under 100.
 constexpr int kMaxJsonDepth = 256;
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <simdjson.h>
+
 namespace engine {
 
 namespace {
@@ -30,14 +32,6 @@ bool same_key(const JsonMember& a, const JsonMember& b) {
     return a.key.size() == b.key.size() &&
            (a.key.empty() || std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0);
 }
-
-// Bytes a string's plain run stops at: the closing quote, an escape, control characters and
-// the start of a multi-byte character.
-constexpr auto kStringStops = [] {
-    std::array<bool, 256> stops{};
-    for (int c = 0; c < 256; ++c) stops[c] = c == '"' || c == '\\' || c < 0x20 || c >= 0x80;
-    return stops;
-}();
 
 }  // namespace
 
@@ -185,26 +179,24 @@ nlohmann::json JsonValue::to_json() const {
 
 namespace {
 
-// Chunks of documents that ended, kept for the next documents: a scene read after another one
-// finds its memory already mapped instead of faulting in every page again. Documents end on any
-// thread, hence the lock; at most kKeep bytes wait here, the rest goes back to the system.
-class ChunkPool {
+// What documents that ended leave behind (their arena's chunks, the reader's copy of their
+// strings), kept for the next documents: a scene read after another one finds its memory already
+// mapped instead of faulting in every page again. Documents end on any thread, hence the lock; at
+// most kKeep bytes of each kind wait here, the rest goes back to the system.
+template <class Item>
+class KeptPool {
 public:
-    struct Chunk {
-        std::unique_ptr<std::byte[]> bytes;
-        std::size_t size = 0;
-    };
     static constexpr std::size_t kKeep = std::size_t{16} << 20;
 
     // Never destroyed: documents held by other statics may end after it would have been.
-    static ChunkPool& instance() {
-        static ChunkPool* const pool = new ChunkPool;
+    static KeptPool& instance() {
+        static KeptPool* const pool = new KeptPool;
         return *pool;
     }
 
-    // The smallest kept chunk of at least `bytes` and at most four times that, or a new one of
-    // exactly `bytes`.
-    Chunk take(std::size_t bytes) {
+    // The smallest kept item of at least `bytes` and at most four times that, or `make(bytes)`.
+    template <class Make>
+    Item take(std::size_t bytes, Make make) {
         {
             std::lock_guard lock(mutex_);
             auto best = free_.end();
@@ -213,16 +205,16 @@ public:
                     (best == free_.end() || it->size < best->size))
                     best = it;
             if (best != free_.end()) {
-                Chunk c = std::move(*best);
+                Item c = std::move(*best);
                 free_.erase(best);
                 kept_ -= c.size;
                 return c;
             }
         }
-        return {std::make_unique_for_overwrite<std::byte[]>(bytes), bytes};
+        return make(bytes);
     }
 
-    void give(Chunk c) {
+    void give(Item c) {
         std::lock_guard lock(mutex_);
         if (kept_ + c.size > kKeep) return;  // freed as `c` goes
         kept_ += c.size;
@@ -231,9 +223,22 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<Chunk> free_;
+    std::vector<Item> free_;
     std::size_t kept_ = 0;
 };
+
+struct Chunk {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+};
+using ChunkPool = KeptPool<Chunk>;
+
+// The reader's tape and string copies of one file; strings of the document view the latter.
+struct Parsed {
+    std::unique_ptr<simdjson::dom::document> doc;
+    std::size_t size = 0;  // the file size the document has room for
+};
+using ParsedPool = KeptPool<Parsed>;
 
 }  // namespace
 
@@ -246,9 +251,12 @@ struct JsonDocument::Arena {
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
     ~Arena() {
-        for (ChunkPool::Chunk& c : chunks_)
+        for (Chunk& c : chunks_)
             if (c.size >= kPooled) ChunkPool::instance().give(std::move(c));
+        if (parsed.doc) ParsedPool::instance().give(std::move(parsed));
     }
+
+    Parsed parsed;  // what the document's strings view
 
     [[gnu::always_inline]] void* allocate(std::size_t bytes) {
         bytes = (bytes + 7) & ~std::size_t{7};
@@ -276,14 +284,16 @@ private:
     [[gnu::noinline]] void grow(std::size_t bytes) {
         // Small chunks come from malloc, which keeps them cheaply itself.
         const std::size_t n = std::max(next_, bytes);
-        chunks_.push_back(n >= kPooled ? ChunkPool::instance().take(n)
-                                       : ChunkPool::Chunk{std::make_unique_for_overwrite<std::byte[]>(n), n});
+        const auto make = [](std::size_t size) {
+            return Chunk{std::make_unique_for_overwrite<std::byte[]>(size), size};
+        };
+        chunks_.push_back(n >= kPooled ? ChunkPool::instance().take(n, make) : make(n));
         at_ = chunks_.back().bytes.get();
         left_ = chunks_.back().size;
         next_ = std::min(next_ * 2, kMaxChunk);
     }
     static constexpr std::size_t kPooled = std::size_t{64} << 10;
-    std::vector<ChunkPool::Chunk> chunks_;
+    std::vector<Chunk> chunks_;
     std::byte* at_ = nullptr;
     std::size_t left_ = 0;
     std::size_t next_;
@@ -296,26 +306,243 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 // ---- parsing ---------------------------------------------------------------------------------
 
-// One pass over well-formed JSON without \u escapes, leading byte-order mark or out-of-range
-// numbers; anything else returns false and is left to nlohmann::json, which decides and explains.
+namespace {
+
+using simdjson::dom::element_type;
+
+static_assert(kDataFilePadding >= simdjson::SIMDJSON_PADDING, "data files leave the reader its look-ahead");
+
+// Comments and a leading byte-order mark become spaces (line breaks stay), so that the reader
+// sees plain JSON and every position is still where it is in the file. False, with the offset,
+// for a comment that is never closed.
+bool blank_comments(std::string& text, bool comments, std::size_t& open_at) {
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.replace(0, 3, "   ");
+    if (!comments) return true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+            const bool line = text[i + 1] == '/';
+            const std::size_t end = line ? text.find('\n', i) : text.find("*/", i + 2);
+            if (!line && end == std::string::npos) {
+                open_at = i;
+                return false;
+            }
+            const std::size_t stop = line ? (end == std::string::npos ? text.size() : end) : end + 2;
+            for (std::size_t k = i; k < stop; ++k)
+                if (text[k] != '\n') text[k] = ' ';
+            i = stop - 1;
+        }
+    }
+    return true;
+}
+
+std::string line_and_column(std::string_view text, std::size_t offset) {
+    if (offset > text.size()) offset = text.size();
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// ---- where a refused file went wrong (only read once the file is refused) ----
+
+// The length of the well-formed UTF-8 sequence at `s` (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) -> int {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : -1;
+    };
+    const auto in = [](int c, int lo, int hi) { return c >= lo && c <= hi; };
+    const int c0 = at(0), c1 = at(1);
+    if (c0 >= 0 && c0 < 0x80) return 1;
+    if (in(c0, 0xC2, 0xDF)) return in(c1, 0x80, 0xBF) ? 2 : 0;
+    if (in(c0, 0xE0, 0xEF)) {
+        const int lo = c0 == 0xE0 ? 0xA0 : 0x80, hi = c0 == 0xED ? 0x9F : 0xBF;
+        return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (in(c0, 0xF0, 0xF4)) {
+        const int lo = c0 == 0xF0 ? 0x90 : 0x80, hi = c0 == 0xF4 ? 0x8F : 0xBF;
+        return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+std::size_t bad_utf8_at(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8_length(text, i);
+        if (n == 0) return i;
+        i += n;
+    }
+    return text.size();
+}
+
+// The opening quote of the string that is never closed.
+std::size_t open_string_at(std::string_view text) {
+    std::size_t open = text.size();
+    bool inside = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inside && text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            inside = !inside;
+            open = i;
+        }
+    }
+    return open;
+}
+
+// The offset where nesting first goes past `max_depth`. Strings are skipped so their brackets do
+// not count.
+std::size_t too_deep_at(std::string_view text, int max_depth) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+namespace od = simdjson::ondemand;
+
+// Walks the file with the reader's incremental interface, which knows where it stands when a
+// value fails; the first failure is the one reported.
+struct ErrorWalk {
+    simdjson::error_code error = simdjson::SUCCESS;
+
+    template <class V>
+    bool value(V&& v) {
+        od::json_type type;
+        if (fail(v.type().get(type))) return false;
+        switch (type) {
+            case od::json_type::array: {
+                od::array a;
+                if (fail(v.get_array().get(a))) return false;
+                for (auto item : a) {
+                    od::value x;
+                    if (fail(std::move(item).get(x)) || !value(x)) return false;
+                }
+                return true;
+            }
+            case od::json_type::object: {
+                od::object o;
+                if (fail(v.get_object().get(o))) return false;
+                for (auto member : o) {
+                    od::field f;
+                    std::string_view key;
+                    if (fail(std::move(member).get(f)) || fail(f.unescaped_key().get(key)) ||
+                        !value(f.value()))
+                        return false;
+                }
+                return true;
+            }
+            case od::json_type::number: {
+                od::number n;
+                return !fail(v.get_number().get(n));
+            }
+            case od::json_type::string: {
+                std::string_view s;
+                return !fail(v.get_string().get(s));
+            }
+            case od::json_type::boolean: {
+                bool b;
+                return !fail(v.get_bool().get(b));
+            }
+            case od::json_type::null: {
+                bool is_null = false;
+                if (fail(v.is_null().get(is_null))) return false;
+                return is_null || !fail(simdjson::INCORRECT_TYPE);
+            }
+        }
+        return true;
+    }
+    bool fail(simdjson::error_code e) {
+        if (e && !error) error = e;
+        return e != simdjson::SUCCESS;
+    }
+};
+
+bool number_syntax(std::string_view t) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == t.size() || std::strchr(" \t\r\n,]}", t[i]) != nullptr;
+}
+
+// "not valid JSON (line 3, column 7: syntax error)" for a file the reader refused with `code`.
+std::string explain(const std::string& text, simdjson::error_code code, int max_depth) {
+    const auto at = [&](std::size_t offset, std::string_view why) {
+        return "not valid JSON (" + line_and_column(text, offset) + ": " + std::string(why) + ")";
+    };
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) return at(nul, "a NUL byte");
+    // Nesting is told first, also for a file that stops inside its arrays.
+    if (const std::size_t deep = too_deep_at(text, max_depth); deep < text.size()) {
+        return "nested deeper than " + std::to_string(max_depth) + " levels (" + line_and_column(text, deep) +
+               ")";
+    }
+    if (code == simdjson::UTF8_ERROR) return at(bad_utf8_at(text), "not UTF-8");
+    if (code == simdjson::UNCLOSED_STRING) return at(open_string_at(text), "a string is never closed");
+    if (code == simdjson::EMPTY) return at(text.size(), "no value");
+
+    od::parser parser;
+    const simdjson::padded_string padded(text);
+    od::document doc;
+    ErrorWalk walk;
+    std::size_t offset = text.size();  // "ended early": the file stops inside an array or object
+    if (!walk.fail(parser.iterate(padded).get(doc))) {
+        const char* where = nullptr;
+        if (walk.value(doc)) walk.fail(simdjson::TRAILING_CONTENT);
+        if (walk.error != simdjson::INCOMPLETE_ARRAY_OR_OBJECT && !doc.current_location().get(where))
+            offset = static_cast<std::size_t>(where - padded.data());
+    }
+    const std::string_view token = std::string_view(text).substr(std::min(offset, text.size()));
+    const bool range =
+        (code == simdjson::NUMBER_ERROR || walk.error == simdjson::NUMBER_ERROR) && number_syntax(token);
+    return at(offset, range ? "number out of range" : "syntax error");
+}
+
+}  // namespace
+
+// Copies what the reader parsed into the document's arena: arrays as spans, objects sorted by
+// key with the last member of each key; strings stay where the reader decoded them.
 class JsonParser {
 public:
-    JsonParser(std::string_view text, JsonDocument::Arena& arena, int max_depth, JsonRootWatch* watch)
-        : p_(text.data()),
-          end_(text.data() + text.size()),
-          arena_(arena),
-          max_depth_(max_depth),
-          watch_(watch) {}
+    JsonParser(JsonDocument::Arena& arena, JsonRootWatch* watch) : arena_(arena), watch_(watch) {}
+
+    JsonValue root(simdjson::dom::element e) { return value(e, 0, false); }
+    bool watch_complete() const { return watch_hits_ <= 1; }
 
     static bool parse_document(std::string text, JsonDocument& out, std::string& error, bool comments,
                                int max_depth, JsonRootWatch* watch);
-
-    bool parse(JsonValue& out) {
-        out = value(0);
-        if (!ok_) return false;
-        skip_space();
-        return p_ == end_;
-    }
 
     // A deep copy of a value nlohmann::json parsed.
     static JsonValue copy(const nlohmann::json& j, JsonDocument::Arena& arena) {
@@ -349,72 +576,38 @@ public:
     }
 
 private:
-    void skip_space() {
-        const char* p = p_;
-        while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
-        p_ = p;
-    }
-    bool take(char c) {
-        skip_space();
-        if (p_ == end_ || *p_ != c) return false;
-        ++p_;
-        return true;
-    }
-    bool word(std::string_view w) {
-        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0)
-            return false;
-        p_ += w.size();
-        return true;
-    }
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-    // Values come back by value (in registers) and failures set ok_, so that what a call read
-    // is stored once, straight into the list it joins. `watched`: the value is the root member
-    // watch_ names.
-    [[gnu::always_inline]] JsonValue value(int depth, bool watched = false) {
-        skip_space();
-        if (p_ == end_) return fail();
-        switch (*p_) {
-            case '{':
-                return depth < max_depth_ ? object(depth + 1) : fail();
-            case '[':
-                return depth < max_depth_ ? array(depth + 1, watched) : fail();
-            case '"':
-                return JsonValue::string(string());
-            case 't':
-                return word("true") ? JsonValue::boolean(true) : fail();
-            case 'f':
-                return word("false") ? JsonValue::boolean(false) : fail();
-            case 'n':
-                return word("null") ? JsonValue() : fail();
-            default:
-                return number();
+    JsonValue value(simdjson::dom::element e, int depth, bool watched) {
+        switch (e.type()) {
+            case element_type::ARRAY:
+                return array(e.get_array().value_unsafe(), depth + 1, watched);
+            case element_type::OBJECT:
+                return object(e.get_object().value_unsafe(), depth + 1);
+            case element_type::STRING:
+                return JsonValue::string(e.get_string().value_unsafe());
+            case element_type::INT64: {
+                // Integers from 0 up are unsigned, below 0 signed, as nlohmann::json reads them.
+                const std::int64_t v = e.get_int64().value_unsafe();
+                return v < 0 ? JsonValue::integer(v)
+                             : JsonValue::unsigned_integer(static_cast<std::uint64_t>(v));
+            }
+            case element_type::UINT64:
+                return JsonValue::unsigned_integer(e.get_uint64().value_unsafe());
+            case element_type::DOUBLE:
+                return JsonValue::number(e.get_double().value_unsafe());
+            case element_type::BOOL:
+                return JsonValue::boolean(e.get_bool().value_unsafe());
+            case element_type::NULL_VALUE:
+                return JsonValue();
         }
+        return JsonValue();
     }
 
-    JsonValue fail() {
-        ok_ = false;
-        return {};
-    }
-
-    JsonValue array(int depth, bool watched) {
-        ++p_;
+    JsonValue array(simdjson::dom::array a, int depth, bool watched) {
         const std::size_t mark = items_.size();
-        skip_space();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            return JsonValue::array(nullptr, 0);
-        }
-        for (;;) {
-            const JsonValue v = value(depth);
-            if (!ok_) return {};
+        for (simdjson::dom::element e : a) {
+            const JsonValue v = value(e, depth, false);
             items_.push_back(v);
             if (watched) watch_->each(watch_->context, items_.back());
-            skip_space();
-            if (p_ == end_) return fail();
-            const char c = *p_++;
-            if (c == ']') break;
-            if (c != ',') return fail();
         }
         const std::size_t n = items_.size() - mark;
         const JsonValue out = JsonValue::array(arena_.copy(items_.data() + mark, n), n);
@@ -422,33 +615,16 @@ private:
         return out;
     }
 
-    JsonValue object(int depth) {
-        ++p_;
+    JsonValue object(simdjson::dom::object o, int depth) {
         const std::size_t mark = members_.size();
-        skip_space();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return JsonValue::object(nullptr, 0);
-        }
-        for (;;) {
-            skip_space();
-            if (p_ == end_ || *p_ != '"') return fail();
-            const std::string_view key = string();
-            if (!ok_ || !take(':')) return fail();
-            const bool watched = depth == 1 && watch_ && key == watch_->key;
+        for (simdjson::dom::key_value_pair kv : o) {
+            const bool watched = depth == 1 && watch_ && kv.key == watch_->key;
             watch_hits_ += watched;
-            const JsonValue v = value(depth, watched);
-            if (!ok_) return {};
-            // Stored field by field: a member built on the stack and copied whole would wait
-            // for the halves just written there.
+            const std::string_view key = kv.key;
+            const JsonValue v = value(kv.value, depth, watched);
             JsonMember& m = members_.emplace_back();
             m.key = key;
             m.value = v;
-            skip_space();
-            if (p_ == end_) return fail();
-            const char c = *p_++;
-            if (c == '}') break;
-            if (c != ',') return fail();
         }
         const JsonValue out = finish_object(mark);
         members_.resize(mark);
@@ -460,6 +636,7 @@ private:
     // write each member once, in order, into the arena.
     JsonValue finish_object(std::size_t mark) {
         const std::size_t count = members_.size() - mark;
+        if (count == 0) return JsonValue::object(nullptr, 0);
         if (count > kSmallObject) {
             const std::size_t n = sort_members(mark);
             return JsonValue::object(arena_.copy(members_.data() + mark, n), n);
@@ -487,32 +664,12 @@ private:
         return JsonValue::object(to, kept);
     }
 
-    // Sorts the members from `mark` on by key and keeps the last of each key, as a std::map
-    // filled in file order holds them. Returns how many remain.
+    // Sorts the members from `mark` on by key and keeps the last of each key. Returns how many
+    // remain.
     std::size_t sort_members(std::size_t mark) {
         JsonMember* first = members_.data() + mark;
         JsonMember* last = members_.data() + members_.size();
-        // Equal keys end up next to each other; the insertion sort sees every such pair as it
-        // stops, so the pass that drops them runs only for objects that repeat a key.
-        bool repeats = false;
-        if (last - first <= 16) {
-            for (JsonMember* i = first + 1; i < last; ++i) {
-                JsonMember* j = i;
-                if (key_less(*j, *(j - 1))) {
-                    const JsonMember m = *j;
-                    do {
-                        *j = *(j - 1);
-                        --j;
-                    } while (j > first && key_less(m, *(j - 1)));
-                    *j = m;
-                }
-                if (j > first && same_key(*j, *(j - 1))) repeats = true;
-            }
-        } else {
-            std::stable_sort(first, last, key_less);
-            repeats = true;
-        }
-        if (!repeats) return static_cast<std::size_t>(last - first);
+        std::stable_sort(first, last, key_less);
         JsonMember* kept = first;
         for (JsonMember* i = first; i < last; ++i) {
             if (i + 1 < last && i[1].key == i->key) continue;  // a later member of the same key wins
@@ -522,204 +679,55 @@ private:
         return static_cast<std::size_t>(kept - first);
     }
 
-    // Plain strings view the text; those with escapes are decoded into the arena.
-    std::string_view fail_string() {
-        ok_ = false;
-        return {};
-    }
-
-    // The plain case inline; escapes, other characters and errors in a call of their own.
-    [[gnu::always_inline]] std::string_view string() {
-        const char* start = ++p_;
-        bool quote = false;
-        const char* p = plain_run(p_, quote);
-        p_ = p;
-        if (quote) {
-            ++p_;
-            return {start, static_cast<std::size_t>(p - start)};
-        }
-        return string_rest(start);
-    }
-
-    [[gnu::noinline]] std::string_view string_rest(const char* start) {
-        bool escaped = false;
-        while (p_ < end_) {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"') {
-                const std::string_view out =
-                    escaped ? arena_.copy(decoded_)
-                            : std::string_view(start, static_cast<std::size_t>(p_ - start));
-                ++p_;
-                return out;
-            }
-            if (c == '\\') {
-                if (!escaped) decoded_.assign(start, p_);
-                escaped = true;
-                if (++p_ == end_) return fail_string();
-                switch (*p_) {
-                    case '"':
-                        decoded_ += '"';
-                        break;
-                    case '\\':
-                        decoded_ += '\\';
-                        break;
-                    case '/':
-                        decoded_ += '/';
-                        break;
-                    case 'b':
-                        decoded_ += '\b';
-                        break;
-                    case 'f':
-                        decoded_ += '\f';
-                        break;
-                    case 'n':
-                        decoded_ += '\n';
-                        break;
-                    case 'r':
-                        decoded_ += '\r';
-                        break;
-                    case 't':
-                        decoded_ += '\t';
-                        break;
-                    default:
-                        return fail_string();  // \u and anything unknown
-                }
-                ++p_;
-                continue;
-            }
-            if (c < 0x20) return fail_string();
-            const std::size_t n = c < 0x80 ? 1 : utf8_length(p_);
-            if (n == 0) return fail_string();
-            if (escaped) decoded_.append(p_, n);
-            p_ += n;
-        }
-        return fail_string();
-    }
-
-    // The first byte from `p` on that kStringStops holds, or end_; `quote` tells whether it is
-    // the closing quote. Eight bytes a step where the byte order allows: a stop byte is a quote,
-    // a backslash, or one whose value is below 0x20 or from 0x80 on; the borrows of the
-    // subtractions only reach bytes after the first stop, so the lowest bit of each mask is exact.
-    const char* plain_run(const char* p, bool& quote) const {
-        if constexpr (std::endian::native == std::endian::little) {
-            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-            while (end_ - p >= 8) {
-                std::uint64_t x;
-                std::memcpy(&x, p, 8);
-                const std::uint64_t q = x ^ (kOnes * '"'), slash = x ^ (kOnes * '\\');
-                const std::uint64_t quotes = (q - kOnes) & ~q & kHigh;
-                const std::uint64_t stops =
-                    quotes | ((((slash - kOnes) & ~slash) | (x - kOnes * 0x20) | x) & kHigh);
-                if (stops) {
-                    quote = (stops & (0 - stops) & quotes) != 0;
-                    return p + (std::countr_zero(stops) >> 3);
-                }
-                p += 8;
-            }
-        }
-        while (p < end_ && !kStringStops[static_cast<unsigned char>(*p)]) ++p;
-        quote = p < end_ && *p == '"';
-        return p;
-    }
-
-    // The length of the well-formed UTF-8 sequence at `s` (RFC 3629: no overlong forms, no
-    // surrogates, nothing past U+10FFFF), or 0.
-    std::size_t utf8_length(const char* s) const {
-        const auto at = [&](std::size_t i) -> int {
-            return s + i < end_ ? static_cast<unsigned char>(s[i]) : -1;
-        };
-        const auto in = [](int c, int lo, int hi) { return c >= lo && c <= hi; };
-        const int c0 = at(0), c1 = at(1);
-        if (in(c0, 0xC2, 0xDF)) return in(c1, 0x80, 0xBF) ? 2 : 0;
-        if (in(c0, 0xE0, 0xEF)) {
-            const int lo = c0 == 0xE0 ? 0xA0 : 0x80, hi = c0 == 0xED ? 0x9F : 0xBF;
-            return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) ? 3 : 0;
-        }
-        if (in(c0, 0xF0, 0xF4)) {
-            const int lo = c0 == 0xF0 ? 0x90 : 0x80, hi = c0 == 0xF4 ? 0x8F : 0xBF;
-            return in(c1, lo, hi) && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? 4 : 0;
-        }
-        return 0;
-    }
-
-    // Integers become unsigned (from 0 up) or signed (below 0) while they fit 64 bits, else a
-    // double, as nlohmann::json reads them.
-    JsonValue number() {
-        const char* start = p_;
-        const bool negative = *p_ == '-';
-        if (negative) ++p_;
-        if (p_ == end_ || !digit(*p_)) return fail();
-        std::uint64_t magnitude = 0;
-        bool overflow = false;
-        if (*p_ == '0') {
-            ++p_;
-        } else {
-            for (; p_ < end_ && digit(*p_); ++p_) {
-                const auto d = static_cast<std::uint64_t>(*p_ - '0');
-                overflow = overflow || magnitude > (UINT64_MAX - d) / 10;
-                magnitude = magnitude * 10 + d;
-            }
-        }
-        bool fraction = false;
-        if (p_ < end_ && *p_ == '.') {
-            ++p_;
-            if (p_ == end_ || !digit(*p_)) return fail();
-            while (p_ < end_ && digit(*p_)) ++p_;
-            fraction = true;
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !digit(*p_)) return fail();
-            while (p_ < end_ && digit(*p_)) ++p_;
-            fraction = true;
-        }
-        if (!fraction && !overflow) {
-            if (!negative) {
-                return JsonValue::unsigned_integer(magnitude);
-            }
-            if (magnitude <= std::uint64_t{1} << 63) {
-                return JsonValue::integer(static_cast<std::int64_t>(0 - magnitude));
-            }
-        }
-        double d = 0;
-        const auto [end, ec] = std::from_chars(start, p_, d);
-        if (ec != std::errc() || end != p_ || !std::isfinite(d)) return fail();
-        return JsonValue::number(d);
-    }
-
-    const char* p_;
-    const char* end_;
     JsonDocument::Arena& arena_;
-    const int max_depth_;
     JsonRootWatch* watch_;
     std::size_t watch_hits_ = 0;       // members of the root object named watch_->key
-    bool ok_ = true;                   // false once anything failed to read
     std::vector<JsonValue> items_;     // elements of the open arrays, innermost last
     std::vector<JsonMember> members_;  // members of the open objects, innermost last
-    std::string decoded_;
 };
 
 bool JsonParser::parse_document(std::string text, JsonDocument& out, std::string& error, bool comments,
                                 int max_depth, JsonRootWatch* watch) {
     if (watch) watch->complete = false;
-    JsonDocument doc;
-    doc.text_ = std::make_unique<std::string>(std::move(text));
-    doc.arena_ = std::make_unique<JsonDocument::Arena>(doc.text_->size());
-    if (!comments) {
-        JsonParser parser(*doc.text_, *doc.arena_, max_depth, watch);
-        if (parser.parse(doc.root_)) {
-            if (watch) watch->complete = parser.watch_hits_ <= 1;
-            out = std::move(doc);
-            return true;
-        }
-    }
-    nlohmann::json j;
-    if (!parse_json(*doc.text_, j, error, comments, max_depth)) {
-        out = JsonDocument();
+    out = JsonDocument();
+    std::size_t open_comment = 0;
+    if (!blank_comments(text, comments, open_comment)) {
+        error = "not valid JSON (" + line_and_column(text, open_comment) + ": a comment is never closed)";
         return false;
     }
-    out = JsonDocument::from_json(j);
+    // One parser a thread keeps its buffers from file to file: a scene read after another one
+    // finds that memory already mapped instead of faulting in every page again.
+    thread_local simdjson::dom::parser kept;
+    simdjson::dom::parser* parser = &kept;
+    JsonDocument doc;
+    doc.arena_ = std::make_unique<JsonDocument::Arena>(text.size());
+    Parsed& parsed = doc.arena_->parsed;
+    parsed = ParsedPool::instance().take(text.size(), [](std::size_t size) {
+        return Parsed{std::make_unique<simdjson::dom::document>(), size};
+    });
+    parsed.size = std::max(parsed.size, text.size());
+    const auto depth = static_cast<std::size_t>(std::max(max_depth, 1));
+    simdjson::error_code code = simdjson::SUCCESS;
+    if (parser->max_depth() != depth || parser->capacity() < text.size())
+        code = parser->allocate(std::max(text.size(), parser->capacity()), depth);
+    simdjson::dom::element root;
+    if (!code) {
+        if (text.capacity() < text.size() + simdjson::SIMDJSON_PADDING)
+            text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+        code = parser->parse_into_document(*parsed.doc, text.data(), text.size(), false).get(root);
+    }
+    if (code == simdjson::MEMALLOC) {
+        error = "not read: out of memory";
+        return false;
+    }
+    if (code) {
+        error = explain(text, code, max_depth);
+        return false;
+    }
+    JsonParser builder(*doc.arena_, watch);
+    doc.root_ = builder.root(root);
+    if (watch) watch->complete = builder.watch_complete();
+    out = std::move(doc);
     return true;
 }
 

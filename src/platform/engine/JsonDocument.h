@@ -150,7 +150,6 @@ private:
     friend class JsonParser;
     struct Arena;
     JsonValue root_;
-    std::unique_ptr<std::string> text_;
     std::unique_ptr<Arena> arena_;
 };
 

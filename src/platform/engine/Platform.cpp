@@ -3,8 +3,10 @@
 #include <fstream>
 
 #include "platform/engine/DataFile.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Suggest.h"
 
 namespace engine {
 
@@ -42,25 +44,35 @@ const char* os_name() {
 
 }  // namespace
 
-bool Settings::load_file(const std::string& path) {
-    std::string text, error;
+bool Settings::load_file(const std::string& path, std::string& error) {
+    std::string text;
     if (!read_data_file(path, text, error)) return false;
-    nlohmann::json doc;
-    if (!parse_json(text, doc, error)) {
-        log_error(path + ": /: " + error);
+    JsonDocument doc;
+    if (!parse_json_document(std::move(text), doc, error)) {
+        error = "/: " + error;
         return false;
     }
-    if (!doc.is_object()) {
-        log_error(path + ": /: expected a JSON object of settings");
+    if (!doc.root().is_object()) {
+        error = "/: expected a JSON object of settings, got " + describe(doc.root());
         return false;
     }
-    for (const auto& [k, v] : doc.items()) {
-        if (v.is_string())
-            settings()[k] = v.get<std::string>();
-        else if (v.is_number() || v.is_boolean())
-            settings()[k] = v.dump();
-        else
-            log_error(path + ": /" + k + ": expected a string, number or boolean");
+    for (const JsonMember& m : doc.root().members()) {
+        const JsonValue& v = m.value;
+        const std::string key(m.key);
+        // An address of the wrong type turns its feature off rather than leaving the built-in
+        // (production) address in place.
+        const bool address = key.ends_with("_url");
+        const std::string where = path + ": " + pointer_join("", key.size() > 80 ? key.substr(0, 80) + "..." : key);
+        if (v.is_string()) {
+            settings()[key] = std::string(v.str());
+        } else if (address) {
+            log_error(where + ": expected an address (a string); no address is used, so its feature is off");
+            settings()[key] = "";
+        } else if (v.is_number() || v.is_boolean()) {
+            settings()[key] = v.dump();
+        } else {
+            log_error(where + ": expected a string, number or boolean");
+        }
     }
     return true;
 }
@@ -128,7 +140,7 @@ NetworkReachability Platform::reachability() {
         if (reachability_from_name(text, r))
             state().reachability = r;
         else
-            log_error("settings: network.reachability: unknown value \"" + text + "\"");
+            log_error("settings: network.reachability: unknown value " + quote_text(text));
         state().reachability_set = true;
     }
     return state().reachability;

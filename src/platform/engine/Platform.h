@@ -17,8 +17,10 @@ namespace engine {
 // Key-value settings of the run (identifiers, addresses, platform values).
 class Settings {
 public:
-    // Reads a JSON object of settings; problems are reported with the file name and kept values stay.
-    static bool load_file(const std::string& path);
+    // Reads a JSON object of settings over those read before. False, with `error` saying why
+    // ("no such file", "/: not valid JSON (line 1, column 9: syntax error)"), when the file gives
+    // none; a member of the wrong kind is reported with the file name and the others are kept.
+    static bool load_file(const std::string& path, std::string& error);
     static void set(std::string key, std::string value);
     static std::string get(std::string_view key, std::string_view default_value = "");
     static bool has(std::string_view key);

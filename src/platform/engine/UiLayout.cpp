@@ -66,7 +66,8 @@ void UiLayout::walk(const SceneObject& o, ScreenRect parent, int parent_index, i
     if (button || slider) handler = index;
     const auto* image = o.get_component<Image>();
     const bool target = (image && image->enabled() && image->raycast_target) || button || slider;
-    elements_.push_back({&o, o.slot_id(), r, parent_index, target, handler, Ref<Button>(button), Ref<Slider>(slider)});
+    elements_.push_back(
+        {&o, o.slot_id(), r, parent_index, target, handler, Ref<Button>(button), Ref<Slider>(slider)});
     for (const SceneObject* c : o.children())
         if (c->active_self()) walk(*c, r, index, handler, true, visit);
 }
@@ -250,7 +251,8 @@ void UiPointer::release(const UiLayout& layout, float x, float y) {
     if (pressed_ad_) {
         pressed_ad_ = false;
         if (ads.full_screen) {
-            const auto& act = h.kind == UiHit::Kind::AdClose ? ads.full_screen->close : ads.full_screen->click;
+            const auto& act =
+                h.kind == UiHit::Kind::AdClose ? ads.full_screen->close : ads.full_screen->click;
             if (act) act();
         }
         return;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/GlStats.h"
+
 namespace render {
 
 Renderer::Renderer(const std::string& assets_dir)
@@ -64,14 +66,20 @@ void Renderer::draw_view(const engine::Engine& engine) {
 }
 
 void Renderer::draw(const engine::Engine& engine) {
-    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
-    if (!ui_.covers_screen()) {
+    gl_stats::begin_frame();
+    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
+    // covers is known from the last frame, so a new scene's first frame draws the world: without
+    // it the new screen's controls would show over the old screen's picture.
+    const bool fresh = scene_changed_;
+    scene_changed_ = false;
+    if (fresh || !ui_.covers_screen()) {
         draw_view(engine);
         world_.draw(engine, width_, height_);
     } else {
         ui_.set_view_picture(nullptr, 0);
     }
     ui_.draw(engine, width_, height_);
+    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
 }
 
 }  // namespace render

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Font.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Textures.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/WorldRenderer.h"
@@ -28,9 +29,13 @@ public:
     int height() const { return height_; }
 
     void render() override;
+    // The first frame of a scene draws its world whatever the last scene's screen covered.
+    void scene_loaded(const std::string&) override { scene_changed_ = true; }
     // Draws `engine`'s scene now.
     void draw(const engine::Engine& engine);
 
+    // What the last frame asked of the GPU, while gl_stats is on.
+    const GpuFrameStats& gpu_stats() const { return gpu_stats_; }
     UiRenderer& ui() { return ui_; }
     WorldRenderer& world() { return world_; }
 
@@ -49,6 +54,8 @@ private:
     UiRenderer ui_;
     WorldRenderer world_;
     int width_ = 1280, height_ = 720;
+    GpuFrameStats gpu_stats_;
+    bool scene_changed_ = false;
 };
 
 }  // namespace render

@@ -1,8 +1,8 @@
 #include "platform/render/Window.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
+#include "platform/render/Sdl.h"
 
 #include <cstdlib>
 #include <thread>
@@ -86,6 +86,7 @@ float axis_value(Sint16 v) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    if (!sdl::load(error)) return nullptr;
     if (o.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | (o.offscreen ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {

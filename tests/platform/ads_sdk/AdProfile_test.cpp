@@ -131,7 +131,7 @@ TEST_F(ProfileFiles, BadFileIsReportedWithFileAndPointerAndThePreviousProfileSta
     const std::vector<Case> cases = {
         {"syntax", R"({"primary": )", file("syntax") + ": not valid JSON (line 1, column 13: syntax error)"},
         {"huge-number", R"({"primary": {"banner": {"load": {"latency": 1e999}}}})",
-         file("huge-number") + ": not valid JSON (line 1, column 49: number out of range)"},
+         file("huge-number") + ": not valid JSON (line 1, column 45: number out of range)"},
         {"deep", "{\"extends\": " + std::string(100000, '['),
          file("deep") + ": nested deeper than 256 levels"},
         {"unknown-key", R"({"primary": {"interstitial": {"load": {"latncy": 1}}}})",

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/engine/DataFile.h"
 #include "platform/engine/JsonDocument.h"
+#include "support/JsonReference.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -25,7 +29,9 @@ void expect_same(const JsonValue& v, const json& j, const std::string& where) {
             EXPECT_EQ(v.get_bool(), j.get<bool>());
             break;
         case json::value_t::number_integer:
-            ASSERT_EQ(v.kind(), JsonValue::Kind::Integer);
+            // 0 and -0 read alike, as an unsigned 0.
+            ASSERT_EQ(v.kind(),
+                      j.get<std::int64_t>() == 0 ? JsonValue::Kind::Unsigned : JsonValue::Kind::Integer);
             EXPECT_EQ(v.get_int64(), j.get<std::int64_t>());
             break;
         case json::value_t::number_unsigned:
@@ -70,22 +76,39 @@ std::string nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
-// `text` read by the document reader: the value nlohmann::json reads, or its very message.
+// `text` read by the document reader: what nlohmann::json reads (values, kinds, member order)
+// or, for what nlohmann::json refuses, a refusal. Two kinds of file nlohmann::json takes are
+// refused on purpose: one with a NUL byte (nlohmann::json stops reading there), one with an
+// integer past 64 bits and one nested deeper than the limit.
 void expect_read_as_nlohmann_reads(const std::string& text) {
     SCOPED_TRACE(text);
-    json expected;
-    std::string expected_error, error;
-    const bool expected_ok = parse_json(text, expected, expected_error);
+    const json expected = json::parse(text, nullptr, false);
     JsonDocument doc;
-    ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
-    if (expected_ok)
+    std::string error;
+    const bool ok = parse_json_document(text, doc, error);
+    if (expected.is_discarded()) {
+        EXPECT_FALSE(ok);
+    } else if (text.find('\0') != std::string::npos) {
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(": a NUL byte)"), std::string::npos) << error;
+    } else if (testsupport::integer_past_64_bits(text) && !ok) {
+        EXPECT_NE(error.find(": number out of range)"), std::string::npos) << error;
+    } else if (testsupport::depth_of(text) > kMaxJsonDepth) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind("nested deeper than 256 levels", 0), 0u) << error;
+    } else {
+        ASSERT_TRUE(ok) << error;
         expect_same(doc.root(), expected, "");
-    else
-        EXPECT_EQ(error, expected_error);
+        EXPECT_EQ(doc.root().dump(), expected.dump());
+    }
+    if (!ok) {
+        EXPECT_TRUE(doc.root().is_null());
+        EXPECT_EQ(error.rfind("not valid JSON (line ", 0) == 0 || error.rfind("nested deeper", 0) == 0, true)
+            << error;
+    }
 }
 
-// The fast reader takes what nlohmann::json takes, gives the same values in the same order and,
-// for what it refuses, the same message.
+// The reader takes what nlohmann::json takes and gives the same values in the same order.
 TEST(JsonDocument, ReadsWhatNlohmannReads) {
     const std::string cases[] = {
         // numbers: unsigned from 0 up, signed below, a double past 64 bits or with a fraction
@@ -96,7 +119,7 @@ TEST(JsonDocument, ReadsWhatNlohmannReads) {
         R"("plain")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\u20ac")", R"("\ud83d\ude00")", R"("\ud83d")",
         R"("\ude00")", R"("\x")", "\"caf\xC3\xA9\"", "\"\xE2\x82\xAC\"", "\"\xF0\x9F\x98\x80\"",
         "\"\xC0\x80\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xFF\"", "\"a\tb\"",
-        "\"open", std::string("\"nul\0\"", 6),
+        "\"open", std::string("\"nul\0\"", 6), std::string("{}\0", 3), std::string("[1]\0garbage]", 12),
         // objects: sorted keys, the last of a repeated key, large objects, bad separators
         R"({"b": 1, "a": 2, "B": 3, "": 4})", R"({"a": 1, "a": 2})", R"({"k": {"x": [], "y": {}}})",
         R"({"m":1,"l":2,"k":3,"j":4,"i":5,"h":6,"g":7,"f":8,"e":9,"d":10,"c":11,"b":12,"a":13,)"
@@ -106,32 +129,51 @@ TEST(JsonDocument, ReadsWhatNlohmannReads) {
         // literals, whole documents
         "true", "false", "null", "tru", "nul", "[true, false, null]", "", "   ", "[] x", "\xEF\xBB\xBF{}",
         "// c\n{}", nested(256), nested(257)};
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        json expected;
-        std::string expected_error;
-        const bool expected_ok = parse_json(text, expected, expected_error);
+    for (const std::string& text : cases) expect_read_as_nlohmann_reads(text);
+}
+
+// What a refused file is told: where (line and column, counted from 1) and why.
+TEST(JsonDocument, RefusalsSayWhereAndWhy) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"primary": )", "not valid JSON (line 1, column 13: syntax error)"},
+        {"{\"a\":\n [1, 2,\n  {\"b\": x}]}", "not valid JSON (line 3, column 9: syntax error)"},
+        {R"([1 2])", "not valid JSON (line 1, column 4: syntax error)"},
+        {R"({"a": 1,})", "not valid JSON (line 1, column 9: syntax error)"},
+        {"[01]", "not valid JSON (line 1, column 2: syntax error)"},
+        {R"({"a": [1, 1e999]})", "not valid JSON (line 1, column 11: number out of range)"},
+        {"[123456789012345678901234567890]", "not valid JSON (line 1, column 2: number out of range)"},
+        {std::string("{\"a\": 1}\n\0\ngarbage", 18), "not valid JSON (line 2, column 1: a NUL byte)"},
+        {"[\"ok\",\n \"\xFF\"]", "not valid JSON (line 2, column 3: not UTF-8)"},
+        {"[\"ok\", \"open]", "not valid JSON (line 1, column 8: a string is never closed)"},
+        {"   ", "not valid JSON (line 1, column 4: no value)"},
+        {R"({"a": 1}})", "not valid JSON (line 1, column 9: syntax error)"},
+        {"[" + nested(256) + "]", "nested deeper than 256 levels (line 1, column 257)"},
+        {std::string(100000, '['), "nested deeper than 256 levels (line 1, column 257)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         JsonDocument doc;
         std::string error;
-        ASSERT_EQ(parse_json_document(text, doc, error), expected_ok) << error;
-        if (expected_ok) {
-            expect_same(doc.root(), expected, "");
-            EXPECT_EQ(doc.root().dump(), expected.dump());
-        } else {
-            EXPECT_EQ(error, expected_error);
-            EXPECT_TRUE(doc.root().is_null());
-        }
+        EXPECT_FALSE(parse_json_document(c.text, doc, error));
+        EXPECT_EQ(error, c.error);
+        json j;
+        std::string same;
+        EXPECT_FALSE(parse_json(c.text, j, same));
+        EXPECT_EQ(same, c.error);
     }
 }
 
 // Damaged copies of a scene-like file (bytes changed, dropped or doubled, from a fixed seed):
-// each is read or refused exactly as nlohmann::json reads or refuses it.
+// each is read as nlohmann::json reads it or refused where nlohmann::json refuses it.
 TEST(JsonDocument, ReadsDamagedFilesAsNlohmannDoes) {
     const std::string seed = R"({"format": 1, "name": "Scene", "objects": [{"id": "a", "name": "Item",)"
                              R"( "position": [1, -2.5, 3e2], "components": [{"type": "Button", "on_click":)"
                              R"( [{"target": "@a", "method": "set_active", "arg": true}]}, {"text": "caf\n)"
-                             "\xC3\xA9\", \"n\": null, \"big\": 18446744073709551616}]}]}";
-    const std::string bytes = "{}[]\",:\\/ 0123456789.eE+-tfnul\x80\xC3\xE2\xF0\x1F";
+                             "\xC3\xA9\", \"n\": null, \"big\": 18446744073709551615}]}]}";
+    const std::string bytes = std::string("{}[]\",:\\/ 0123456789.eE+-tfnul\x80\xC3\xE2\xF0\x1F") + '\0';
     std::uint32_t state = 12345;
     const auto next = [&](std::uint32_t n) {
         state = state * 1664525u + 1013904223u;
@@ -157,8 +199,8 @@ TEST(JsonDocument, ReadsDamagedFilesAsNlohmannDoes) {
     }
 }
 
-// Strings are scanned several bytes at once: every byte that ends a plain run, and the bytes
-// next to those that do not, at every offset of a long string.
+// Every byte that ends or breaks a string, and the bytes next to those that do not, at every
+// offset of a long string.
 TEST(JsonDocument, StringScanFindsEveryStopAtEveryOffset) {
     const std::string bytes[] = {
         "\\n", "\\\"", std::string(1, '\0'), "\x1F", " ", "\x7F", "\x80", "\xC3\xA9", "\xC3", "\"", "\xFF"};
@@ -193,19 +235,30 @@ TEST(JsonDocument, LargeDocumentsAliveTogetherKeepTheirValues) {
 }
 
 TEST(JsonDocument, CommentsAndDepthFollowTheOptions) {
-    for (const std::string& text :
-         {std::string("// note\n{\"a\": /* one */ 1}"), std::string("/* open {\"a\": 1}"), nested(5)}) {
-        SCOPED_TRACE(text);
-        for (const int depth : {4, 5}) {
-            json expected;
-            std::string expected_error, error;
-            const bool expected_ok = parse_json(text, expected, expected_error, true, depth);
-            JsonDocument doc;
-            ASSERT_EQ(parse_json_document(text, doc, error, true, depth), expected_ok);
-            if (expected_ok)
-                expect_same(doc.root(), expected, "");
-            else
-                EXPECT_EQ(error, expected_error);
+    const struct {
+        std::string text;
+        int depth;
+        bool comments;
+        std::string error;  // empty: read as {"a": 1} or nested(5)
+    } cases[] = {
+        {"// note\n{\"a\": /* one */ 1}", 4, true, ""},
+        {"// note\n{\"a\": /* one */ 1}", 4, false, "not valid JSON (line 1, column 1: syntax error)"},
+        {"{\"a\": \"// not a comment\"}", 4, true, ""},
+        {"{\"a\": 1}\n/* open", 4, true, "not valid JSON (line 2, column 1: a comment is never closed)"},
+        {nested(5), 5, true, ""},
+        {nested(5), 4, true, "nested deeper than 4 levels (line 1, column 5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument doc;
+        std::string error;
+        const bool ok = parse_json_document(c.text, doc, error, c.comments, c.depth);
+        EXPECT_EQ(ok, c.error.empty()) << error;
+        if (!ok) {
+            EXPECT_EQ(error, c.error);
+        }
+        if (ok && c.comments && c.text != nested(5)) {
+            EXPECT_EQ(doc.root().dump(), json::parse(c.text, nullptr, false, true).dump());
         }
     }
 }

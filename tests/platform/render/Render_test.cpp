@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Gl.h"
@@ -766,6 +768,40 @@ TEST_F(RenderTest, APanelWithACameraShowsWhatThatCameraSees) {
     draw();
     const Pixel plain = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
     EXPECT_LT(plain.r + plain.g + plain.b, 30);
+}
+
+// A menu's opaque screen skips the world; the next scene's first frame draws its world all the
+// same, so its controls never show over the old screen's picture.
+TEST_F(RenderTest, TheFirstFrameOfANewSceneDrawsItsWorldAfterAnOpaqueMenu) {
+    const std::string dir = ::testing::TempDir();
+    const std::string menu = dir + "/hh_render_menu.json", world = dir + "/hh_render_world.json";
+    std::ofstream(menu) << R"({"format": 1, "name": "Menu", "objects": [
+        {"name": "Canvas", "components": [{"type": "RectLayout"}], "children": [
+            {"name": "Back", "components": [
+                {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})";
+    std::ofstream(world) << R"({"format": 1, "name": "World", "objects": [
+        {"name": "Camera", "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "components": [{"type": "RectLayout"}], "children": [
+            {"name": "Pause", "components": [{"type": "RectLayout", "size": [96, 96]},
+                                             {"type": "Image", "color": [1, 1, 1, 1]}]}]}]})";
+    static const bool registered = (engine::register_engine_types(engine::Registry::instance()), true);
+    (void)registered;
+    engine->add_system(renderer.get());  // drawn inside the frame, told of scene changes
+    auto frame = [&] {
+        engine->tick(1.0 / 60);
+        pixels = window->read_pixels();
+    };
+    ASSERT_TRUE(engine->load_scene_file(menu));
+    frame();
+    frame();
+    ASSERT_EQ(engine->scene_name(), "Menu");
+    EXPECT_GT(at(4, 4).r, 240);
+    EXPECT_LT(at(4, 4).b, 20);
+    ASSERT_TRUE(engine->load_scene_file(world));
+    frame();
+    EXPECT_GT(at(4, 4).b, 150) << "the world's sky, not the menu's red";
+    engine->remove_system(renderer.get());
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TurnOffsets drive_turn(Engine& e, SceneObject* truck, SceneObject* cam, float km
         const float view = yaw_of(cam->forward());
         float& heading = frame < 60 * 8 ? worst.entry : worst.steady;
         heading = std::max(heading, degrees_between(view, yaw_of(truck->forward())));
-        worst.screen = std::max(worst.screen, degrees_between(view, yaw_of(truck->position() - cam->position())));
+        worst.screen =
+            std::max(worst.screen, degrees_between(view, yaw_of(truck->position() - cam->position())));
     }
     return worst;
 }
@@ -149,9 +150,10 @@ TEST_F(KitTest, FollowCameraTurnsWithTheTruckInSteadyTurns) {
         SceneObject* cam = engine_.create_object("Camera");
         cam->add_component<FollowCamera>();
         const TurnOffsets o = drive_turn(engine_, truck, cam, c.kmh, c.steer);
-        std::printf("turn at %.0f km/h, steer %.2f: view off the heading %.1f deg entering, %.1f deg steady; "
-                    "off the truck %.1f deg\n",
-                    c.kmh, c.steer, o.entry, o.steady, o.screen);
+        std::printf(
+            "turn at %.0f km/h, steer %.2f: view off the heading %.1f deg entering, %.1f deg steady; "
+            "off the truck %.1f deg\n",
+            c.kmh, c.steer, o.entry, o.steady, o.screen);
         EXPECT_LT(o.entry, 5.f);
         EXPECT_LT(o.steady, 2.f);
         EXPECT_LT(o.screen, 3.f);
@@ -223,6 +225,25 @@ TEST_F(KitTest, CharacterWalksAndTurnsOnTheGround) {
     run(engine_, 1);
     EXPECT_NEAR(walker->position().x, 3, 0.6f);
     EXPECT_NEAR(walker->up().y, 1, 1e-3f);
+}
+
+TEST_F(KitTest, FollowCameraTakesTheWalkerOnlyWhenAskedAndTheVehicleFirst) {
+    make_ground(engine_);
+    SceneObject* walker = engine_.create_object("Walker");
+    walker->set_position({5, 0, 0});
+    walker->add_component<physics::CapsuleCollider>()->center = {0, 1, 0};
+    walker->add_component<CharacterController>();
+    SceneObject* cam = engine_.create_object("Camera");
+    auto* follow = cam->add_component<FollowCamera>();
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), nullptr);  // nobody drives: it holds
+    follow->follow_on_foot = true;
+    run(engine_, 2);
+    EXPECT_EQ(follow->followed(), walker);
+    EXPECT_GT(engine::dot(cam->forward(), walker->position() - cam->position()), 0);  // looking at it
+    SceneObject* truck = make_truck(engine_);
+    run(engine_, 0.2);
+    EXPECT_EQ(follow->followed(), truck);
 }
 
 }  // namespace
