@@ -83,7 +83,7 @@ LEVELS = [
     dict(meeting=((-40, 212), (12, 8)), farm="buffalo", animals=["buffalo"],
          destination=((-310, -22), 90, (0, 14))),
     dict(meeting=((-60, -21), (0, 14)), farm="bend", animals=["buffalo", "buffalo"],
-         destination=((-263, 205), 0, (-14, 0))),
+         destination=((-298, 305), 0, (14, 0))),
     dict(meeting=((250, -24), (0, 14)), farm="elephant", animals=["elephant"],
          destination=((120, 299), 90, (0, -14))),
 ]
