@@ -217,7 +217,8 @@ ANIMALS = ["two sheep", "elephant", "elephant (by sea)", "elephant", "cows and g
 # line leads. Each trip crosses its own part of the world: from the western heights to the harbour, up
 # the mountain road from Eastfield, from the goat farm over the village bridge to the west
 # beach, from the hill farm to the east coast, from Eastfield through the cow farm to a hand-over on
-# the cow track, then through the forest, down the ridge and the whole coast road, from the river bend to the hospital lane.
+# the cow track, then through the forest, down the ridge and the whole coast road, from the river bend over the village bridge and up the
+# mountain road.
 TRIPS = {
     0: dict(title="Fetch the sheep from the harbour", stops=[(-215, 374), (28, -40)],
             weather=[(0.4, "rain"), (0.75, "day")]),
@@ -233,8 +234,8 @@ TRIPS = {
             weather=[(0.5, "rain"), (1.4, "day")]),
     7: dict(title="Drive the buffalo and the giraffe along the coast to the west beach", stops=[(280, 80), (-330, -22)],
             weather=[(0.35, "rain"), (0.7, "day")]),
-    9: dict(title="Take the truck the long way from the river bend to the hospital lane",
-            stops=[(-222, 256), (240, 16)],
+    9: dict(title="Take the truck the long way from the river bend up to the hill farm",
+            stops=[(-222, 256), (-128, 352)],
             weather=[(0.25, "rain"), (0.55, "day"), (0.8, "rain")]),
 }
 
