@@ -15,6 +15,8 @@
 
 namespace physics {
 
+constexpr float kTouching = 0.001f;  // a contact point this close counts as touching
+
 inline btVector3 to_bt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
