@@ -42,6 +42,16 @@ public:
     void lay_out(const engine::Engine& engine, int width, int height);
     void present(int width, int height);
 
+    // Instead of the screen, a notice in the middle of a black window (a phone held upright);
+    // the pointer does nothing until the next draw.
+    void draw_notice(std::string_view message, int width, int height);
+    // Where the UI's picture starts in the window (a letterboxed view); the pointer's window
+    // positions are taken from there.
+    void set_origin(float x, float y) {
+        origin_x_ = x;
+        origin_y_ = y;
+    }
+
     // The pointer in window pixels (y down). Presses and releases act on what was drawn last.
     void pointer_moved(float x, float y);
     void pointer_pressed(float x, float y);
@@ -129,6 +139,8 @@ private:
     engine::UiPointer pointer_;
     float scale_ = 1, width_ = 0, height_ = 0;
     bool covers_screen_ = false, covering_ = false;
+    bool notice_ = false;  // the last draw was a notice: nothing to press
+    float origin_x_ = 0, origin_y_ = 0;
     bool clear_ = false;  // the frame starts with a clear to `clear_color_` (an opaque backdrop)
     engine::Color clear_color_;
     float angle_ = 0;  // radians clockwise the element being drawn is turned
