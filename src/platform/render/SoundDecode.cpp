@@ -126,30 +126,24 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
                    reinterpret_cast<const Uint8*>(samples.data()), samples.size() * sizeof(float), rate, out);
 }
 
-// SDL sizes its buffers by what the chunks claim: every chunk must lie inside the file first.
-std::string wav_chunks_problem(const unsigned char* b, std::size_t size) {
-    const auto u32 = [b](std::size_t at) {
-        return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-               std::uint32_t{b[at + 3]} << 24;
-    };
-    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
-        return "not a WAV file (no RIFF WAVE header)";
-    for (std::size_t at = 12; at + 8 <= size;) {
-        const std::uint64_t length = u32(at + 4);
+// A RIFF file's chunks each fit in what is left of the file. The decoder takes a chunk's length
+// on trust and asks for that much memory (a damaged "data" length of 0xffffffff asks for 4 GiB).
+std::string wav_chunks_problem(const unsigned char* bytes, std::size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return "";  // not a RIFF file: the decoder says what it is not
+    std::size_t at = 12;
+    while (at + 8 <= size) {
+        const std::size_t length = std::size_t(bytes[at + 4]) | std::size_t(bytes[at + 5]) << 8 |
+                                   std::size_t(bytes[at + 6]) << 16 | std::size_t(bytes[at + 7]) << 24;
         if (length > size - at - 8)
-            return "its \"" + std::string(reinterpret_cast<const char*>(b + at), 4) +
-                   "\" chunk passes the end of the file";
+            return "a chunk of " + std::to_string(length) + " bytes runs past the end of the file";
         at += 8 + length + (length & 1);
     }
     return "";
 }
 
 std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, std::vector<float>& out) {
-    if (std::string why = wav_chunks_problem(bytes, size); !why.empty()) {
-        for (char& c : why)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-        return why;
-    }
+    if (std::string problem = wav_chunks_problem(bytes, size); !problem.empty()) return problem;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;

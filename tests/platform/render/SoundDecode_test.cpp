@@ -48,16 +48,8 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
     for (std::size_t i = music.size() / 2; i < music.size() / 2 + 4000; ++i) hole[i] = 0;
     Bytes wide = click;
     wide[22] = 12;          // channels
-    Bytes endless = click;  // a data chunk that claims 4 GiB
-    for (std::size_t at = 12; at + 8 <= endless.size();) {
-        const std::size_t length =
-            endless[at + 4] | endless[at + 5] << 8 | endless[at + 6] << 16 | endless[at + 7] << 24;
-        if (std::equal(endless.begin() + at, endless.begin() + at + 4, "data")) {
-            for (int i = 4; i < 8; ++i) endless[at + i] = 0xff;
-            break;
-        }
-        at += 8 + length + (length & 1);
-    }
+    Bytes endless = click;  // its data chunk's length (after "fmt " and its 16 bytes) says 4 GiB
+    for (std::size_t i = 40; i < 44; ++i) endless[i] = 0xff;
     const Case cases[] = {
         {"nothing", {}, true, "not an Ogg Vorbis stream"},
         {"cut inside its headers", Bytes(music.begin(), music.begin() + 3000), true,
@@ -66,7 +58,7 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
         {"WAV bytes as Ogg", click, true, "not an Ogg Vorbis stream"},
         {"Ogg bytes as WAV", music, false, "not a WAV file"},
         {"a WAV of 12 channels", wide, false, "12 channels"},
-        {"a WAV chunk past the end", endless, false, "its \"data\" chunk passes the end of the file"},
+        {"a WAV whose data chunk claims 4 GiB", endless, false, "runs past the end of the file"},
     };
     for (const Case& c : cases) {
         std::vector<float> out{1, 2};
