@@ -26,6 +26,11 @@ public:
 
     std::string run(unsigned first, unsigned count) {
         if (n_ < 12) return "too short to be a font";
+        // The packer finds the font again from these bytes: a collection's header or anything but
+        // a TrueType version sends it to an offset taken from the file.
+        const std::uint32_t version = u32(0);
+        if (version != 0x00010000 && version != 0x74727565 /* true */ && version != 0x31000000)
+            return "not a single TrueType font (it starts with no TrueType version)";
         const std::uint64_t tables = u16(4);
         if (12 + 16 * tables > n_) return "its table directory passes the end of the file";
         for (const char* tag : {"cmap", "loca", "head", "glyf", "hhea", "hmtx", "maxp"}) {
