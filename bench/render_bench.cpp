@@ -1,14 +1,19 @@
 // Frames of the renderer in software OpenGL (Mesa llvmpipe through SDL's offscreen driver):
-// the menu screens, a field of boxes with shadows, allocations per drawn frame, and the cold
-// start of `herdhauler shot` to its first frame.
+// the menu screens, a field of boxes with shadows, allocations per drawn frame, the cold
+// start of `herdhauler shot` to its first frame, and what the busiest level's frames ask of a
+// GPU against a mid-range phone's budget.
 //   build/release/bench/render_bench
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,6 +26,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
 #include "platform/engine/Rendering.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -250,5 +256,54 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     state.counters["process_ms"] = whole / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The busiest level (ship mode level 8: the most draw calls and triangles of every level's
+// steps), played by the built-in player with a picture at each step; the largest figures of
+// its steps against the budget. The label says which figures are over it.
+void BM_BusiestLevelBudget(benchmark::State& state) {
+    const std::string dir = "/tmp/hh_budget_" + std::to_string(getpid());
+    const std::string cmd = std::string(HH_BINARY) + " --quiet --settings " + HH_ASSETS_DIR +
+                            "/../tests/loopback-settings.json autoplay --mode 5 --level 8 --stats --shots " +
+                            dir + " 2>&1";
+    render::GpuFrameStats worst;
+    int frames = 0;
+    for (auto _ : state) {
+        std::filesystem::create_directories(dir);
+        FILE* p = popen(cmd.c_str(), "r");
+        char line[1024];
+        while (p && std::fgets(line, sizeof line, p)) {
+            const char* at = std::strstr(line, "ship_08_");
+            const char* figures = at ? std::strstr(at, ": draw calls") : nullptr;
+            long draws = 0, changes = 0;
+            double k = 0, mib = 0, overdraw = 0;
+            if (!figures ||
+                std::sscanf(figures, ": draw calls %ld, triangles %lf k, state changes %ld, GPU memory %lf",
+                            &draws, &k, &changes, &mib) != 4)
+                continue;
+            if (const char* o = std::strstr(figures, "overdraw ")) std::sscanf(o, "overdraw %lf", &overdraw);
+            ++frames;
+            worst.draw_calls = std::max(worst.draw_calls, draws);
+            worst.triangles = std::max(worst.triangles, static_cast<long>(k * 1000));
+            worst.state_changes = std::max(worst.state_changes, changes);
+            // The whole of the GPU memory figure, kept as one part of it.
+            worst.texture_bytes = std::max(worst.texture_bytes, static_cast<std::size_t>(mib * (1 << 20)));
+            worst.overdraw = std::max(worst.overdraw, overdraw);
+        }
+        if (p) pclose(p);
+        std::filesystem::remove_all(dir);
+    }
+    if (!frames) return state.SkipWithError("the level's steps printed no figures");
+    const render::GpuBudget budget;
+    state.counters["frames"] = frames;
+    state.counters["draw_calls"] = static_cast<double>(worst.draw_calls);
+    state.counters["triangles"] = static_cast<double>(worst.triangles);
+    state.counters["state_changes"] = static_cast<double>(worst.state_changes);
+    state.counters["gpu_MiB"] = static_cast<double>(worst.gpu_bytes()) / (1 << 20);
+    state.counters["overdraw"] = worst.overdraw;
+    const std::string over = render::gl_stats::over_budget(worst, budget);
+    state.SetLabel(over.empty() ? "within budget (150 draw calls, 250 k triangles, 128 MiB, overdraw 2.5)"
+                                : "OVER BUDGET: " + over);
+}
+BENCHMARK(BM_BusiestLevelBudget)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -78,7 +78,8 @@ HALF = (GRID - 1) * CELL / 2
 SEA_LEVEL = -0.5   # the flat sea surface; the moving sea of the sea levels sits at about this height
 SEABED = -8.0
 
-# Roads: (name, material, width, points). Asphalt roads get a dashed centre line.
+# Roads: (name, material, width, points). Asphalt roads get a dashed centre line. A point is
+# (x, z) on the ground (y 0) or (x, z, y) where a road climbs; the ground along a road follows it.
 ROADS = [
     ("CoastRoad", "asphalt", 8, [(-330, -22), (-230, -22), (-150, -20), (2, -22), (150, -20), (300, -26)]),
     ("NorthRoad", "asphalt", 8, [(2, -22), (2, 62), (60, 120), (60, 200), (60, 300)]),
@@ -90,7 +91,36 @@ ROADS = [
     ("GoatTrack", "dirt", 7, [(60, 300), (60, 318)]),
     ("BuffaloTrack", "dirt", 7, [(-226, 80), (-268, 80)]),
     ("HarbourRoad", "asphalt", 8, [(12, -22), (12, -36)]),
+    # The east: from the coast's end up the ridge through Eastfield to the elephant farm, and a
+    # lane from the hospital across to it.
+    ("RidgeRoad", "asphalt", 8, [(300, -26), (292, 40), (272, 100), (266, 160), (268, 226)]),
+    ("HospitalLane", "asphalt", 8, [(181, 14), (240, 16), (294, 16)]),
+    # The west: a dirt track from the sheep farm through the forest, over the ford, to the
+    # village road; and the mountain road up to the hill farm.
+    ("ForestTrack", "dirt", 7, [(-84, 51), (-92, 28), (-150, 26), (-228, 26)]),
+    # Across the north from the top of the north road to the elephant farm; a track from the cow
+    # farm through the orchards to Eastfield; a track from the sheep track north, behind the village,
+# to the foot of the mountain road.
+    # North from the buffalo track, past the buffalo pasture, along the western hills to the river's bend.
+    ("WestRoad", "asphalt", 8, [(-248, 80), (-248, 130), (-264, 180), (-262, 236), (-222, 247)]),
+    # Up from the west road into the western heights, where the shepherds' track ends.
+    ("HeightsTrack", "dirt", 7, [(-262, 236), (-292, 268, 2), (-300, 318, 6), (-284, 350, 10), (-250, 368, 14),
+                                 (-215, 374, 17)]),
+    ("DepotLane", "asphalt", 8, [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14)]),
+    ("HighRoad", "asphalt", 8, [(60, 292), (150, 302), (218, 296), (234, 252), (254, 240)]),
+    ("OrchardTrack", "dirt", 7, [(150, 123), (160, 150), (230, 164), (266, 160)]),
+    ("CentreTrack", "dirt", 7, [(-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191)]),
+    ("MountainRoad", "asphalt", 7, [(-130, 192), (-134, 226, 2), (-108, 252, 5), (-104, 282, 8),
+                                    (-140, 300, 12), (-146, 326, 15), (-128, 342, 17)]),
 ]
+
+# The river: from the northern hills south to the sea, west of the village. Its bed is carved
+# into the ground except under the ford; the coast road and the village road cross it on bridges.
+RIVER = [(-186, 395), (-178, 300), (-180, 230), (-186, 160), (-190, 90), (-193, 26), (-195, -20), (-198, -70)]
+RIVER_WIDTH = 9
+RIVER_BED = -1.8
+BRIDGES = [("CoastBridge", "CoastRoad"), ("VillageBridge", "VillageRoad")]
+FORD = ("Ford", "ForestTrack")
 
 # Flat yards on the navigation mesh: (name, material, centre x, z, size x, size z).
 YARDS = [
@@ -103,7 +133,12 @@ YARDS = [
     ("BuffaloFarmYard", "dirt", -282, 80, 28, 22),
     ("ElephantFarmYard", "dirt", 268, 240, 28, 24),
     ("VillageSquare", "asphalt", -40, 212, 22, 16),
+    ("EastfieldSquare", "asphalt", 258, 120, 18, 16),
+    ("HillFarmYard", "dirt", -128, 352, 26, 20),
+    ("BendFarmYard", "dirt", -222, 256, 24, 18),
 ]
+# Yards that stand above the ground level of the roads: name -> y.
+YARD_HEIGHT = {"HillFarmYard": 17}
 
 ISLANDS = [  # name, x, z, radius, peak height
     ("GullIsland", -70, -170, 34, 7),
@@ -120,6 +155,12 @@ ANCHORS = [
     ("Buffalo farm", -282, 80, "yard at the end of BuffaloTrack"),
     ("Elephant farm", 268, 240, "yard at the end of EastRoad"),
     ("Village square", -40, 212, "houses along VillageRoad x -110..20"),
+    ("Eastfield square", 258, 120, "the second village, houses along RidgeRoad z 70..160"),
+    ("Bend farm", -222, 256, "yard at the end of WestRoad, by the river's bend; pasture to the north"),
+    ("Hill farm", -128, 352, "yard 17 m up, at the top of MountainRoad; pasture to the east"),
+    ("Ford", -193, 26, "ForestTrack crosses the river through shallow water"),
+    ("Coast bridge", -195, -21, "CoastRoad over the river"),
+    ("Village bridge", -186, 160, "VillageRoad over the river, narrow between its rails"),
     ("Harbour quay", 12, -40, "HarbourYard; the pier runs south to z -110"),
     ("Pier end", 12, -108, "ships moor west of the pier, about (0, -110)"),
     ("Hospital", 158, 14, "front door facing south onto HospitalYard"),
@@ -154,19 +195,67 @@ def seg_dist(px, pz, a, b):
     return math.hypot(px - qx, pz - qz)
 
 
-SEGMENTS = [(pts[i], pts[i + 1], w) for _, _, w, pts in ROADS for i in range(len(pts) - 1)]
+def flat(p):
+    return (p[0], p[1])
+
+
+def level_of(p):
+    return p[2] if len(p) > 2 else 0.0
+
+
+SEGMENTS = [(flat(pts[i]), flat(pts[i + 1]), w, level_of(pts[i]), level_of(pts[i + 1]))
+            for _, _, w, pts in ROADS for i in range(len(pts) - 1)]
 
 
 def road_distance(x, z):
     """Distance from the nearest road edge or yard edge (negative inside)."""
-    d = 1e9
-    for a, b, w in SEGMENTS:
-        d = min(d, seg_dist(x, z, a, b) - w / 2)
-    for _, _, cx, cz, sx, sz in YARDS:
+    return road_at(x, z)[0]
+
+
+def road_at(x, z):
+    """(distance from the nearest road or yard edge, negative inside; that road's level there)."""
+    d, y = 1e9, 0.0
+    for a, b, w, ya, yb in SEGMENTS:
+        e = seg_dist(x, z, a, b) - w / 2
+        if e < d:
+            dx, dz = b[0] - a[0], b[1] - a[1]
+            t = max(0.0, min(1.0, ((x - a[0]) * dx + (z - a[1]) * dz) / (dx * dx + dz * dz)))
+            d, y = e, ya + (yb - ya) * t
+    for name, _, cx, cz, sx, sz in YARDS:
         ex = abs(x - cx) - sx / 2
         ez = abs(z - cz) - sz / 2
-        d = min(d, math.hypot(max(ex, 0), max(ez, 0)) + min(max(ex, ez), 0))
-    return d
+        e = math.hypot(max(ex, 0), max(ez, 0)) + min(max(ex, ez), 0)
+        if e < d:
+            d, y = e, YARD_HEIGHT.get(name, 0.0)
+    return d, y
+
+
+def river_distance(x, z):
+    return min(seg_dist(x, z, RIVER[i], RIVER[i + 1]) for i in range(len(RIVER) - 1))
+
+
+RIVER_ANGLE = {}  # road name -> sine of the angle at which it crosses the river
+
+
+def river_crossing(road):
+    """Where `road` (a name in ROADS) crosses the river: (x, z, heading of the road in degrees)."""
+    pts = [flat(p) for p in next(r[3] for r in ROADS if r[0] == road)]
+    for a, b in zip(pts, pts[1:]):
+        for c, d in zip(RIVER, RIVER[1:]):
+            den = (b[0] - a[0]) * (d[1] - c[1]) - (b[1] - a[1]) * (d[0] - c[0])
+            if den == 0:
+                continue
+            t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den
+            u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den
+            if 0 <= t <= 1 and 0 <= u <= 1:
+                road_heading = math.atan2(b[0] - a[0], b[1] - a[1])
+                river_heading = math.atan2(d[0] - c[0], d[1] - c[1])
+                RIVER_ANGLE[road] = abs(math.sin(road_heading - river_heading))
+                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, math.degrees(road_heading))
+    raise ValueError("%s does not cross the river" % road)
+
+
+FORD_AT = river_crossing(FORD[1])
 
 
 # Spots kept flat and free of trees besides the roads: buildings, pastures, the helipad.
@@ -194,8 +283,14 @@ def hills(x, z):
 
 
 def height(x, z):
-    flat = min(road_distance(x, z), clear_distance(x, z))
-    land = hills(x, z) * smoothstep(10, 55, flat)
+    road, level = road_at(x, z)
+    near = min(road, clear_distance(x, z))
+    # Beside a road the ground is at the road's level, rising to the hills away from it.
+    land = level + (max(hills(x, z), level) - level) * smoothstep(10, 55, near)
+    # The river's bed, but not under the ford: there the track keeps the ground.
+    r = river_distance(x, z)
+    if r < 14 and not (road < 5 and math.hypot(x - FORD_AT[0], z - FORD_AT[1]) < 14):
+        land = land + (RIVER_BED - land) * (1 - smoothstep(RIVER_WIDTH / 2, 14, r))
     # Towards the sea: a beach, then the seabed.
     c = coast_z(x)
     shore = smoothstep(c + 14, c - 30, z)  # 0 on land, 1 out at sea
@@ -367,15 +462,17 @@ def terrain():
     return heights, "".join(kinds)
 
 
-def strip(builder, a, b, w, y, extend=0.0):
-    ax, az = a
-    bx, bz = b
+def strip(builder, a, b, w, y, extend=0.0, yb=None):
+    """A flat band of width w from a to b at height y (rising to yb at b)."""
+    ax, az = a[0], a[1]
+    bx, bz = b[0], b[1]
+    yb = y if yb is None else yb
     L = math.hypot(bx - ax, bz - az)
     ux, uz = (bx - ax) / L, (bz - az) / L
     nx, nz = -uz * w / 2, ux * w / 2
     ax, az = ax - ux * extend, az - uz * extend
     bx, bz = bx + ux * extend, bz + uz * extend
-    builder.quad((ax + nx, y, az + nz), (bx + nx, y, bz + nz), (bx - nx, y, bz - nz), (ax - nx, y, az - nz))
+    builder.quad((ax + nx, y, az + nz), (bx + nx, yb, bz + nz), (bx - nx, yb, bz - nz), (ax - nx, y, az - nz))
 
 
 def disc(builder, x, z, r, y, sides=10):
@@ -389,27 +486,39 @@ def roads():
     asphalt, dirt, line = MeshBuilder(), MeshBuilder(), MeshBuilder()
     for _, kind, w, pts in ROADS:
         b = asphalt if kind == "asphalt" else dirt
-        y = 0.04 if kind == "asphalt" else 0.03
+        lift = 0.04 if kind == "asphalt" else 0.03
+        # A climbing road lies a little higher: the ground's triangles follow it less closely.
+        if any(level_of(p) for p in pts):
+            lift += 0.25
         for i in range(len(pts) - 1):
-            strip(b, pts[i], pts[i + 1], w, y)
+            strip(b, pts[i], pts[i + 1], w, level_of(pts[i]) + lift, yb=level_of(pts[i + 1]) + lift)
         for p in pts:
-            disc(b, p[0], p[1], w / 2, y)
+            disc(b, p[0], p[1], w / 2, level_of(p) + lift)
         if kind == "asphalt":
             for i in range(len(pts) - 1):
-                (ax, az), (bx, bz) = pts[i], pts[i + 1]
+                (ax, az), (bx, bz) = flat(pts[i]), flat(pts[i + 1])
+                ya, yb = level_of(pts[i]) + lift + 0.03, level_of(pts[i + 1]) + lift + 0.03
                 L = math.hypot(bx - ax, bz - az)
                 n = int((L - 6) // 6)
                 for k in range(n):
                     t0 = (6 + k * 6) / L
                     t1 = (9 + k * 6) / L
                     strip(line, (ax + (bx - ax) * t0, az + (bz - az) * t0),
-                          (ax + (bx - ax) * t1, az + (bz - az) * t1), 0.3, 0.07)
-    for _, kind, cx, cz, sx, sz in YARDS:
+                          (ax + (bx - ax) * t1, az + (bz - az) * t1), 0.3, ya + (yb - ya) * t0, yb=ya + (yb - ya) * t1)
+    for name, kind, cx, cz, sx, sz in YARDS:
         b = asphalt if kind == "asphalt" else dirt
-        y = 0.05 if kind == "asphalt" else 0.035
+        y = (0.05 if kind == "asphalt" else 0.035) + YARD_HEIGHT.get(name, 0.0)
         b.quad((cx - sx / 2, y, cz - sz / 2), (cx + sx / 2, y, cz - sz / 2), (cx + sx / 2, y, cz + sz / 2),
                (cx - sx / 2, y, cz + sz / 2))
     return asphalt, dirt, line
+
+
+def river_mesh():
+    """The river's water, a band at y -0.7 in its bed (the ford has its own shallow water)."""
+    m = MeshBuilder()
+    for a, b in zip(RIVER, RIVER[1:]):
+        strip(m, a, b, RIVER_WIDTH + 3, -0.7, extend=0.5)
+    return m
 
 
 # ---- objects --------------------------------------------------------------------------------
@@ -538,6 +647,14 @@ def farm(name, yard, pasture, barn_at, silo_at, extras):
     c.append(hay_bales("Hay", (px - sx * 0.3, 0, pz + sz * 0.25), 5))
     c.extend(extras)
     return group(name, (0, 0, 0), 0, c)
+
+
+def hill_farm():
+    """The farm at the top of the mountain road, 17 m up: its yard, pasture and barn stand on
+    the terrace the yard makes."""
+    f = farm("HillFarm", (-128, 352), (-96, 352, 30, 24, "w"), (-153, 352, 90), (-150, 372), [])
+    f["position"] = [0, YARD_HEIGHT["HillFarmYard"], 0]
+    return f
 
 
 HOUSE_LOOKS = [("WorldWallCream", "WorldRoofRed"), ("WorldWallPeach", "WorldRoofBlue"),
@@ -697,6 +814,125 @@ def depot():
     return group("Depot", (x, 0, z), 0, c)
 
 
+def bridge(name, road, narrow):
+    """A deck over the river where `road` crosses it, with rails on both sides; the deck's collider
+    carries vehicles over the bed. A narrow bridge keeps its rails close in."""
+    x, z, heading = river_crossing(road)
+    # Long enough to cover the carved bed on both banks, wherever the road crosses at a slant.
+    span = round(2 * 15.0 / max(0.4, RIVER_ANGLE[road]) + 2, 1)
+    half = 3.2 if narrow else 4.3
+    c = [obj("Deck", "Box", "WorldConcrete", (0, -0.25, 0), (2 * half + 0.6, 0.5, span)),
+         box_collider("DeckTop", (0, -0.21, 0), (2 * half + 0.6, 0.5, span))]
+    for side in (-1, 1):
+        c.append(obj("Rail%s" % ("L" if side < 0 else "R"), "Box", "WorldTrim", (side * half, 0.9, 0), (0.2, 0.2, span)))
+        c.append(box_collider("RailWall%s" % ("L" if side < 0 else "R"), (side * half, 0.55, 0), (0.3, 1.1, span)))
+        for k in range(7):
+            c.append(obj("Post", "Box", "WorldRockDark", (side * half, 0.45, -span / 2 + k * span / 6), (0.25, 0.9, 0.25)))
+        c.append(obj("Pier", "Box", "WorldRock", (side * (half - 1), -1.4, 0), (0.8, 2.2, 1.2)))
+    return group(name, (x, 0, z), heading, c)
+
+
+def ford():
+    """Shallow water across the forest track where it meets the river, and stepping stones."""
+    x, z, heading = FORD_AT
+    c = [obj("Water", "Box", "WorldWater", (0, 0.06, 0), (RIVER_WIDTH + 6, 0.06, 9))]
+    for i in range(6):
+        c.append(obj("Stone", "WorldBoulder", "WorldRock", (-6 + i * 2.4, 0.15, 6.2 + (i % 2) * 0.6), (0.9, 0.35, 0.8)))
+    # x across the track: the group is turned so that +z runs along the river.
+    return group("Ford", (x, 0, z), heading + 90, c)
+
+
+def river():
+    c = [mesh_obj("Water", "WorldRiver", "WorldWater")]
+    c += [bridge(name, road, narrow=(road == "VillageRoad")) for name, road in BRIDGES]
+    c.append(ford())
+    return group("River", (0, 0, 0), 0, c)
+
+
+# Signs at the junctions: (x, z, [(heading the board points, colour), ...]); green boards point
+# to farms, blue to a village, red to the hospital, white to the harbour.
+SIGNS = [
+    (-4, -16, [(0, "WorldRoofGreen"), (90, "WorldCross"), (-90, "WorldRoofBlue")]),
+    (18, -16, [(180, "WorldTrim")]),
+    (-6, 68, [(-90, "WorldRoofGreen"), (45, "WorldRoofBlue")]),
+    (52, 126, [(90, "WorldRoofGreen"), (0, "WorldRoofBlue")]),
+    (68, 208, [(-90, "WorldRoofBlue"), (80, "WorldRoofGreen"), (0, "WorldRoofGreen")]),
+    (-236, -14, [(0, "WorldRoofBlue"), (90, "WorldTrim")]),
+    (-220, 86, [(-90, "WorldRoofGreen")]),
+    (-234, 32, [(90, "WorldRoofGreen")]),
+    (-118, 199, [(-10, "WorldRoofGreen")]),
+    (142, -12, [(0, "WorldCross")]),
+    (292, -16, [(0, "WorldRoofBlue")]),
+    (186, 22, [(90, "WorldRoofBlue"), (-90, "WorldCross")]),
+]
+
+
+def sign(name, x, z, boards):
+    c = [obj("Post", "Box", "WorldWood", (0, 1.6, 0), (0.18, 3.2, 0.18))]
+    for i, (h, colour) in enumerate(boards):
+        y = 2.9 - i * 0.5
+        r = math.radians(h)
+        sx, sz = math.sin(r), math.cos(r)
+        c.append(obj("Board%d" % i, "Box", colour, (sx * 0.75, y, sz * 0.75), (0.06, 0.4, 1.3), rotation=(0, h, 0)))
+        c.append(obj("Tip%d" % i, "Wedge", colour, (sx * 1.55, y, sz * 1.55), (0.06, 0.4, 0.35), rotation=(0, h, 0)))
+    return group(name, (x, 0, z), 0, c, [{"type": "BoxCollider", "size": [0.3, 3.2, 0.3], "center": [0, 1.6, 0]}])
+
+
+def lamp(name, x, z, y=0.0):
+    return group(name, (x, y, z), 0, [
+        obj("Pole", "Cylinder", "WorldRockDark", (0, 2.2, 0), (0.18, 4.4, 0.18)),
+        obj("Lantern", "Box", "WorldLine", (0, 4.5, 0), (0.5, 0.5, 0.5)),
+    ], [{"type": "BoxCollider", "size": [0.3, 4.4, 0.3], "center": [0, 2.2, 0]}])
+
+
+def mailbox(name, x, z, yaw):
+    return group(name, (x, 0, z), yaw, [
+        obj("Post", "Box", "WorldWood", (0, 0.55, 0), (0.12, 1.1, 0.12)),
+        obj("Box", "Box", "WorldCross", (0, 1.2, 0), (0.4, 0.35, 0.6)),
+        obj("Flag", "Box", "WorldLine", (0.22, 1.35, 0.1), (0.03, 0.25, 0.1)),
+    ])
+
+
+def eastfield():
+    """The second village, on the ridge road: houses on both sides, lamps, a square with a
+    fountain and a mailbox at each door."""
+    c = []
+    ridge = [flat(p) for p in next(r[3] for r in ROADS if r[0] == "RidgeRoad")]
+    k = 0
+    for (ax, az), (bx, bz) in ((ridge[1], ridge[2]), (ridge[2], ridge[3])):
+        L = math.hypot(bx - ax, bz - az)
+        ux, uz = (bx - ax) / L, (bz - az) / L
+        for t in (0.2, 0.5, 0.8):
+            px, pz = ax + (bx - ax) * t, az + (bz - az) * t
+            for side in (1, -1):
+                hx, hz = px - uz * side * 14, pz + ux * side * 14
+                if abs(hx - 258) < 14 and abs(hz - 120) < 14:
+                    continue  # the square
+                yaw = math.degrees(math.atan2(px - hx, pz - hz))
+                c.append(house("House%d" % k, (hx, 0, hz), yaw, k + 2))
+                mx, mz = px - uz * side * 6.5 + ux * 3, pz + ux * side * 6.5 + uz * 3
+                c.append(mailbox("Mailbox%d" % k, mx, mz, yaw))
+                CLEAR.append((hx, hz, 9))
+                k += 1
+            lx, lz = px - uz * 6, pz + ux * 6
+            c.append(lamp("Lamp%d" % len(c), lx, lz))
+    c.append(group("Fountain", (243, 0, 120), 0, [
+        obj("Basin", "Cylinder", "WorldRock", (0, 0.4, 0), (4, 0.8, 4)),
+        obj("Water", "Cylinder", "WorldWater", (0, 0.75, 0), (3.5, 0.05, 3.5)),
+        obj("Column", "Cylinder", "WorldTrim", (0, 1.3, 0), (0.5, 1.8, 0.5)),
+    ], [{"type": "BoxCollider", "size": [4, 0.8, 4], "center": [0, 0.4, 0]}]))
+    CLEAR.append((258, 120, 12))
+    return group("Eastfield", (0, 0, 0), 0, c)
+
+
+def roadside():
+    """Signs at the junctions and lamps along the hospital lane."""
+    c = [sign("Sign%d" % i, x, z, boards) for i, (x, z, boards) in enumerate(SIGNS)]
+    for i, x in enumerate(range(200, 290, 22)):
+        c.append(lamp("LaneLamp%d" % i, x, 10.5))
+    return group("Roadside", (0, 0, 0), 0, c)
+
+
 def jetty(name, x, z0, z1, h):
     """A short wooden jetty from an island's shore out over the water."""
     L = abs(z1 - z0)
@@ -796,13 +1032,21 @@ def nature():
         # Groves: more trees where a slow wave is high.
         if math.sin(x / 41.0) * math.cos(z / 37.0) + rng.uniform(-0.4, 0.8) < 0.35:
             continue
-        if road_distance(x, z) < 9 or clear_distance(x, z) < 4:
+        if road_distance(x, z) < 9 or clear_distance(x, z) < 4 or river_distance(x, z) < 9:
             continue
         y = ground(x, z)
         if y < 0.8 or y > 40:
             continue
         trees.append(tree("Tree%d" % len(trees), x, y - 0.2, z, y > 8 or rng.random() < 0.35,
                           rng.uniform(0.8, 1.3)))
+    # The forest the forest track runs through, between the sheep farm and the river.
+    forest = 0
+    while forest < 70:
+        x, z = rng.uniform(-215, -95), rng.uniform(-2, 58)
+        if road_distance(x, z) < 6 or clear_distance(x, z) < 4 or river_distance(x, z) < 9:
+            continue
+        forest += 1
+        trees.append(tree("Tree%d" % len(trees), x, ground(x, z) - 0.2, z, rng.random() < 0.6, rng.uniform(0.9, 1.4)))
     for name, ix, iz, radius, peak in ISLANDS:
         for k in range(10):
             a = rng.uniform(0, 2 * math.pi)
@@ -813,7 +1057,7 @@ def nature():
                 trees.append(tree("Tree%d" % len(trees), x, y - 0.2, z, k % 2 == 0, rng.uniform(0.8, 1.2)))
     while len(rocks) < 90:
         x, z = rng.uniform(-380, 380), rng.uniform(-70, 385)
-        if road_distance(x, z) < 6 or clear_distance(x, z) < 3:
+        if road_distance(x, z) < 6 or clear_distance(x, z) < 3 or river_distance(x, z) < 8:
             continue
         y = ground(x, z)
         if y < -1:
@@ -829,7 +1073,7 @@ def nature():
     while len(bushes) < 80:
         x, z = rng.uniform(-300, 300), rng.uniform(-30, 330)
         d = road_distance(x, z)
-        if d < 4 or d > 14 or clear_distance(x, z) < 2:
+        if d < 4 or d > 14 or clear_distance(x, z) < 2 or river_distance(x, z) < 7:
             continue
         y = ground(x, z)
         s = rng.uniform(0.8, 1.5)
@@ -865,7 +1109,12 @@ def build():
         farm("GoatFarm", (60, 330), (28, 336, 30, 30, "e"), (84, 334, -90), None, []),
         farm("BuffaloFarm", (-282, 80), (-282, 108, 40, 28, "s"), (-306, 80, 90), (-306, 62), []),
         farm("ElephantFarm", (268, 240), (268, 272, 48, 36, "s"), (292, 240, -90), (292, 224), []),
+        hill_farm(),
+        farm("BendFarm", (-222, 256), (-226, 288, 36, 26, "s"), (-250, 254, 90), None, []),
         village(),
+        eastfield(),
+        river(),
+        roadside(),
         harbour(),
         hospital(),
         helipad(),
@@ -882,6 +1131,7 @@ def build():
     assets["WorldRoadDirt"] = dirt.asset()
     assets["WorldRoadLines"] = line.asset()
     assets["WorldSeaLanes"] = sea_lanes().asset()
+    assets["WorldRiver"] = river_mesh().asset()
 
     chunks = sorted({(c // CHUNK, r // CHUNK, int(kinds[(r * (GRID - 1) + c) * 2 + t]))
                      for r in range(GRID - 1) for c in range(GRID - 1) for t in (0, 1)

@@ -29,67 +29,73 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import kit  # noqa: E402
 
-# The world's roads (x, z polylines) and yards, for the route lengths printed here; the same
-# points as scripts/gen_world.py.
-ROADS = [
-    [(-330, -22), (-230, -22), (-150, -20), (2, -22), (150, -20), (300, -26)],
-    [(2, -22), (2, 62), (60, 120), (60, 200), (60, 300)],
-    [(60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22)],
-    [(60, 200), (180, 222), (255, 240)],
-    [(150, -20), (150, 8)],
-    [(2, 62), (-70, 62)],
-    [(60, 120), (140, 112)],
-    [(60, 300), (60, 318)],
-    [(-226, 80), (-268, 80)],
-    [(12, -22), (12, -36)],
-]
+import gen_world  # noqa: E402  (the world's roads and yards: route lengths follow them)
+
+# The world's roads as (x, z) polylines, and the links a yard makes between the roads it touches.
+ROADS = [[gen_world.flat(p) for p in road[3]] for road in gen_world.ROADS]
+LINKS = [[(-70, 62), (-84, 62)], [(-84, 51), (-84, 62)], [(140, 112), (152, 112)], [(150, 123), (152, 112)],
+         [(60, 318), (60, 330)], [(-268, 80), (-282, 80)],
+         [(150, 8), (181, 14)], [(135, 14), (158, 14)], [(268, 226), (268, 240)], [(255, 240), (268, 240)],
+         [(-128, 342), (-128, 352)], [(-222, 247), (-222, 256)]]
 
 # Farms of the world: yard centre and the truck's heading there (degrees about y, 0 = north),
-# its tail towards the pasture gate.
+# its tail towards the pasture gate; a yard above the roads' level carries its height.
 FARMS = {
     "sheep": ((-84, 62), 180),
     "cow": ((152, 112), 0),
     "goat": ((60, 330), 90),
     "buffalo": ((-282, 80), 180),
     "elephant": ((268, 240), 180),
+    "hill": ((-128, 352), -90),
+    "bend": ((-222, 256), 180),
 }
+FARM_HEIGHT = {"hill": gen_world.YARD_HEIGHT["HillFarmYard"]}
+FARM_NAMES = {"hill": "hill", "bend": "river bend"}
 DEPOT = (5, 2)
 # Cargo model of the truck (TruckCargo) that shows each load: one animal or two.
 CARGO = {("sheep", 1): 1, ("goat", 1): 2, ("cow", 1): 3, ("buffalo", 1): 4, ("elephant", 1): 5,
-         ("sheep", 2): 6, ("goat", 2): 7, ("cow", 2): 8}
+         ("sheep", 2): 6, ("goat", 2): 7, ("cow", 2): 8, ("buffalo", 2): 4}
 
-# One entry per level (index 0 = career level 1). meeting: a point on a road and the side the
-# family's house stands on (+1 east/north of the road, -1 the other side); destination: a point
-# on a road or yard, the truck's heading while unloading, the house's offset from the point.
+# One entry per level (before sorting by length). meeting: a point on a road and the side the
+# family's house stands on (its offset from the point); destination: a point on a road or yard,
+# the truck's heading while unloading, the house's offset from the point. Each level keeps to
+# roads of its own for most of its way: the sheep track and the forest, the cow track, the north
+# road's top, the mountain road, the east road, the forest from the coast, the orchard track, the
+# village bridge and the buffalo track, the west road to the river bend, the ridge road.
 LEVELS = [
-    dict(meeting=((2, 34), (12, 6)), farm="sheep", animals=["sheep"],
-         destination=((60, 140), 0, (14, 0))),
-    dict(meeting=((31, 91), (10, -10)), farm="cow", animals=["cow"],
-         destination=((60, 180), 180, (-14, 0))),
-    dict(meeting=((-40, 62), (0, -12)), farm="sheep", animals=["sheep", "sheep"],
-         destination=((-40, 212), 90, (0, 14))),
+    dict(meeting=((60, 48), (8, -12)), farm="sheep", animals=["sheep"],
+         destination=((-45, 62), 90, (0, -14))),
+    dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow"],
+         destination=((70, 119), 90, (0, 14))),
     dict(meeting=((60, 250), (14, 0)), farm="goat", animals=["goat"],
-         destination=((-100, 195), 90, (0, 15))),
-    dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow", "cow"],
-         destination=((200, 226), 90, (0, 15))),
-    dict(meeting=((-190, -21), (0, 14)), farm="buffalo", animals=["buffalo"],
-         destination=((-150, -20), 90, (0, 14))),
+         destination=((150, 301), 90, (0, -14))),
+    dict(meeting=((-50, 168), (0, -12)), farm="hill", animals=["goat", "goat"],
+         destination=((-106, 266), 0, (14, 0))),
     dict(meeting=((120, 211), (0, -14)), farm="elephant", animals=["elephant"],
-         destination=((158, 14), 90, (-14, 12))),
-    dict(meeting=((-150, 190), (0, -14)), farm="goat", animals=["goat", "goat"],
-         destination=((250, -23), 90, (0, 14))),
-    dict(meeting=((-100, -20), (0, 14)), farm="buffalo", animals=["buffalo"],
-         destination=((-110, 196), 90, (0, 14))),
-    dict(meeting=((-40, 200), (0, 14)), farm="elephant", animals=["elephant"],
-         destination=((-300, -24), 90, (0, 14))),
+         destination=((185, 299), 90, (0, -14))),
+    dict(meeting=((-300, -22), (0, 14)), farm="sheep", animals=["sheep", "sheep"],
+         destination=((-208, 26), 90, (0, 14))),
+    dict(meeting=((260, 16), (0, -13)), farm="cow", animals=["cow", "cow"],
+         destination=((200, 158), 90, (0, 14))),
+    dict(meeting=((-40, 212), (12, 8)), farm="buffalo", animals=["buffalo"],
+         destination=((-310, -22), 90, (0, 14))),
+    dict(meeting=((-60, -21), (0, 14)), farm="bend", animals=["buffalo", "buffalo"],
+         destination=((-298, 305), 0, (14, 0))),
+    dict(meeting=((250, -24), (0, 14)), farm="elephant", animals=["elephant"],
+         destination=((120, 299), 90, (0, -14))),
 ]
 
 # Each kind's call, played when its set piece starts (and every 10 s while it runs).
 VOICES = {"sheep": "bleat", "goat": "bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet"}
 VOICE_CLIPS = {"bleat": 0.6, "moo": 1.1, "grunt": 0.5, "trumpet": 1.0}
 NAMES = {"sheep": "Sheep", "goat": "Goat", "cow": "Cow", "buffalo": "Buffalo", "elephant": "Elephant"}
+
+
+def farm_name(farm):
+    return FARM_NAMES.get(farm, farm)
 
 CALL_LINES = [
     "Dorran: Hello! My son and I need your truck today.",
@@ -116,11 +122,11 @@ def _graph():
         edges.setdefault(a, []).append((b, d))
         edges.setdefault(b, []).append((a, d))
 
-    for road in ROADS:
+    for road in ROADS + LINKS:
         for i in range(len(road) - 1):
             link(node(road[i]), node(road[i + 1]))
     # A track that starts on the middle of a road joins it there.
-    for road in ROADS:
+    for road in ROADS + LINKS:
         for end in (road[0], road[-1]):
             n = node(end)
             if len(edges[n]) == 1:
@@ -148,7 +154,7 @@ def _on_road(nodes, edges, p, join=None):
             if best is None or d < best[0]:
                 best = (d, a, b, q)
     d, a, b, q = best
-    if join is not None and d > 1:
+    if join is not None and d > 3:
         return None
 
     def unlink(u, v):
@@ -173,22 +179,37 @@ def _on_road(nodes, edges, p, join=None):
     return len(nodes) - 1
 
 
-def road_distance(a, b):
+def road_path(a, b):
+    """The shortest way by road from a to b: (points from a to b, metres)."""
     nodes, edges = _graph()
     na, nb = _on_road(nodes, edges, a), _on_road(nodes, edges, b)
     dist = {na: 0.0}
+    prev = {}
     todo = [(0.0, na)]
     while todo:
         d, n = heapq.heappop(todo)
         if n == nb:
-            return d
+            out = [nb]
+            while out[-1] != na:
+                out.append(prev[out[-1]])
+            points = []
+            for i in reversed(out):
+                p = tuple(round(c, 1) for c in nodes[i])
+                if not points or math.dist(points[-1], p) > 0.5:
+                    points.append(p)
+            return points, d
         if d > dist.get(n, math.inf):
             continue
         for m, w in edges.get(n, []):
             if d + w < dist.get(m, math.inf):
                 dist[m] = d + w
+                prev[m] = n
                 heapq.heappush(todo, (d + w, m))
     raise ValueError("no road from %s to %s" % (a, b))
+
+
+def road_distance(a, b):
+    return road_path(a, b)[1]
 
 
 def route_length(trip):
@@ -202,6 +223,8 @@ def route_length(trip):
 # levels) gives a truck at about 22 km/h on average, set pieces included, time to spare.
 LEVELS.sort(key=lambda trip: route_length(trip))
 REWARDS = [250, 300, 400, 450, 550, 650, 800, 900, 1100, 1400]
+# From level 6 on, rain sets in on the way to the destination (the sky volumes of the truck).
+RAIN_FROM_LEVEL = 6
 COUNTDOWN_LEVELS = {3, 5, 7, 9, 10}
 
 
@@ -215,6 +238,7 @@ def countdown_of(index):
 # ---- set pieces -----------------------------------------------------------------------------
 
 WALK_TIME = 5.0  # seconds an animal walks in a set piece (AnimalEnterManager)
+DRIVER_SEAT = (-0.45, 0.45, 1.4)  # in the cab, on the left, low enough to sit behind the windscreen
 BED_Y = 1.0
 TAIL_Z = -2.7
 RAMP_FOOT_Z = -5.6
@@ -293,7 +317,7 @@ def sparkles(name, id):
          "end_size": 0.05, "color": [1.0, 0.89, 0.416, 1.0], "end_color": [1.0, 1.0, 1.0, 0.0], "gravity": [0, -2, 0]}])
 
 
-def set_piece(name, id, pose, kinds, paths, unload, clips, level):
+def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
     """A loading or unloading set piece at `pose` ((x, z), yaw): the live truck is put there; the
     animals walk `paths` on their "walk" parameter."""
     (x, z), heading = pose
@@ -308,9 +332,14 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level):
         animal["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
                                  {"type": "animalSound", "animalVoice": "@%s/AudioSource" % animal_id}]
         animals.append(animal)
+    # The truck's driver sits in the cab while the animals walk: the set piece's own clip shows him
+    # (activeDriver) a moment after it starts.
+    driver = kit.person("Driver", "mat_shirt_player", DRIVER_SEAT, 0, id=id + "_driver", active=False)
+    clips["career%d_%s_driver" % (level, id)] = kit.clip(0.2, events=[kit.event(0.1, "activeDriver", "AnimalEnterManager")])
     manager = {
         "type": "AnimalEnterManager",
         "Animal": "@%s_a1/Animator" % id,
+        "driverPlant": "@%s_driver" % id,
         "fadingWhenAnimalLoaded": "@fade_loaded",
         "taskCompleteParticles": "@%s_sparkles" % id,
         "fadedWhenAnimalUnloaded": "@fade_unloaded",
@@ -319,12 +348,16 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level):
     }
     if len(animals) > 1:
         manager["Animal2"] = "@%s_a2/Animator" % id
-    components = [{"type": "truckAtSetPiece"}, manager]
+    # allTrucks stays empty: truckAtSetPiece puts the player's own truck into the set piece, so a
+    # model of it here would stand beside the real one.
+    components = [{"type": "truckAtSetPiece"}, manager,
+                  kit.animator(states=[kit.state("Driver", "career%d_%s_driver" % (level, id))],
+                               state="Driver")]
     if unload:
         # The cargo model in the bed gives way to the animals that walk out of it.
         components.append(kit.timeline([kit.cue(1.25, [kit.call("@career_manager/levelManager", "deleteObjects")])]))
-    return kit.node(name, (x, 0, z), kit.yaw(heading), id=id, active=False, components=components,
-                    children=[ramp(), sparkles("Sparkles", id + "_sparkles")] + animals)
+    return kit.node(name, (x, y, z), kit.yaw(heading), id=id, active=False, components=components,
+                    children=[ramp(), sparkles("Sparkles", id + "_sparkles"), driver] + animals)
 
 
 def _world(pose, local):
@@ -342,7 +375,10 @@ def conversation(trip):
     kind = trip["animals"][0]
     what = NAMES[kind].lower() + ("s" if len(trip["animals"]) > 1 and kind != "sheep" else "")
     lines = [CALL_LINES[0], CALL_LINES[1] % what, CALL_LINES[2]]
-    return kit.node("LevelObjects", id="objects", active=False, children=[
+    # The talk's panel lies on a canvas of its own: a layout straight under the level's objects
+    # would be a canvas itself and cover the whole screen.
+    return kit.node("LevelObjects", id="objects", active=False, children=[kit.node("CallOverlay", components=[
+        {"type": "RectLayout", "size": [1280, 720]}], children=[
         kit.node("PhoneTalk", components=[
             # Above the bottom banner, between the on-foot stick and the screen's right side.
             {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 90]},
@@ -354,7 +390,12 @@ def conversation(trip):
                 {"type": "conversationManager", "conversation": "@call_line/TextLabel", "allConversation": lines},
             ]),
         ]),
-    ])
+    ])])
+
+
+def ground_at(x, z):
+    """The level of the road or yard nearest (x, z): markers and set pieces stand on it."""
+    return round(gen_world.road_at(x, z)[1], 2)
 
 
 def family(trip):
@@ -365,17 +406,18 @@ def family(trip):
     son_at = (ox * 0.55 + 1, 0, oz * 0.55 + 1)
     clips = {}
     people = []
-    for who, at, shirt in (("Dad", dad_at, "mat_shirt_dad"), ("Son", son_at, "mat_shirt_son")):
+    for who, at, shirt, height, hat in (("Dad", dad_at, "mat_shirt_dad", 1.0, "mat_wood"),
+                                        ("Son", son_at, "mat_shirt_son", 0.75, None)):
         to = (at[0] * 0.25, 0, at[2] * 0.25)
         pos, rot, _ = kit.walk_keys([at, to], kit.path_length([at, to]) / 2.5)
         # People face +z: their yaw is the walk's heading plus 90 degrees.
         rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
         name = "career_%s_walk_%s" % (trip["id"], who.lower())
         clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
-        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(),
+        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(), height=height, hat=hat,
                                  animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
     house_yaw = math.degrees(math.atan2(-ox, -oz))  # door (+z) towards the road
-    props = kit.node("OwnerHouse", (mx, 0, mz), id="point1_props", children=[
+    props = kit.node("OwnerHouse", (mx, ground_at(mx, mz), mz), id="point1_props", children=[
         kit.house("House", (ox, 0, oz), house_yaw, "mat_roof_blue"),
         *people,
         kit.part("Luggage", "Box", "mat_wood", (dad_at[0] - 1, 0.4, dad_at[2]), (0.8, 0.8, 0.8)),
@@ -387,7 +429,8 @@ def destination_props(trip, pose, kinds):
     """The house at the destination and, shown at the end, the delivered animals in their yard."""
     (dx, dz), _, (hx, hz) = trip["destination"]
     house_yaw = math.degrees(math.atan2(-hx, -hz))
-    house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, 0, dz + hz), house_yaw)
+    dy = ground_at(dx, dz)
+    house = kit.building("DorranHouse", (8, 4, 6), "mat_white_trim", "mat_roof_green", (dx + hx, dy, dz + hz), house_yaw)
     ends = [p[-1] for p in unloading_paths(len(kinds), house_in_set_piece(trip, pose))]
     centre = tuple(sum(e[i] for e in ends) / len(ends) for i in range(3))
     cx, _, cz = _world(pose, centre)
@@ -397,7 +440,7 @@ def destination_props(trip, pose, kinds):
         wx, _, wz = _world(pose, end)
         animals.append(kit.animal(kind, "Delivered%s%d" % (NAMES[kind], i + 1), (wx - cx, 0, wz - cz),
                                   60 + 70 * i, id="delivered_%d" % (i + 1)))
-    props = kit.node("DestinationProps", (cx, 0, cz), id="point2_props", active=False,
+    props = kit.node("DestinationProps", (cx, dy, cz), id="point2_props", active=False,
                      children=animals + [kit.fence_ring("Yard", (0, 0, 0), 5.5, posts=12)])
     return [house, props]
 
@@ -439,6 +482,15 @@ def fade_clips(level):
     }
 
 
+def rain_on_the_way(level, farm, destination):
+    """A rain volume 40 % of the way from the farm to the destination, on the later levels."""
+    if level < RAIN_FROM_LEVEL:
+        return []
+    road, _ = road_path(farm, destination)
+    (x, z), heading = kit.along(road, 0.4)
+    return [kit.weather("Rain", "rain", (x, ground_at(x, z), z), heading)]
+
+
 def objective(text):
     return kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", text)])])
 
@@ -448,6 +500,11 @@ def load_name(kinds):
     if len(kinds) == 1:
         return name
     return "two " + (name if name == "sheep" else name + "s")
+
+
+def load_text(kinds):
+    """The load as the level table lists it."""
+    return load_name(kinds)
 
 
 def build(index):
@@ -461,10 +518,12 @@ def build(index):
     clips = {}
     props, family_clips = family(trip)
     clips.update(family_clips)
-    load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level)
+    farm_y = FARM_HEIGHT.get(trip["farm"], 0)
+    load = set_piece("LoadAnimalInTruck", "load_set", load_pose, kinds, loading_paths(len(kinds)), False, clips, level,
+                     farm_y)
     unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
                        unloading_paths(len(kinds), house_in_set_piece(trip, unload_pose)), True, clips,
-                       level)
+                       level, ground_at(dx, dz))
     countdown = countdown_of(index)
     task = kit.node("LevelTask", id="task", active=False, components=[
         {
@@ -489,21 +548,23 @@ def build(index):
         kit.animator(states=[kit.state("Fade", "career%d_fade" % level), kit.state("Loaded", "career%d_loaded" % level),
                              kit.state("Unloaded", "career%d_unloaded" % level)]),
     ], children=[
-        kit.marker("MeetingPoint", (trip["meeting"][0][0], 0, trip["meeting"][0][1]), id="point", tag="point"),
+        kit.marker("MeetingPoint", (trip["meeting"][0][0], ground_at(*trip["meeting"][0]), trip["meeting"][0][1]),
+                   id="point", tag="point"),
         props,
         # A marker is switched on when it becomes the target: it names the next objective.
-        kit.marker("Farm", (farm_at[0], 0, farm_at[1]), id="farm", tag="farmTrigger", active=False,
-                   components=[objective("Drive to the %s farm" % trip["farm"])]),
-        kit.marker("Destination", (dx, 0, dz), id="destination", tag="Destination", active=False,
+        kit.marker("Farm", (farm_at[0], farm_y, farm_at[1]), id="farm", tag="farmTrigger", active=False,
+                   components=[objective("Drive to the %s farm" % farm_name(trip["farm"]))]),
+        kit.marker("Destination", (dx, ground_at(dx, dz), dz), id="destination", tag="Destination", active=False,
                    components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
         *destination_props(trip, unload_pose, kinds),
+        *rain_on_the_way(level, farm_at, (dx, dz)),
         load,
         unload,
         overlay(),
     ])
     root = kit.node("CareerLevel%d" % level, active=False, children=[
         kit.node("SpawnPoint", (DEPOT[0], 0.2, DEPOT[1]), kit.yaw(0), id="spawn"),
-        kit.node("AfterLoadSpot", (farm_at[0], 0, farm_at[1]), kit.yaw(farm_yaw), id="after_load"),
+        kit.node("AfterLoadSpot", (farm_at[0], farm_y, farm_at[1]), kit.yaw(farm_yaw), id="after_load"),
         conversation(trip),
         task,
     ])
@@ -521,7 +582,7 @@ def summary(index):
     animals = "%d %s" % (len(kinds), NAMES[kinds[0]].lower() + ("s" if len(kinds) > 1 and kinds[0] != "sheep" else ""))
     countdown = "%d s" % countdown_of(index) if countdown_of(index) else "none"
     return "career %2d: route %4.0f m, %s from the %s farm, countdown %s, reward %d" % (
-        index + 1, route_length(trip), animals, trip["farm"], countdown, REWARDS[index])
+        index + 1, route_length(trip), animals, farm_name(trip["farm"]), countdown, REWARDS[index])
 
 
 def main(argv):

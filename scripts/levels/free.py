@@ -20,7 +20,7 @@ last it leads nowhere.
 
 Ids (with the instance ids @free_missions. and @coins.): mission_triggers, m0..m3 (the start
 triggers), ship_start, mission0..mission3 (freemode.MissionObject), goal0, goal1, goal3, heli1
-(the helicopter mission), done_note; coin0..coinN with coinN_mesh, coinN_fx.
+(the helicopter mission), done_note, all_done; coin0..coinN with coinN_mesh, coinN_fx.
 """
 import os
 import sys
@@ -59,8 +59,17 @@ def cargo_calls(index, shown):
 
 
 def done_note():
-    """A short note when a truck mission ends; it goes by itself after 3 s."""
+    """A short note when a truck mission ends; it goes by itself after 3 s. After the last mission
+    the route leads to, a note that stays: every free mission is done."""
     return kit.node("FreeOverlay", components=[{"type": "RectLayout", "size": [1280, 720]}], children=[
+        kit.node("AllDone", id="all_done", active=False, components=[
+            {"type": "RectLayout", "anchored_position": [0, 140], "size": [700, 80]},
+            {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85], "corner_radius": 12, "raycast_target": False},
+        ], children=[kit.node("Text", components=[
+            {"type": "RectLayout", "size": [680, 70]},
+            {"type": "TextLabel", "text": "All missions done", "font_size": 40, "bold": True,
+             "color": list(kit.MATERIALS["mat_ring"])},
+        ])]),
         kit.node("DoneNote", id="done_note", active=False, components=[
             {"type": "RectLayout", "anchored_position": [0, 100], "size": [700, 80]},
             {"type": "Image", "color": [0.08, 0.1, 0.12, 0.85], "corner_radius": 12},
@@ -76,10 +85,11 @@ def done_note():
 def truck_mission(n, cargo, objective):
     """A truck mission's object: its goal volume, and the objective while it runs. The truck's
     contact with the goal ends it."""
+    last = NEXT[n] is None
     end = cargo_calls(cargo, False) + [
         kit.show("@mission_triggers"),
-        kit.show("@done_note"),
-        kit.call("@objective_text/TextLabel", "set_text", "Drive to a mission marker"),
+        kit.show("@all_done" if last else "@done_note"),
+        kit.call("@objective_text/TextLabel", "set_text", "All missions done" if last else "Drive to a mission marker"),
         kit.call("@route_line/MapLine", "SetTarget", NEXT[n]),
         kit.show("@mission%d" % n, False),
     ]

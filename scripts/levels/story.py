@@ -34,32 +34,34 @@ CLIPS = {"bleat": ("audio/bleat.wav", 0.6), "moo": ("audio/moo.wav", 1.1), "grun
          "trumpet": ("audio/trumpet.wav", 1.0)}
 # Where the roads of the world run from the depot (x, z); each route is a chain of them.
 TO_HOSPITAL_FROM_SOUTH = [(2, -22), (150, -20), (150, 8), HOSPITAL[::2]]
+TO_HOSPITAL_FROM_DEPOT = [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14), HOSPITAL[::2]]
 
 # index 0 = story level 1. `cargo` is the truck's cargo model of the animal (truckObjects order).
 LEVELS = [
     {
         "owner": "Dorran", "animal": "sheep", "animal_name": "Bella", "cargo": 1, "shirt": "mat_shirt_dad",
         "passenger": "DropPassenger1",
-        "farm": "sheep farm", "pickup": (-64, 0, 62), "wait": (-66, 0, 56.5), "lying": (-69, 0, 56),
-        "out": [DEPOT, (2, 62), (-64, 62)],
-        "back": [(-64, 62), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
+        "farm": "ford in the forest", "pickup": (-178, 0, 26), "wait": (-176, 0, 31.5),
+        "lying": (-173, 0, 32),
+        "out": [DEPOT, (2, 62), (-84, 62), (-84, 51), (-92, 28), (-150, 26), (-178, 26)],
+        "back": [(-178, 26), (-150, 26), (-92, 28), (-84, 51), (-84, 62), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
         "panels": [
-            ("Dorran", "Help! My old ewe Bella slipped on the rocks above the farm and cannot stand up."),
+            ("Dorran", "Help! My old ewe Bella slipped on the stones at the ford and cannot stand up."),
             ("Dorran", "The hospital has a ward for animals. It is our only hope, but my tractor is broken."),
             ("You", "Hold on, Dorran. I am taking the truck from the depot. Wait for me by the track."),
         ],
         "call": [
             "Dorran: Are you coming? Bella is so weak, she keeps trying to get up.",
-            "You: I am at the depot now. Keep her warm, I will be at your gate in a minute.",
-            "Dorran: Thank you! We will wait where the track ends.",
+            "You: I am at the depot now. Keep her warm, I will come through the forest.",
+            "Dorran: Thank you! We will wait by the ford.",
         ],
     },
     {
         "owner": "Marta", "animal": "cow", "animal_name": "Daisy", "cargo": 3, "shirt": "mat_shirt_son",
         "passenger": "DropPassenger", "runaway_cart": True,
-        "farm": "cow farm", "pickup": (136, 0, 112.5), "wait": (134, 0, 118), "lying": (131, 0, 119),
-        "out": [DEPOT, (2, 62), (60, 120), (136, 112.5)],
-        "back": [(136, 112.5), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
+        "farm": "cow farm", "pickup": (150, 0, 112), "wait": (150, 0, 118.5), "lying": (145, 0, 120),
+        "out": [DEPOT, (2, 62), (60, 120), (140, 112), (150, 112)],
+        "back": [(150, 112), (140, 112), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
         "panels": [
             ("Marta", "The camel cart ran away down the track, through the fence and into our animals!"),
             ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. She needs the hospital."),
@@ -75,14 +77,16 @@ LEVELS = [
         # Story level 3 opens on foot at once: no cut scene (the gameplay controller's rule).
         "owner": "Pim", "animal": "goat", "animal_name": "Nibbles", "cargo": 2, "shirt": "mat_shirt_player",
         "passenger": "DropPassenger1",
-        "farm": "goat farm", "pickup": (60, 0, 314), "wait": (66, 0, 316), "lying": (67, 0, 320),
-        "out": [DEPOT, (2, 62), (60, 120), (60, 200), (60, 314)],
-        "back": [(60, 314), (60, 200), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
+        "farm": "hill farm", "pickup": (-128, 17, 350), "wait": (-122, 17, 356), "lying": (-118, 17, 357),
+        "out": [DEPOT, (2, 62), (-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191), (-134, 226),
+                (-108, 252), (-104, 282), (-140, 300), (-146, 326), (-128, 342), (-128, 350)],
+        "back": [(-128, 350), (-128, 342), (-146, 326), (-140, 300), (-104, 282), (-108, 252), (-134, 226),
+                 (-131, 191), (-122, 176), (-80, 168), (-24, 166), (-18, 120), (-24, 62), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
         "panels": [],
         "call": [
-            "Pim: Hello? It is Pim, up at the goat farm in the hills.",
+            "Pim: Hello? It is Pim, up at the hill farm at the top of the mountain road.",
             "Pim: Nibbles ate something bad and he is shaking. Can you take him to the hospital?",
-            "You: It is a long road north, but I am on my way. Wait at the end of the road.",
+            "You: It is a long climb, but I am on my way. Wait for me in the yard.",
         ],
     },
     {
@@ -105,9 +109,11 @@ LEVELS = [
     {
         "owner": "Ravi", "animal": "elephant", "animal_name": "Moti", "cargo": 5, "shirt": "mat_shirt_son",
         "passenger": "DropPassenger",
-        "farm": "elephant farm", "pickup": (250, 0, 238.5), "wait": (252, 0, 244), "lying": (258, 0, 247),
-        "out": [DEPOT, (2, 62), (60, 120), (60, 200), (180, 222), (250, 238.5)],
-        "back": [(250, 238.5), (180, 222), (60, 200), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_SOUTH,
+        "farm": "high road by the elephant farm", "pickup": (200, 0, 298.5), "wait": (202, 0, 304),
+        "lying": (207, 0, 307),
+        "out": [DEPOT, (2, 62), (60, 120), (60, 200), (60, 292), (150, 302), (200, 298.5)],
+        "back": [(200, 298.5), (218, 296), (234, 252), (254, 240), (268, 240), (268, 226), (266, 160), (272, 100),
+                 (292, 40), (294, 16), (240, 16), (181, 14), HOSPITAL[::2]],
         "tiger": True,
         "panels": [
             ("Ravi", "A tiger came down from the hills last night and went after the deer by our farm."),
@@ -116,8 +122,8 @@ LEVELS = [
         ],
         "call": [
             "Ravi: The tiger is still close. I can hear it in the trees.",
-            "You: Keep Moti near the road. I will drive out on the east road.",
-            "Ravi: We will be waiting at the end of it. Hurry!",
+            "You: Keep Moti near the road. I will come along the high road.",
+            "Ravi: We will be waiting by the high road. Hurry!",
         ],
     },
 ]
@@ -126,6 +132,11 @@ TYPE_DELAY = 0.03  # seconds a character while a panel is typed
 # The gameplay controller closes a cut scene after 20 s; panels open at 2 s and last 5 s each, so
 # three panels end at 17 s and leave the closing fade its 3 s.
 MAX_PANELS = 3
+
+
+def load_text(chapter):
+    """The load as the level table lists it: the animal and its owner."""
+    return "%s (%s) and %s" % (chapter["animal"], chapter["animal_name"], chapter["owner"])
 
 
 def route_length(chapter):
@@ -146,19 +157,20 @@ def full_screen(name, colour, id=None, active=None, extra=None):
 def panel(index, speaker, text):
     """A talking panel at the bottom of the screen; its line is typed out when it shows."""
     return kit.node("Panel%d" % index, id="panel%d" % index, active=False, components=[
-        # Above the bottom banner and left of the horn (the on-foot controls are off in a cut scene).
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [980, 200]},
-        # Words to read, not to tap: a press goes through to what lies below (the phone's Answer).
+        # Between the phone call and the bottom banner, left of the horn (the on-foot controls are
+        # off in a cut scene). Words to read, not to tap: a press goes through to what lies below
+        # (the phone's Answer).
+        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 88], "size": [980, 130]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.88], "corner_radius": 16, "raycast_target": False},
     ], children=[
         kit.node("Speaker", components=[
-            {"type": "RectLayout", "anchored_position": [-360, 64], "size": [240, 44]},
+            {"type": "RectLayout", "anchored_position": [-360, 40], "size": [240, 40]},
             {"type": "TextLabel", "text": speaker, "font_size": 30, "bold": True,
              "color": list(kit.MATERIALS["mat_ring"])},
         ]),
         kit.node("Line", id="line%d" % index, components=[
-            {"type": "RectLayout", "anchored_position": [0, -16], "size": [940, 120]},
-            {"type": "TextLabel", "text": text, "font_size": 28, "wrap": True},
+            {"type": "RectLayout", "anchored_position": [0, -20], "size": [940, 76]},
+            {"type": "TextLabel", "text": text, "font_size": 26, "wrap": True},
             {"type": "Typingtext", "Delay": TYPE_DELAY},
         ]),
     ])
@@ -269,8 +281,8 @@ def cut_scene(chapter):
 def conversation(chapter):
     """The phone call's talk: three lines, 4 s each; its end gives the walk back to the player."""
     talk = kit.node("Conversation", id="conversation", components=[
-        # Above the bottom banner, between the on-foot stick and the screen's right side.
-        {"type": "RectLayout", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "anchored_position": [0, 100], "size": [720, 110]},
+        # Below the objective bar, clear of an opening cut scene's lines, which may still run.
+        {"type": "RectLayout", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1], "anchored_position": [0, -212], "size": [720, 110]},
         {"type": "Image", "color": [0.06, 0.07, 0.09, 0.85], "corner_radius": 12},
         {"type": "conversationManager", "conversation": "@conversation_text/TextLabel",
          "allConversation": chapter["call"]},
@@ -288,7 +300,7 @@ def owner_walk_clip(chapter):
     # short of the volume's centre, where the truck stops.
     dx, dz = pick[0] - wait[0], pick[2] - wait[2]
     d = max((dx * dx + dz * dz) ** 0.5, 0.01)
-    end = (pick[0] - dx / d * 1.5, 0, pick[2] - dz / d * 1.5)
+    end = (pick[0] - dx / d * 1.5, pick[1], pick[2] - dz / d * 1.5)
     pos, _, t = kit.walk_keys([wait, end], d / 1.5)
     legs = kit.walk_cycle(["LegL", "LegR"], length=0.5)
     return kit.clip(t, [kit.track("", "position", pos)] + legs["tracks"])
@@ -307,7 +319,7 @@ def pickup_site(chapter, n):
         ], children=[
             kit.animal(kind, chapter["animal_name"], (0, 0, 0), 30),
         ]),
-        kit.hay_bale("Hay", (lying[0] - 3, lying[2] + 2)),
+        kit.node("HayBale", (0, lying[1], 0), children=[kit.hay_bale("Hay", (lying[0] - 3, lying[2] + 2))]),
     ]
 
 

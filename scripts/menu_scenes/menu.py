@@ -33,7 +33,7 @@ def settings():
         label("sound_caption", "SoundCaption", "Sound", (-330, 140), (200, 36), 28),
         button("sound_off", "SoundOffButton", (-60, 140), (260, 88), [0.3, 0.75, 0.25, 1], [call(MM, "soundOff")], "Sound: on", 28, click=False),
         button("sound_on", "SoundOnButton", (-60, 140), (260, 88), [0.45, 0.45, 0.45, 1], [call(MM, "soundOn")], "Sound: off", 28, click=False, active=False),
-        label("steer_caption", "SteeringCaption", "Steering", (-330, 20), (200, 36), 28),
+        label("steer_caption", "SteeringCaption", "Steering", (-310, 20), (160, 36), 28),
         obj("steering", "Steering", [rect((80, 20), (640, 110))], [
             scheme_button(1, "Buttons", "setLeftRight", -210), scheme_button(2, "Tilt", "setTilt", 0),
             scheme_button(3, "Wheel", "setSteering", 210),

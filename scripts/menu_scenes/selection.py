@@ -85,14 +85,39 @@ def stat_row(i, name, bar_id):
         image("stat_%s_back" % bar_id, "Back", [0.1, 0.12, 0.1, 0.8], (0, -12), (280, 20)),
         image(bar_id, "Fill", [0.98, 0.78, 0.2, 1], (0, -12), (280, 20), fill=0)])
 
+def confirm_dialog(oid, title, on_buy, price=None, price_text=None, currency="coins"):
+    """A purchase that asks first: "Buy for PRICE CURRENCY?", then Buy runs `on_buy`."""
+    comp = {"type": "PurchaseConfirm", "line": "@%s_line/TextLabel" % oid, "currency": currency, "onBuy": on_buy}
+    if price_text: comp["priceText"] = price_text
+    if price is not None: comp["price"] = price
+    d = dialog(oid, name_of(oid), title, [
+        label(oid + "_line", "Line", "", (0, 30), (560, 44), 30),
+        button(oid + "_no", "NoButton", (-130, -100), (220, 96), [0.3, 0.3, 0.32, 1], [call("@%s/PurchaseConfirm" % oid, "no")], "Cancel", 30),
+        button(oid + "_yes", "YesButton", (130, -100), (220, 96), [0.95, 0.6, 0.1, 1], [call("@%s/PurchaseConfirm" % oid, "yes")], "Buy", 32, click=False),
+    ], size=(620, 360), back=oid + "_no")
+    d["components"].append(comp)
+    return d
+
+def name_of(oid): return "".join(w.title() for w in oid.split("_"))
+
+# What plays when a truck or a part becomes the player's: a burst of gold over the stage and a fanfare.
+CELEBRATE = [call("@celebration/ParticleSystem", "emit", 80), call("@celebration/AudioSource", "play")]
+
+def celebration():
+    return obj("celebration", "Celebration", [
+        {"type": "ParticleSystem", "emitting": False, "rate": 0, "lifetime": 1.4, "speed": 6, "spread": 70,
+         "size": 0.25, "end_size": 0.06, "color": [1.0, 0.84, 0.25, 1], "end_color": [1, 1, 1, 0],
+         "gravity": [0, -6, 0], "max_particles": 200},
+        {"type": "AudioSource", "clip": "fanfare"}], position=[0, 2.6, 0])
+
 def selection_panel():
     coin_gem = balances()
     # Clear of the bottom banner; everything it holds lies inside it.
     price_panel = obj("price", "PricePanel", [rect((0, 100), (600, 170), at="bottom"), {"type": "Image", "color": [0.1, 0.14, 0.1, 0.9]}], [
         label("price_caption", "Caption", "Price", (-150, 40), (220, 36), 24),
         label("price_value", "Price", "0", (-150, -4), (220, 48), 40),
-        button("buy_coins", "BuyCoins", (140, 28), (260, 84), [0.95, 0.6, 0.1, 1], [call(SEL, "buyPlayer"), call("@coins/CashUpdate", "updateCash")], "Buy", click=False),
-        button("buy_gems", "BuyGems", (140, 28), (260, 84), [0.3, 0.7, 0.95, 1], [call(SEL, "buyPlayer")], "Buy with gems", 26, click=False),
+        button("buy_coins", "BuyCoins", (140, 28), (260, 84), [0.95, 0.6, 0.1, 1], [call("@confirm_coins/PurchaseConfirm", "ask")], "Buy"),
+        button("buy_gems", "BuyGems", (140, 28), (260, 84), [0.3, 0.7, 0.95, 1], [call("@confirm_gems/PurchaseConfirm", "ask")], "Buy with gems", 26),
         button("buy_video", "BuyVideo", (140, 28), (260, 84), [0.55, 0.35, 0.85, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Watch video", 26),
         button("video_unlock", "WatchVideoUnlock", (140, -50), (260, 44), [0.45, 0.3, 0.7, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Free with a video", 20),
     ])
@@ -144,7 +169,10 @@ def customization_panel():
                       [0.2, 0.4, 0.6, 1], calls, at="top", children=kids)
     def buy(oid, name, method):
         return button(oid, name, (20, 20), (300, 80), [0.95, 0.6, 0.1, 1],
-                      [call(CUS, method), call("@custom_coins/CashUpdate", "updateCash")], "Buy: 100", 30, active=False, at="bottom_right")
+                      [call("@confirm_%s/PurchaseConfirm" % oid, "ask")], "Buy: 100", 30, active=False, at="bottom_right")
+    def confirm(oid, method):
+        return confirm_dialog("confirm_" + oid, "Buy this item?", [call(CUS, method), call("@custom_coins/CashUpdate", "updateCash")],
+                              price=100)
     # The stock paint item shows the stock colour of the truck on show.
     comp = {"type": "Customization", "defaultColor": "@color_item0/Image", "allColors": PALETTE,
             "UI_ColorsObj": colour_ids, "UI_TyresObj": tyre_ids, "UI_SpoilersObj": spoiler_ids, "UI_DecalsObj": decal_ids,
@@ -156,6 +184,8 @@ def customization_panel():
             "cameraSpoilerPosition": "@cam_spoiler", "cameraDecalsPosition": "@cam_decals"}
     ok = [button("no_cash_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_cash", False)], "OK")]
     ok2 = [button("bought_ok", "OkButton", (0, -120), (200, 96), [0.3, 0.75, 0.25, 1], [show("bought", False)], "OK")]
+    bought = dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2, back="bought_ok")
+    bought["components"].append({"type": "Timeline", "cues": [{"time": 0, "calls": CELEBRATE}]})
     return obj("customization", "CustomizationPanel", [rect(full=True), comp, back_key("custom_back")], [
         label("custom_title", "Title", "Customize", (0, BELOW_BANNER), (500, 50), 40, at="top"),
         icon("custom_coins_icon", "CoinIcon", "coin", (168, 22), color=(1, 0.84, 0.2, 1), at="top_right"),
@@ -168,7 +198,9 @@ def customization_panel():
         buy("buy_color", "BuyColor", "buyColor"), buy("buy_tyre", "BuyTyres", "buyTyres"),
         buy("buy_spoiler", "BuySpoiler", "buySpoiler"), buy("buy_decal", "BuyDecals", "buyDecals"),
         dialog("no_cash", "InsufficientCash", "Not enough coins", [label("no_cash_text", "Text", "Each item costs 100 coins.", (0, 20), (560, 40), 26)] + ok, back="no_cash_ok"),
-        dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2, back="bought_ok"),
+        confirm("buy_color", "buyColor"), confirm("buy_tyre", "buyTyres"),
+        confirm("buy_spoiler", "buySpoiler"), confirm("buy_decal", "buyDecals"),
+        bought,
     ], active=False)
 
 def scene():
@@ -184,12 +216,14 @@ def scene():
                               [show("tab_%d_mark" % j, j == 0) for j in range(4)] + [show("customization"), show("selection", False)],
            "backtoPlayerSelection": [show("customization", False), show("selection"), show("selection_panel"),
                                      call("@coins/CashUpdate", "updateCash")],
-           "dustParticle": "@dust", "insufficientPanel": "@no_coins", "MainEnv": "@env", "WatchVideoUnlockBtn": "@video_unlock"}
+           "dustParticle": "@dust", "insufficientPanel": "@no_coins", "MainEnv": "@env", "WatchVideoUnlockBtn": "@video_unlock",
+           "onPurchased": CELEBRATE}
     cam_objs = [obj(k, k.replace("cam_", "Camera").title().replace("_", ""), position=r(v), rotation=look(v, looks[k]))
                 for k, v in poses.items()]
     return {
         "format": 1, "name": "PlayerSelection",
         "assets": dict(AUDIO, **{
+            "fanfare": {"type": "AudioClip", "file": "audio/fanfare.wav", "length": 0.82},
             "StageGrass": {"type": "Material", "color": [0.486, 0.702, 0.259, 1]},
             "StageDirt": {"type": "Material", "color": [0.784, 0.631, 0.396, 1]},
             "StageTurntable": {"type": "Material", "color": [0.333, 0.345, 0.361, 1]},
@@ -208,12 +242,17 @@ def scene():
             obj("selection", "PlayerSelectionController", [sel]),
             stage(),
             trucks(),
+            celebration(),
             obj("canvas", "Canvas", [{"type": "RectLayout", "size": [1280, 720]}], [
                 selection_panel(),
                 customization_panel(),
                 dialog("no_coins", "InsufficientPanel", "Not enough coins", [
                     label("no_coins_text", "Text", "Earn coins in the levels or from a video.", (0, 20), (600, 40), 26),
                     button("no_coins_ok", "OkButton", (0, -120), (200, 96), [0.95, 0.6, 0.1, 1], [show("no_coins", False)], "OK")], back="no_coins_ok"),
+                confirm_dialog("confirm_coins", "Buy this truck?", [call(SEL, "buyPlayer"), call("@coins/CashUpdate", "updateCash")],
+                               price_text="@price_value/TextLabel"),
+                confirm_dialog("confirm_gems", "Buy this truck?", [call(SEL, "buyPlayer")], price_text="@price_value/TextLabel",
+                               currency="gems"),
                 loading("loading", "LoadingScreen", "LevelSelection", "loading_bar"),
                 loading("loading_back", "LoadingScreenBack", "MainMenu", "loading_back_bar"),
             ]),

@@ -36,7 +36,8 @@ struct ZentoAdmobAdsManager::BannerSlot {
     LoadOperation load;
     LoadOperation hide;
     AdsLoadingStatus failed_status;  // after a failed load of either tier
-    bool medium_error_on_console;    // the medium tier's load error is a console error line
+    bool medium_error_on_console;    // the medium tier's load error is a console line (error level unless no
+                                     // fill)
     bool low_loaded_unsubscribes;
     bool medium_rectangle;  // writes the landing-page lines
     Note load_medium, load_low, medium_loaded, medium_failed, low_loaded, low_failed;
@@ -328,7 +329,11 @@ void ZentoAdmobAdsManager::register_medium_tier(const BannerSlot& slot, ads::Ban
         });
     };
     view.OnBannerAdLoadFailed = [manager = self(), s](ads::LoadAdError error) {
-        if (s->medium_error_on_console)
+        // A no-fill is an ordinary outcome (the waterfall goes on to the low tier): it goes to the
+        // console unsilenced like the other errors, but not at error level.
+        if (s->medium_error_on_console && error.GetCode() == ads::AdErrorCode::NoFill)
+            Logging::Console(load_error_line(error));
+        else if (s->medium_error_on_console)
             Logging::ConsoleError(load_error_line(error));
         else
             Logging::Log(load_error_line(error));

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
+#include "platform/engine/Suggest.h"
 #include "platform/web/WebClient.h"
 
 namespace {
@@ -60,7 +61,8 @@ void cpManager::on_start() {
     if (const auto number = parse_number(version))
         versionID = *number;
     else
-        engine::log_error("cpManager: application version \"" + version + "\" is not a number");
+        engine::log_error("cpManager: application version " + engine::quote_text(version) +
+                          " is not a number");
 }
 
 engine::Sequence cpManager::DownloadPictures() {
@@ -91,7 +93,7 @@ engine::Sequence cpManager::DownloadAdsStatus() {
     if (const auto number = parse_number(getAdsStatus))
         AdsVersionID = *number;
     else
-        engine::log_error("cpManager: ad status \"" + getAdsStatus + "\" is not a number");
+        engine::log_error("cpManager: ad status " + engine::quote_text(getAdsStatus) + " is not a number");
 }
 
 engine::Sequence cpManager::DownloadBannerStatus() {

@@ -9,6 +9,7 @@
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/ads_sdk/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/kits/Kits.h"
 
 namespace app {
 
@@ -60,6 +61,15 @@ void start_ad_networks(const Options& options, bool headless) {
     }
     add_script_command("ads", [assets = options.assets_dir](const std::vector<std::string>& args) {
         return switch_profile(assets, args);
+    });
+    // The back key closes a full-screen ad, as a phone's does, and waits while the consent form
+    // asks; only then does it reach the screen below.
+    kits::BackKeyInput::instance().set_first([] {
+        if (const auto overlay = ads::AdNetworks::overlay()) {
+            overlay->close();
+            return true;
+        }
+        return ads::AdNetworks::consent_form().has_value();
     });
 }
 

@@ -87,7 +87,7 @@ void apply_settings(const Options& options) {
     for (const std::string& kv : options.settings) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {
-            engine::log_error("--set: expected key=value, got \"" + kv + "\"");
+            engine::log_error("--set: expected key=value, got " + engine::quote_text(kv));
             continue;
         }
         engine::Settings::set(kv.substr(0, eq), kv.substr(eq + 1));
@@ -102,17 +102,17 @@ std::string option_problems(const Options& options) {
     for (const std::string& kv : options.settings) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {
-            add("--set: expected key=value, got \"" + kv + "\"");
+            add("--set: expected key=value, got " + engine::quote_text(kv));
             continue;
         }
         const std::string key = kv.substr(0, eq);
         if (std::find(known.begin(), known.end(), key) == known.end())
-            add("--set: unknown setting \"" + key + "\"" + engine::did_you_mean(key, known));
+            add("--set: unknown setting " + engine::quote_text(key) + engine::did_you_mean(key, known));
     }
     // Read only: the networks start nothing here (scripts run in processes forked after this).
     std::string error;
     if (!platform::ads::read_ad_profile(options.assets_dir, options.ads_profile, error))
-        add("--ads: profile \"" + options.ads_profile + "\": " + error);
+        add("--ads: profile " + engine::quote_text(options.ads_profile) + ": " + error);
     return problems;
 }
 

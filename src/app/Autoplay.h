@@ -24,6 +24,7 @@ struct AutoplayOptions {
     bool window = false;    // play in a window
     bool progress = false;  // a line at each step of a level
     bool trace = false;     // a line every game second: where the player is and heads
+    bool novice = false;    // a new player's hands and eyes (see DriverGoal)
     std::string record, replay;
     std::string expect;             // levels that must pass; others are reported only
     double level_time_limit = 900;  // game seconds before a level counts as timed out

@@ -1,10 +1,10 @@
 #include "app/Driver.h"
+#include "app/DriverView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "gameplay/GameController.h"
 #include "platform/ads_sdk/ScreenAds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
@@ -13,9 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/Craft.h"
 #include "platform/vehicle_kit/DrivingController.h"
-#include "progress/SaveData.h"
-#include "scene/MapLine.h"
-#include "selection/Level_Selections.h"
 
 namespace app {
 
@@ -29,7 +26,6 @@ constexpr double kFrame = kPlayerFrame;
 constexpr int kLookEvery = 2;  // frames between two looks at the screen
 constexpr double kLook = kLookEvery * kFrame;
 constexpr float kBelowTheWorld = -60;  // metres: no ground or sea bed lies this low
-constexpr double kFreeModeIdle = 20;   // seconds with no route in free mode after its missions
 constexpr double kPatience = 10;       // seconds a player waits for a button before giving up
 constexpr float kCruiseHeight = 16;    // metres over the ground (a hung load 9 m below clears it)
 constexpr float kFlightSpeed = 13;     // m/s
@@ -69,11 +65,6 @@ void tagged_children(const engine::SceneObject& o, std::string_view tag,
         if (c->compare_tag(tag)) out.push_back(c);
         tagged_children(*c, tag, out);
     }
-}
-
-engine::SceneObject* shown_object(const engine::Ref<engine::SceneObject>& ref) {
-    engine::SceneObject* o = ref.get();
-    return o && o->active_in_hierarchy() ? o : nullptr;
 }
 
 }  // namespace
@@ -155,13 +146,44 @@ engine::Button* ScreenButtons::find_under(const engine::SceneObject& parent, con
 
 // ---- the player ---------------------------------------------------------------------------------
 
-Driver::Driver(DriverGoal goal) : goal_(goal) {}
+namespace {
 
-void Driver::go_to_level_by_menu(int level) {
-    goal_.level = level;
-    by_menu_ = true;
-    in_level_ = false;
-    left_level_ = GameController::instance;
+constexpr double kNoviceHold = 0.1, kNoviceReaction = 0.3;
+
+}  // namespace
+
+Driver::Driver(DriverGoal goal)
+    : goal_(goal), hands_(goal.novice ? kNoviceHold : kFrame, goal.novice ? kNoviceReaction : 0) {}
+
+bool Driver::reacted(const std::string& seen) {
+    const double now = static_cast<double>(frame_) * kFrame;
+    if (seen != seen_) {
+        seen_ = seen;
+        seen_since_ = now;
+    }
+    return now - seen_since_ + 1e-9 >= (goal_.novice ? kNoviceReaction : 0);
+}
+
+bool Driver::ads(const ScreenButtons& screen) {
+    const engine::UiLayout& layout = screen.layout();
+    const engine::ScreenAds& ads = layout.ads();
+    if (!ads.full_screen && !ads.consent) return false;
+    vehicle_.brake = 1;
+    if (!tap_ad_ || settle_ > 0) return true;
+    if (ads.full_screen) {
+        // The close button, once the ad says it may be closed.
+        set_step("full-screen ad");
+        if (!ads.full_screen->finished || !reacted("ad close")) return true;
+        last_tap_ = "the ad's close button";
+        tap_ad_(AdTap::Close);
+    } else {
+        set_step("consent form");
+        if (!ads.consent->answerable || !reacted("consent")) return true;
+        last_tap_ = "Consent";
+        tap_ad_(AdTap::Consent);
+    }
+    settle_ = 0.5;
+    return true;
 }
 
 void Driver::set_step(const std::string& name) {
@@ -172,6 +194,7 @@ void Driver::set_step(const std::string& name) {
 
 bool Driver::tap(engine::Button* button) {
     if (!button || !tap_) return false;
+    if (!reacted(button->object().path())) return false;  // seen; the finger is on its way
     waiting_ = 0;
     last_tap_ = button->object().name();
     tap_(*button);
@@ -180,24 +203,36 @@ bool Driver::tap(engine::Button* button) {
 }
 
 void Driver::step(engine::Engine& engine) {
-    // A person reacts a few times a second, not every frame: between looks the input is held.
-    if (frame_++ % kLookEvery != 0) return;
+    // A person looks a few times a second, not every frame: between looks the wish is held.
+    const double now = static_cast<double>(frame_) * kFrame;
+    if (frame_++ % kLookEvery == 0) {
+        look(engine);
+        hands_.want(vehicle_, walk_, now);
+    }
+    vehicle_kit::VehicleInput keys;
+    vehicle_kit::WalkInput walk_keys;
+    hands_.press(now, kFrame, keys, walk_keys);
+    vehicle_kit::driver_input().set_vehicle(keys);
+    vehicle_kit::driver_input().set_walk(walk_keys);
+}
+
+void Driver::look(engine::Engine& engine) {
     settle_ = std::max(0.0, settle_ - kLook);
     vehicle_ = {};
     walk_ = {};
     const ScreenButtons screen(engine);
+    if (ads(screen)) return;
     const std::string& scene = engine.scene_name();
     if (scene == "Gameplay") {
         gameplay(engine, screen);
     } else {
         in_level_ = false;
+        away_ = true;
         if (scene == "LevelSelection")
             level_selection(engine, screen);
         else
             menus(engine, screen);
     }
-    vehicle_kit::driver_input().set_vehicle(vehicle_);
-    vehicle_kit::driver_input().set_walk(walk_);
 }
 
 void Driver::menus(engine::Engine& engine, const ScreenButtons& screen) {
@@ -207,48 +242,38 @@ void Driver::menus(engine::Engine& engine, const ScreenButtons& screen) {
     tap(screen.find({"PlayButton"}));
 }
 
-void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen) {
+void Driver::level_selection(engine::Engine&, const ScreenButtons& screen) {
     set_step("scene LevelSelection");
-    Level_Selections* selection = Level_Selections::instance.get();
-    if (!selection || settle_ > 0) return;
+    if (settle_ > 0) return;
     const int mode = goal_.mode;
     const bool panel_modes = mode == 1 || mode == 5 || mode == 6;
-    const auto& buttons = mode == 1   ? selection->LevelButtons
-                          : mode == 5 ? selection->LevelButtonsShip
-                                      : selection->LevelButtonsStory;
-    offered_levels_ =
-        panel_modes ? std::min<int>(selection->PlayableLevels, static_cast<int>(buttons.size())) : 1;
-    if (engine::SceneObject* modes = selection->ModeSelection.get(); modes && modes->active_in_hierarchy()) {
-        engine::Button* b = screen.find_under(*modes, "Mode" + std::to_string(mode));
-        // A mode whose lock shows is not offered to this player yet.
-        engine::SceneObject* lock = mode == 3   ? selection->mode3Locked.get()
-                                    : mode == 4 ? selection->mode4locked.get()
-                                                : nullptr;
-        mode_locked_ = lock && lock->active_in_hierarchy();
-        if (mode_locked_) {
-            // A lock that is a button of its own opens the mode when tapped, as a player finds out.
-            if (engine::Button* open = screen.find_under(*lock->parent(), lock->name())) {
-                tap(open);
-                return;
-            }
-            b = nullptr;
-        }
-        if (!b) {
-            if ((waiting_ += kLook) < kPatience) return;
-            stuck_ = mode_locked_
-                         ? "mode " + std::to_string(mode) + " is locked on the selection screen"
-                         : "mode " + std::to_string(mode) + " cannot be tapped on the selection screen";
-            return;
-        }
-        if (!panel_modes) level_ = 0;
-        tap(b);
+    // The mode buttons, while they show.
+    for (const engine::UiLayout::Element& e : screen.layout().elements()) {
+        if (e.object->name() != "Mode" + std::to_string(mode) || !screen.shown(*e.object)) continue;
+        pick_mode(*e.object, screen);
+        if (!panel_modes) level_ = 0, offered_levels_ = 1;
         return;
     }
     if (!panel_modes) return;
+    // The level tiles: buttons labelled with their number; a tile whose lock shows is closed.
+    std::vector<engine::Button*> tiles;
+    for (const engine::UiLayout::Element& e : screen.layout().elements()) {
+        engine::Button* b = e.button.get();
+        const int number = b ? tile_number(*e.object, screen) : 0;
+        if (number <= 0 || number > 100) continue;
+        if (tiles.size() < static_cast<std::size_t>(number)) tiles.resize(static_cast<std::size_t>(number));
+        tiles[static_cast<std::size_t>(number - 1)] = b;
+    }
+    if (!tiles.empty()) offered_levels_ = static_cast<int>(tiles.size());
+    trace_ = "level tiles " + std::to_string(tiles.size()) + ", open:";
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i] && screen.tappable(*tiles[i]) && !lock_shown(tiles[i]->object(), screen))
+            trace_ += " " + std::to_string(i + 1);
+    if (!tiles.empty() && tiles[0]) trace_ += "; tile 1 under: " + screen.layout().covered_by(*tiles[0]);
     // The wanted level if it is open, else the highest open one before it (played first).
-    for (int i = std::min(goal_.level, offered_levels_ - 1); i >= 0; --i) {
-        engine::Button* b = buttons[static_cast<std::size_t>(i)].get();
-        if (b && screen.tappable(*b)) {
+    for (int i = std::min(goal_.level, offered_levels_ - 1); i >= 0 && !tiles.empty(); --i) {
+        engine::Button* b = tiles[static_cast<std::size_t>(i)];
+        if (b && screen.tappable(*b) && !lock_shown(b->object(), screen)) {
             level_ = i;
             by_menu_ = false;
             tap(b);
@@ -260,49 +285,100 @@ void Driver::level_selection(engine::Engine& engine, const ScreenButtons& screen
     stuck_ = "no level of mode " + std::to_string(mode) + " can be tapped on the selection screen";
 }
 
+void Driver::pick_mode(const engine::SceneObject& button, const ScreenButtons& screen) {
+    const int mode = goal_.mode;
+    const engine::SceneObject* lock = lock_shown(button, screen);
+    mode_locked_ = lock != nullptr;
+    // A lock that is a button of its own opens the mode when tapped, as a player finds out.
+    if (engine::Button* open = lock ? lock->get_component<engine::Button>() : nullptr;
+        open && screen.tappable(*open)) {
+        tap(open);
+        return;
+    }
+    engine::Button* b = lock ? nullptr : button.get_component<engine::Button>();
+    if (b && screen.tappable(*b)) {
+        tap(b);
+        return;
+    }
+    if ((waiting_ += kLook) < kPatience) return;
+    stuck_ = mode_locked_ ? "mode " + std::to_string(mode) + " is locked on the selection screen"
+                          : "mode " + std::to_string(mode) + " cannot be tapped on the selection screen";
+}
+
+// The shown lock over a tile or a mode button (a child named "Lock"), or nullptr.
+const engine::SceneObject* Driver::lock_shown(const engine::SceneObject& button,
+                                              const ScreenButtons& screen) {
+    for (const engine::SceneObject* c : button.children())
+        if (c->name() == "Lock" && screen.shown(*c)) return c;
+    return nullptr;
+}
+
+// The number a tile shows on its label, 0 when it shows none.
+int Driver::tile_number(const engine::SceneObject& button, const ScreenButtons& screen) {
+    for (const engine::SceneObject* c : button.children()) {
+        const auto* label = c->get_component<engine::TextLabel>();
+        if (!label || !label->enabled() || !screen.shown(*c) || label->text.empty() ||
+            label->text.size() > 3 || !std::all_of(label->text.begin(), label->text.end(), [](char ch) {
+                return ch >= '0' && ch <= '9';
+            }))
+            continue;
+        return std::stoi(label->text);
+    }
+    return 0;
+}
+
+// The texts a level ends with: its completion panel (the walk's own panel; for free driving, the
+// note that every mission is done) or its failure panel.
+LevelOutcome Driver::outcome_shown(const DriverView& view) const {
+    if (view.shows("Level Failed")) return LevelOutcome::Failed;
+    if (view.shows("Level Complete!") || view.shows("Level Complete") || view.shows("Walk complete"))
+        return LevelOutcome::Completed;
+    if ((goal_.mode == 2 || goal_.mode == 3) && view.shows("All missions done"))
+        return LevelOutcome::Completed;
+    return LevelOutcome::Playing;
+}
+
+void Driver::start_level(engine::Engine& engine) {
+    in_level_ = true;
+    away_ = false;
+    level_scene_ = engine::Ref<engine::SceneObject>(engine.roots().front());
+    outcome_ = LevelOutcome::Playing;
+    want_next_ = false;
+    stalled_ = reversing_ = detour_ = no_progress_ = 0;
+    turning_ = 0;
+    best_distance_ = 1e9f;
+    lift_trim_ = 0;
+    rings_age_ = 0;
+    hands_.release_all();
+    set_step("level start");
+}
+
 void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
-    GameController* game = GameController::instance.get();
-    if (!game) return;
+    if (engine.roots().empty()) return;
     if (!in_level_) {
-        // Back to the main menu for a level Next does not lead to: pause, then Menu.
+        // Back to the main menu for the next level: the panel's Menu, or pause and then Menu.
         if (by_menu_) {
-            if (settle_ <= 0 && !tap(screen.find({"Menu"}))) tap(screen.find({"PauseButton"}));
+            engine::Button* b = screen.find({"Menu"});
+            if (settle_ <= 0) tap(b ? b : screen.find({"PauseButton"}));
             return;
         }
-        // After Next the finished level stays on screen until the loading screen has loaded the
-        // gameplay scene again.
-        if (left_level_.get() == game) return;
-        in_level_ = true;
-        outcome_ = LevelOutcome::Playing;
-        want_next_ = false;
-        stalled_ = reversing_ = free_idle_ = detour_ = no_progress_ = 0;
-        turning_ = 0;
-        best_distance_ = 1e9f;
-        routes_followed_ = 0;
-        had_target_ = false;
-        lift_trim_ = 0;
-        rings_age_ = 0;
-        const SaveData& save = SaveData::Instance();
-        if (goal_.mode == 1) level_ = save.CurrentLevel;
-        if (goal_.mode == 5) level_ = save.CurrentLevelShip;
-        if (goal_.mode == 6) level_ = save.CurrentLevelHeleped;
-        set_step("level start");
+        // A finished level stays on screen until another scene has come and gone.
+        if (!away_ && level_scene_.get()) return;
+        start_level(engine);
     }
-    const Game_Dialogues& ui = game->Game_Elements;
-    if (outcome_ == LevelOutcome::Playing) {
-        if (shown_object(ui.LevelComplete) || shown_object(ui.levelCompleteText))
-            outcome_ = LevelOutcome::Completed;
-        if (shown_object(ui.LevelFailed) || shown_object(ui.levelFailedText)) outcome_ = LevelOutcome::Failed;
-    }
+    const DriverView view(engine, screen);
+    if (outcome_ == LevelOutcome::Playing) outcome_ = outcome_shown(view);
     if (outcome_ != LevelOutcome::Playing) {
         set_step(outcome_ == LevelOutcome::Completed ? "level complete" : "level failed");
+        // On to the next level by the panel's Menu and the selection screen, where its tile says
+        // which level it is (Next leads on without saying which level it opens).
         if (want_next_ && settle_ <= 0 && outcome_ == LevelOutcome::Completed) {
-            if (engine::SceneObject* panel = shown_object(ui.LevelComplete))
-                if (tap(screen.find_under(*panel, "Next"))) {
-                    want_next_ = false;
-                    in_level_ = false;
-                    left_level_ = game;
-                }
+            if (tap(screen.find({"Menu"}))) {
+                want_next_ = false;
+                in_level_ = false;
+                by_menu_ = true;
+                goal_.level = level_ + 1;
+            }
         }
         vehicle_.brake = 1;
         return;
@@ -315,75 +391,57 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         }
         covered_ = screen.covered_by(kGameplayButtons);
     }
-    MapLine* map = MapLine::instance.get();
-    engine::SceneObject* target = map ? map->target.get() : nullptr;
-    std::vector<Vec3> route;
-    if (map)
-        if (auto* line = map->object().get_component<engine::LineRenderer>()) route = line->positions;
-
     find_controls();
-    vehicle_kit::CharacterController* walker = live(walker_);
-    // Where the player heads: the route's objective; on foot the truck's door when that is nearer
-    // (the truck is how a player on foot gets anywhere far).
-    engine::SceneObject* to = target;
-    if (walker)
-        if (engine::SceneObject* truck = game->Activeplayer.get(); truck && truck->active_in_hierarchy()) {
-            // The truck's door, where the enter button shows; the truck itself when it has none.
-            engine::SceneObject* door = tagged_child(*truck, "TruckEnter");
-            if (!door) door = truck;
-            const Vec3 at = walker->object().position();
-            if (!to || to == truck || flat_distance(at, door->position()) < flat_distance(at, to->position()))
-                to = door;
-        }
-    if (!to) {
+    if (vehicle_kit::CharacterController* walker = live(walker_)) {
+        walk(walker->object(), view);
+        return;
+    }
+    go(view);
+}
+
+// On foot: along the route line to where it ends (the truck's door, a lamb, a gate).
+void Driver::walk(engine::SceneObject& character, const DriverView& view) {
+    const std::vector<Vec3>& route = view.route();
+    if (route.size() < 2) {
+        set_step("wait");
+        return;
+    }
+    const Vec3 goal = route.back();
+    set_step("walk to " + fmt(goal));
+    float left = 0;
+    Vec3 aim = route_look_ahead(route, character.position(), 2.5f, left);
+    if (left < 1) aim = goal;
+    walk_to(character, aim, goal);
+    if (character.position().y < kBelowTheWorld)
+        stuck_ = character.name() + " fell out of the world at " + fmt(character.position());
+    trace_ =
+        "at " + fmt(character.position()) + " to " + fmt(goal) + " route " + std::to_string(route.size());
+}
+
+// In a vehicle: along the route line; its last metres to the marker drawn where it ends.
+void Driver::go(const DriverView& view) {
+    std::vector<Vec3> route = view.route();
+    if (route.size() < 2) {
         set_step("wait");
         vehicle_.brake = 1;
-        // Free driving (mode 2, and mode 3 on its set-up) and the walks of mode 4 have no completion
-        // panel: a run is done once the route has led through the missions and has nowhere more to
-        // lead.
-        if ((goal_.mode == 2 || goal_.mode == 3 || goal_.mode == 4) && routes_followed_ > 0 &&
-            (free_idle_ += kLook) > kFreeModeIdle)
-            outcome_ = LevelOutcome::Completed;
-        had_target_ = false;
         return;
     }
-    free_idle_ = 0;
-    if (!had_target_) ++routes_followed_;
-    had_target_ = true;
-    if (walker) {
-        set_step("walk to " + to->name());
-        engine::SceneObject& character = walker->object();
-        Vec3 aim = to->position();
-        // Along the route line while it leads there (round buildings and fences), else straight.
-        if (route.size() >= 2 && flat_distance(route.back(), aim) < 3) {
-            float left = 0;
-            aim = route_look_ahead(route, character.position(), 2.5f, left);
-            if (left < 1) aim = to->position();
-        }
-        walk_to(character, aim, to->position());
-        if (character.position().y < kBelowTheWorld)
-            stuck_ = character.name() + " fell out of the world at " + fmt(character.position());
-        trace_ = "at " + fmt(character.position()) + " to " + fmt(to->position()) + " route " +
-                 std::to_string(route.size());
-        return;
-    }
-    set_step("go to " + target->name());
-    if (route.size() < 2) route = {Vec3{}, target->position()};
-    // The line ends on the mesh nearest the objective (a jetty, a farm gate); the last metres go
-    // by sight.
-    if (flat_distance(route.back(), target->position()) > 2) route.push_back(target->position());
+    const auto marker = view.marker_near(route.back(), 15);
+    const Vec3 goal = marker ? marker->position : route.back();
+    set_step("go to " + fmt(goal));
+    if (flat_distance(route.back(), goal) > 2) route.push_back(goal);
     if (auto* heli = live(heli_)) {
-        fly_to(heli->object(), *target);
+        // Down into the objective's volume, the craft's middle a metre over the marker.
+        fly_to(heli->object(), goal, goal.y + 1);
     } else if (auto* boat = live(boat_)) {
         route.front() = boat->object().position();
         drive_along(boat->object(), boat->speed(), 45, 30, route, kLook);
     } else if (auto* truck = vehicle_kit::DrivingController::in_play()) {
         const Vec3 at = truck->object().position();
-        if (route.size() == 2 && route.front() == Vec3{}) route.front() = at;
         // Off the roads far from the objective (after a wide turn, say): back to the nearest road
         // first, not across the fields.
         Vec3 road;
-        if (flat_distance(at, target->position()) > 25 && !navigation::nearest_point(at, 3, road) &&
+        if (flat_distance(at, goal) > 25 && !navigation::nearest_point(at, 3, road) &&
             navigation::nearest_point(at, 40, road))
             route = {at, road + (road - at).normalized() * 4.f};
         drive_along(truck->object(), truck->speed(), truck->top_speed, truck->max_steer_angle, route, kLook);
@@ -443,7 +501,8 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     const float to_end = remaining + 0;
     const float angle = flat_angle_to(vehicle, aim);
     // Into the objective: slow enough to stop on it; round bends: slower the sharper.
-    float want = std::min(top_kmh * 0.75f, 10 + 3.6f * std::sqrt(2 * 2.5f * std::max(0.f, to_end - 3)));
+    float want = std::min(top_kmh * (goal_.novice ? 0.7f : 0.75f),
+                          10 + 3.6f * std::sqrt(2 * 2.5f * std::max(0.f, to_end - 3)));
     want *= 1 - 0.6f * std::min(1.f, std::abs(angle) / 1.2f);
     const float steer = std::clamp(angle / (max_steer_deg * kPi / 180), -1.f, 1.f);
 
@@ -499,6 +558,8 @@ void Driver::drive_along(engine::SceneObject& vehicle, float speed_kmh, float to
     } else if (speed_kmh > want + 4) {
         vehicle_.brake = std::clamp((speed_kmh - want) / 20, 0.f, 1.f);
     }
+    // A new player keeps well under the vehicle's top speed.
+    if (goal_.novice && speed_kmh >= 0.8f * top_kmh) vehicle_.throttle = 0;
     // Throttle held and the vehicle does not move: back up with the wheels turned the other way.
     stalled_ = vehicle_.throttle > 0.2f && std::abs(speed_kmh) < 2 ? stalled_ + dt : 0;
     if (stalled_ > 2.5) {
@@ -522,14 +583,14 @@ float Driver::ground_near(const Vec3& p) const {
     return ground;
 }
 
-void Driver::fly_to(engine::SceneObject& craft, const engine::SceneObject& target) {
+void Driver::fly_to(engine::SceneObject& craft, const Vec3& goal, float arrive_y) {
     const Vec3 p = craft.position();
     if (p.y < kBelowTheWorld) stuck_ = craft.name() + " fell out of the world at " + fmt(p);
     Vec3 v;
     if (auto* body = craft.get_component<physics::PhysicsBody>()) v = body->velocity();
     // The next ring on the way: the nearest one still shown as not passed that lies nearer the
     // objective than the craft does.
-    Vec3 aim = target.position();
+    Vec3 aim = goal;
     const float to_goal = flat_distance(p, aim);
     const engine::SceneObject* ring = nullptr;
     for (const engine::Ref<engine::SceneObject>& r : rings_) {
@@ -545,11 +606,7 @@ void Driver::fly_to(engine::SceneObject& craft, const engine::SceneObject& targe
         aim = ring->position();
         want_y = aim.y;  // through the middle
     } else {
-        // Over the objective: down into its volume, the craft's top a few metres under the
-        // volume's top (so a hanging load stays off the ground).
-        float arrive_y = aim.y + 3;
-        if (const auto* box = target.get_component<physics::BoxCollider>())
-            arrive_y = target.transform_point(box->center).y + box->size.y * target.local_scale().y / 2 - 3;
+        // Over the objective: down to the height asked for.
         const float d = flat_distance(p, aim);
         want_y = d < 12 ? arrive_y : d < 35 ? arrive_y + (cruise - arrive_y) * (d - 12) / 23 : cruise;
     }

@@ -1,8 +1,11 @@
 #pragma once
-// The built-in player. Each frame it looks at what the screen shows — the buttons a player can
-// tap, the route line and the objective it leads to, the vehicle or character in play — and
-// answers as a person would: it taps one shown, interactable button, or holds the driving or
-// walking input. It never calls game code, moves an object or writes a stored value.
+// The built-in player. Each look it takes in what the screen shows (DriverView: the buttons a
+// finger could tap and the texts on screen, the route line as drawn, the markers in the camera's
+// view) and answers as a person would: it taps one shown, interactable button through the
+// screen's one layout, or holds keys of the keyboard scheme (DriverHands). It knows a level only
+// from what the screen says: the tile it tapped, the panels that end a level. It never calls game
+// code, moves an object or writes a stored value. Raycasts against the ground and the
+// navigation mesh stand in for its sight of the road.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DriverHands.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/UiLayout.h"
@@ -22,10 +26,9 @@ class SceneObject;
 class Button;
 }  // namespace engine
 
-class GameController;
-
 namespace app {
 
+class DriverView;
 using engine::ScreenRect;
 
 // The buttons the screen shows now, from the screen's one layout at the 1280x720 reference: a
@@ -63,9 +66,13 @@ constexpr double kPlayerFrame = 1.0 / 30;
 struct DriverGoal {
     int mode = 1;
     int level = 0;  // 0-based; reached through the earlier levels when it is still locked
+    // A new player's hands and eyes: each key held at least 0.1 s, 0.3 s between seeing and
+    // acting, at most 80 % of the vehicle's top speed.
+    bool novice = false;
 };
 
 enum class LevelOutcome { Playing, Completed, Failed };
+enum class AdTap { Close, Consent };
 
 class Driver {
 public:
@@ -74,6 +81,9 @@ public:
     // A tap goes through here (the window's pointer, or the headless press and release).
     using Tapper = std::function<void(engine::Button&)>;
     void set_tapper(Tapper tap) { tap_ = std::move(tap); }
+    // A tap on the ads' layers: the full-screen ad's close button, the consent form's Consent.
+    using AdTapper = std::function<void(AdTap)>;
+    void set_ad_tapper(AdTapper tap) { tap_ad_ = std::move(tap); }
 
     // Looks at the screen and acts for the coming frame.
     void step(engine::Engine& engine);
@@ -84,11 +94,9 @@ public:
     bool in_level() const { return in_level_; }
     // What the screen says of the level being played.
     LevelOutcome outcome() const { return outcome_; }
-    // After an outcome: go on to the next level through the completion panel.
+    // After a completed level: on to the next one by the completion panel's Menu and the next
+    // level's tile on the selection screen (the tile says which level it is; Next does not).
     void continue_to_next() { want_next_ = true; }
-    // Leaves the level through the pause menu and picks `level` on the selection screen (a level
-    // Next does not lead to once every level is open).
-    void go_to_level_by_menu(int level);
     // Changes whenever the player is shown a new step (a new objective, a panel).
     const std::string& step_name() const { return step_name_; }
     std::uint64_t step_count() const { return step_count_; }
@@ -106,10 +114,24 @@ public:
     bool mode_locked() const { return mode_locked_; }
 
 private:
+    void look(engine::Engine& engine);
     void menus(engine::Engine& engine, const ScreenButtons& screen);
     void level_selection(engine::Engine& engine, const ScreenButtons& screen);
+    void pick_mode(const engine::SceneObject& button, const ScreenButtons& screen);
+    static const engine::SceneObject* lock_shown(const engine::SceneObject& button,
+                                                 const ScreenButtons& screen);
+    static int tile_number(const engine::SceneObject& button, const ScreenButtons& screen);
     void gameplay(engine::Engine& engine, const ScreenButtons& screen);
+    void start_level(engine::Engine& engine);
+    LevelOutcome outcome_shown(const DriverView& view) const;
+    void walk(engine::SceneObject& character, const DriverView& view);
+    void go(const DriverView& view);
     bool tap(engine::Button* button);
+    // Closes a full-screen ad by its close button once it shows, answers the consent form; true
+    // while one of them is up.
+    bool ads(const ScreenButtons& screen);
+    // Whether the thing to act on (by name) has been in view for the reaction time.
+    bool reacted(const std::string& seen);
     void set_step(const std::string& name);
 
     void find_controls();
@@ -123,11 +145,15 @@ private:
     void drive_along(engine::SceneObject& vehicle, float speed_kmh, float top_kmh, float max_steer_deg,
                      const std::vector<engine::Vec3>& route, double dt);
     // Flies to the objective through the rings shown on the way.
-    void fly_to(engine::SceneObject& craft, const engine::SceneObject& target);
+    void fly_to(engine::SceneObject& craft, const engine::Vec3& goal, float arrive_y);
     float ground_near(const engine::Vec3& p) const;
 
     DriverGoal goal_;
     Tapper tap_;
+    AdTapper tap_ad_;
+    DriverHands hands_;
+    std::string seen_;  // what the player last saw to act on, and since when
+    double seen_since_ = 0;
     int level_ = 0;
     bool in_level_ = false;
     LevelOutcome outcome_ = LevelOutcome::Playing;
@@ -150,14 +176,10 @@ private:
     engine::Ref<vehicle_kit::CharacterController> walker_;
     engine::Ref<vehicle_kit::HelicopterController> heli_;
     engine::Ref<vehicle_kit::BoatController> boat_;
-    engine::Ref<GameController> left_level_;  // the level Next was tapped on  // seconds to let a tap's
-                                              // result show before the next tap
+    engine::Ref<engine::SceneObject> level_scene_;  // a root of the gameplay scene last played
+    bool away_ = false;                             // another scene has shown since
     // Driving: backing up when the vehicle does not move.
     double stalled_ = 0, reversing_ = 0;
-    // Free mode: routes followed to their end, and time since the last one ended.
-    int routes_followed_ = 0;
-    bool had_target_ = false;
-    double free_idle_ = 0;
     float reverse_steer_ = 0;
     // Turning round on a narrow road: +1 on the forward leg, -1 on the reverse one, 0 when not.
     int turning_ = 0;

@@ -4,8 +4,8 @@
 
 namespace app {
 
-bool read_lines(const std::string& path, std::size_t max_bytes, std::size_t max_line, std::vector<std::string>& lines,
-                std::string& error) {
+bool read_lines(const std::string& path, std::size_t max_bytes, std::size_t max_line,
+                std::vector<std::string>& lines, std::string& error) {
     lines.clear();
     std::string text;
     if (!engine::read_data_file(path, text, error, max_bytes)) return false;
@@ -13,8 +13,8 @@ bool read_lines(const std::string& path, std::size_t max_bytes, std::size_t max_
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         if (end - at > max_line) {
-            error = "line " + std::to_string(lines.size() + 1) + " is longer than " + std::to_string(max_line) +
-                    " bytes";
+            error = "line " + std::to_string(lines.size() + 1) + " is longer than " +
+                    std::to_string(max_line) + " bytes";
             lines.clear();
             return false;
         }

@@ -11,7 +11,7 @@ namespace app {
 // Reads `path` into `lines` (without their '\n'; a '\r' before it stays). On failure returns
 // false and sets `error` to the reason without the path: "is a directory, not a file", "no such
 // file", "larger than 4 MiB; not read", "line 3 is longer than 65536 bytes".
-bool read_lines(const std::string& path, std::size_t max_bytes, std::size_t max_line, std::vector<std::string>& lines,
-                std::string& error);
+bool read_lines(const std::string& path, std::size_t max_bytes, std::size_t max_line,
+                std::vector<std::string>& lines, std::string& error);
 
 }  // namespace app

@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 // A whole mode's run at 60 frames a second stays far below this; a line is a path or a frame.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxRecordingLine = 4096;
 constexpr std::size_t kMaxEchoed = 60;
 
@@ -48,8 +48,7 @@ std::string number(std::string_view w, const char* name, double lo, double hi, d
     char range[64];
     std::snprintf(range, sizeof range, "%g .. %g", lo, hi);
     if (!std::isfinite(out)) return std::string(name) + " " + echo(w) + " is not a finite number";
-    if (out < lo || out > hi)
-        return std::string(name) + " " + echo(w) + " is outside " + range;
+    if (out < lo || out > hi) return std::string(name) + " " + echo(w) + " is outside " + range;
     return "";
 }
 
@@ -71,7 +70,8 @@ std::string read_frame(const std::vector<std::string_view>& w, RecordingStep& s)
         *axes[i].to = static_cast<float>(v);
     }
     long long handbrake = 0, horn = 0;
-    if (why.empty() && !whole_number(w[5], 0, 1, handbrake)) why = "handbrake " + echo(w[5]) + " is not 0 or 1";
+    if (why.empty() && !whole_number(w[5], 0, 1, handbrake))
+        why = "handbrake " + echo(w[5]) + " is not 0 or 1";
     if (why.empty() && !whole_number(w[6], 0, 1, horn)) why = "horn " + echo(w[6]) + " is not 0 or 1";
     s.vehicle.handbrake = handbrake != 0;
     s.vehicle.horn = horn != 0;
@@ -82,8 +82,8 @@ std::string read_frame(const std::vector<std::string_view>& w, RecordingStep& s)
 
 std::string frame_line(double dt, const vehicle_kit::VehicleInput& v, const vehicle_kit::WalkInput& w) {
     char b[256];
-    std::snprintf(b, sizeof b, "F %.17g %.9g %.9g %.9g %d %d %.9g %.9g %.9g", dt, v.throttle, v.brake, v.steer,
-                  v.handbrake ? 1 : 0, v.horn ? 1 : 0, v.lift, w.forward, w.turn);
+    std::snprintf(b, sizeof b, "F %.17g %.9g %.9g %.9g %d %d %.9g %.9g %.9g", dt, v.throttle, v.brake,
+                  v.steer, v.handbrake ? 1 : 0, v.horn ? 1 : 0, v.lift, w.forward, w.turn);
     return b;
 }
 
@@ -95,8 +95,8 @@ std::string played_other_level(const Recording& recording, const std::vector<std
     for (const std::string& e : events) {
         if (e.rfind(started, 0) != 0) continue;
         if (e.rfind(expected, 0) != 0)
-            return "the header says mode " + std::to_string(recording.mode) + " (" + mode + "), the replay played " +
-                   echo(e.substr(started.size()));
+            return "the header says mode " + std::to_string(recording.mode) + " (" + mode +
+                   "), the replay played " + echo(e.substr(started.size()));
         last = e.substr(expected.size());
     }
     if (recording.level_set && !last.empty() && last != std::to_string(recording.level + 1))
@@ -120,10 +120,12 @@ std::string read_recording(const std::string& path, Recording& out) {
         return at(1) + "expected \"seed SEED\" (0 .. 4294967295)";
     out.seed = static_cast<std::uint32_t>(v);
     w = words_of(lines[2]);
-    if (w.size() != 2 || w[0] != "mode" || !whole_number(w[1], 1, 6, v)) return at(2) + "expected \"mode MODE\" (1 .. 6)";
+    if (w.size() != 2 || w[0] != "mode" || !whole_number(w[1], 1, 6, v))
+        return at(2) + "expected \"mode MODE\" (1 .. 6)";
     out.mode = static_cast<int>(v);
     w = words_of(lines[3]);
-    if (w.size() != 3 || w[0] != "level" || !whole_number(w[1], 0, 999, v) || !whole_number(w[2], 0, 1, level_set))
+    if (w.size() != 3 || w[0] != "level" || !whole_number(w[1], 0, 999, v) ||
+        !whole_number(w[2], 0, 1, level_set))
         return at(3) + "expected \"level LEVEL LEVEL_SET\" (0 .. 999, 0 or 1)";
     out.level = static_cast<int>(v);
     out.level_set = level_set != 0;
@@ -137,13 +139,17 @@ std::string read_recording(const std::string& path, Recording& out) {
             s.tap = line.substr(2);
             if (s.tap.empty()) return at(i) + "a tap names no button";
             out.steps.push_back(std::move(s));
+        } else if (line == "A close" || line == "A consent") {
+            s.ad_tap = line.substr(2);
+            out.steps.push_back(std::move(s));
         } else if (line.rfind("F ", 0) == 0) {
             why = read_frame(words_of(line), s);
             if (!why.empty()) return at(i) + why;
             out.steps.push_back(std::move(s));
         } else if (line.rfind("H ", 0) == 0) {
             out.end_hash = line.substr(2);
-            if (out.end_hash.size() != 16 || out.end_hash.find_first_not_of("0123456789abcdef") != std::string::npos)
+            if (out.end_hash.size() != 16 ||
+                out.end_hash.find_first_not_of("0123456789abcdef") != std::string::npos)
                 return at(i) + "the end state " + echo(out.end_hash) + " is not 16 hex digits";
         } else {
             return at(i) + "cannot read " + echo(line);

@@ -20,6 +20,7 @@
 #include "platform/kits/Kits.h"
 #include "platform/render/AudioOutput.h"
 #include "platform/render/DeviceInput.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/VehicleInput.h"
@@ -62,6 +63,7 @@ bool open_screen(const Options& options, const WindowRunOptions& w, bool offscre
         return false;
     }
     s.renderer->set_size(s.window->width(), s.window->height());
+    if (w.stats) render::gl_stats::enable();
     if (w.quality >= 0) {
         engine::QualitySettings::set_level(w.quality);
     } else if (s.renderer->world().software()) {
@@ -105,7 +107,7 @@ int run_window(const Options& options, const WindowRunOptions& w) {
     engine.add_system(&audio);
     engine.add_system(&kits::BackKeyInput::instance());
     engine.load_scene("Splash");
-    auto last = Clock::now();
+    auto last = Clock::now(), last_stats = last;
     bool first = true;
     std::string drawn_scene;
     const int code = 0;
@@ -126,6 +128,11 @@ int run_window(const Options& options, const WindowRunOptions& w) {
         screen.renderer->set_size(screen.window->width(), screen.window->height());
         engine.tick(dt);
         screen.window->swap();
+        if (w.stats && Clock::now() - last_stats >= std::chrono::seconds(1)) {
+            last_stats = Clock::now();
+            std::printf("stats: %s: %s\n", engine.scene_name().c_str(),
+                        render::gl_stats::describe(screen.renderer->gpu_stats()).c_str());
+        }
         if (first) {
             engine::log_info("window: first frame drawn " +
                              std::to_string(static_cast<int>(ms_since(w.started))) + " ms after start");
@@ -176,6 +183,10 @@ int run_shot(const Options& options, const WindowRunOptions& shot, const std::st
             std::printf("shot: %d frames of %s at %dx%d in %.1f ms: %.1f frames a second\n", frames,
                         engine.scene_name().c_str(), screen.window->width(), screen.window->height(), ms,
                         frames * 1000.0 / ms);
+        if (shot.stats)
+            std::printf("stats: %s at %dx%d: %s\n", engine.scene_name().c_str(), screen.window->width(),
+                        screen.window->height(),
+                        render::gl_stats::describe(screen.renderer->gpu_stats()).c_str());
         const auto pixels = screen.window->read_pixels();
         if (!render::write_png(out, screen.window->width(), screen.window->height(), pixels)) code = 1;
     };

@@ -16,6 +16,7 @@ struct WindowRunOptions {
     std::string script;       // shot: run this scenario script first
     int frames = 1;           // shot: frames drawn (at 1/60 s) before the picture is taken
     bool fps = false;         // shot: print the frames' rate
+    bool stats = false;       // print what frames ask of the GPU (the window: once a second)
     int quality = -1;         // starting quality level; -1: the engine's default
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

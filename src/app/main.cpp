@@ -22,6 +22,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Suggest.h"
+#include "platform/engine/UiLayout.h"
 #include "platform/web/UrlOpener.h"
 
 namespace {
@@ -52,11 +53,15 @@ options:
   --quiet            do not print console lines
   --fullscreen       window: cover the screen
   --size WxH         window or shot size in pixels (default 1280x720)
+  --safe-area L,T,R,B  window or shot: pixels at the left, top, right and bottom edges that a
+                     phone's cut-outs take; the controls keep clear of them (default none)
   --fixed-step       window: every frame advances 1/60 s of game time (tests)
   --until-scene NAME window: quit once scene NAME has been drawn (tests)
   --script FILE      shot: run this scenario script first, then draw its final state
   --frames N         shot: draw N frames at 1/60 s before taking the picture (default 1)
   --fps              shot: print how many frames a second were drawn
+  --stats            window, shot and autoplay --shots: print what a frame asks of the GPU (draw
+                     calls, triangles, state changes, GPU memory, overdraw); the window once a second
   --quality N        start at quality level N (0..5; the settings screen may change it)
 
 autoplay options:
@@ -199,14 +204,24 @@ int main(int argc, char** argv) {
             if (a == "--settings") options.settings_files.push_back(v);
         } else if (a == "--quiet") {
             options.quiet = true;
-        } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps") {
+        } else if (a == "--fullscreen" || a == "--fixed-step" || a == "--fps" || a == "--stats") {
             if (a == "--fullscreen") window.fullscreen = true;
             if (a == "--fixed-step") window.fixed_step = true;
             if (a == "--fps") window.fps = true;
+            if (a == "--stats") window.stats = true;
         } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" ||
-                   a == "--quality") {
+                   a == "--quality" || a == "--safe-area") {
             const char* v = value();
             if (!v) return usage_error(a + " needs a value");
+            if (a == "--safe-area") {
+                engine::SafeInsets in;
+                char end = 0;
+                if (std::sscanf(v, "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &end) != 4 ||
+                    in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0)
+                    return usage_error("--safe-area needs four pixel counts L,T,R,B, got \"" +
+                                       std::string(v) + "\"");
+                engine::UiLayout::set_safe_insets(in);
+            }
             if (a == "--size" && !app::parse_size(v, window.width, window.height))
                 return usage_error("--size needs WxH, got \"" + std::string(v) + "\"");
             if (a == "--until-scene") window.until_scene = v;

@@ -9,10 +9,10 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
+#include "platform/kits/Kits.h"
 #include "platform/vehicle_kit/ControlScheme.h"
 #include "platform/web/UrlOpener.h"
 #include "progress/ProgressKeys.h"
@@ -55,8 +55,7 @@ void MainMenu::on_start() {
 }
 
 void MainMenu::on_update() {
-    const bool back_held = engine::Input::key(engine::Key::Escape) || engine::Input::key(engine::Key::Back);
-    if (back_held && engine::Platform::name() == "Android")
+    if (kits::BackKey::held() && engine::Platform::name() == "Android")
         set_active_required(&MainMenu::ExitDialogue, true);
 }
 

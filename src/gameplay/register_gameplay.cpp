@@ -7,6 +7,7 @@
 #include "gameplay/LevelTask2.h"
 #include "gameplay/LevelTriggers.h"
 #include "gameplay/ModeContent.h"
+#include "gameplay/Unstuck.h"
 #include "gameplay/levelManager.h"
 #include "gameplay/levelTask.h"
 #include "gameplay/levelTimeLimit.h"
@@ -197,6 +198,12 @@ void register_free_mode(engine::Registry& reg) {
 
 void register_triggers(engine::Registry& reg) {
     reg.component<levelFail>("levelFail");
+    reg.component<Unstuck>("Unstuck")
+        .field("button", &Unstuck::button)
+        .field("stuckSeconds", &Unstuck::stuckSeconds)
+        .field("progressMetres", &Unstuck::progressMetres)
+        .field("lift", &Unstuck::lift)
+        .method("PutBackOnRoad", &Unstuck::PutBackOnRoad);
     reg.component<Coin>("Coin").field("Partical", &Coin::Partical).field("MainPartical", &Coin::MainPartical);
     reg.component<Checkpoint>("Checkpoint").field("CheckpointActivated", &Checkpoint::CheckpointActivated);
     reg.component<NewCheckPoint>("NewCheckPoint")
@@ -230,6 +237,7 @@ void register_truck(engine::Registry& reg) {
     reg.component<targetCamera>("targetCamera")
         .field("player", &targetCamera::player)
         .field("offset", &targetCamera::offset)
+        .field("followDriven", &targetCamera::followDriven)
         .method("GetPlayer", &targetCamera::GetPlayer);
 }
 

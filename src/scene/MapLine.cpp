@@ -23,6 +23,15 @@ void MapLine::on_update() {
     if (target) paths();
 }
 
+std::vector<engine::Vec3> MapLine::back_to_the_road(const engine::Vec3& from, const engine::Vec3& to) const {
+    engine::Vec3 road;
+    if (!navigation::nearest_point(from, roadReach, road)) return {};
+    std::vector<engine::Vec3> way = navigation::find_path(road, to);
+    if (way.empty()) return {from, road};
+    way.insert(way.begin(), from);
+    return way;
+}
+
 void MapLine::paths() {
     engine::SceneObject* to = target.get();
     if (!to) return;
@@ -30,6 +39,7 @@ void MapLine::paths() {
     path = navigation::find_path(from, to->position());
     // Away from every mesh (in the air, out at sea) there is no path; a route that asks for it
     // runs straight to the target there instead.
+    if (path.empty() && roadGuide && !navigation::on_mesh(from)) path = back_to_the_road(from, to->position());
     if (straightGuide && path.empty() && !navigation::on_mesh(from)) path = {from, to->position()};
     if (engine::LineRenderer* l = required_once(&MapLine::line)) l->positions = path;
 }

@@ -4,7 +4,9 @@
 // path (no mesh between the two points) the line is empty, unless `straightGuide` is set: then,
 // where no mesh lies near the start, the line runs straight to the target (the helicopter's and
 // the ship's routes set it). The level scripts point `target` at the next trigger and clear it
-// when the level ends; with no target the line keeps its last points.
+// when the level ends; with no target the line keeps its last points. With `roadGuide` a start far
+// from the mesh leads first to the nearest point of the mesh, then along it (the gameplay scene's
+// truck route sets it).
 
 #include <vector>
 
@@ -23,6 +25,10 @@ public:
     std::vector<engine::Vec3> path;  // corners of the route computed last
     bool oneTime = false;            // not read
     bool straightGuide = false;      // off the mesh, a straight line to the target
+    // Off the mesh, a line back to the nearest road within `roadReach` metres and on along it
+    // (a truck that left the road still sees its way); off by default.
+    bool roadGuide = false;
+    float roadReach = 60;
 
     // Points the line of the live route line at `target` (none clears it); nothing without one.
     static void point_at(engine::SceneObject* target);
@@ -37,4 +43,9 @@ public:
     void on_destroy() override;
     // One route update.
     void paths();
+
+private:
+    // From a start off the mesh: to the nearest point of the mesh, then along it (that point
+    // alone when no path leads on); empty with no mesh within `roadReach`.
+    std::vector<engine::Vec3> back_to_the_road(const engine::Vec3& from, const engine::Vec3& to) const;
 };

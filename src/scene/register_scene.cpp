@@ -32,6 +32,8 @@ void register_scene_types(engine::Registry& reg) {
         .field("target", &MapLine::target)
         .field("oneTime", &MapLine::oneTime)
         .field("straightGuide", &MapLine::straightGuide)
+        .field("roadGuide", &MapLine::roadGuide)
+        .field("roadReach", &MapLine::roadReach)
         .method("paths", &MapLine::paths)
         .method("SetTarget", &MapLine::SetTarget)
         .method("SetStraightGuide", &MapLine::SetStraightGuide);

@@ -4,6 +4,7 @@
 #include "selection/LevelSelection.h"
 #include "selection/LevelSelections.h"
 #include "selection/Level_Selections.h"
+#include "selection/ProgressUnlock.h"
 
 void register_selection_types(engine::Registry& reg) {
     // What the three screens share; not placed in scenes on its own.
@@ -41,6 +42,11 @@ void register_selection_types(engine::Registry& reg) {
         .method("Show_Interstitial", &Level_Selections::Show_Interstitial)
         .method("Load_Interstitial", &Level_Selections::Load_Interstitial);
     reg.global("Level_Selections.ModeID", &Level_Selections::ModeID);
+
+    reg.component<ProgressUnlock>("ProgressUnlock")
+        .field("counterKey", &ProgressUnlock::counterKey)
+        .field("reach", &ProgressUnlock::reach)
+        .field("onReached", &ProgressUnlock::onReached);
 
     reg.component<LevelSelection>("LevelSelection")
         .base<LevelSelectionScreen>()

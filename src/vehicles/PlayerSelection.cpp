@@ -184,6 +184,7 @@ void PlayerSelection::buyPlayer() {
     unlock(*v);
     GetPlayerInfo();
     playBtnSound();
+    onPurchased.invoke();
 }
 
 void PlayerSelection::unlock(PlayerAttributes& v) {
@@ -208,6 +209,7 @@ void PlayerSelection::buyWithWatchVideo() {
     unlock(*v);
     GetPlayerInfo();
     playBtnSound();
+    onPurchased.invoke();
 }
 
 void PlayerSelection::PlayLevel() {

@@ -37,6 +37,9 @@ public:
     engine::Ref<engine::SceneObject> insufficientPanel;
     engine::Ref<engine::SceneObject> MainEnv;
     engine::Ref<engine::SceneObject> WatchVideoUnlockBtn;
+    // Raised once a vehicle has become the player's here, bought or unlocked by a video (the
+    // scene's celebration); nothing is registered unless the scene fills it.
+    engine::Event onPurchased;
 
     void GetPlayerInfo();
     void checkPlayerPurchasing();

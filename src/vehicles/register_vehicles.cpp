@@ -4,6 +4,7 @@
 #include "vehicles/Customization.h"
 #include "vehicles/PlayerCustomization.h"
 #include "vehicles/PlayerSelection.h"
+#include "vehicles/PurchaseConfirm.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void register_selection(engine::Registry& reg) {
         .field("ifCustomization", &PlayerSelection::ifCustomization)
         .field("onCustomization", &PlayerSelection::onCustomization)
         .field("backtoPlayerSelection", &PlayerSelection::backtoPlayerSelection)
+        .field("onPurchased", &PlayerSelection::onPurchased)
         .field("dustParticle", &PlayerSelection::dustParticle)
         .field("insufficientPanel", &PlayerSelection::insufficientPanel)
         .field("MainEnv", &PlayerSelection::MainEnv)
@@ -98,6 +100,15 @@ void register_customization(engine::Registry& reg) {
 void register_vehicles_types(engine::Registry& reg) {
     register_selection(reg);
     register_customization(reg);
+    reg.component<PurchaseConfirm>("PurchaseConfirm")
+        .field("line", &PurchaseConfirm::line)
+        .field("priceText", &PurchaseConfirm::priceText)
+        .field("price", &PurchaseConfirm::price)
+        .field("currency", &PurchaseConfirm::currency)
+        .field("onBuy", &PurchaseConfirm::onBuy)
+        .method("ask", &PurchaseConfirm::ask)
+        .method("yes", &PurchaseConfirm::yes)
+        .method("no", &PurchaseConfirm::no);
     reg.component<PlayerCustomization>("PlayerCustomization")
         .field("playerID", &PlayerCustomization::playerID)
         .field("defaultColor", &PlayerCustomization::defaultColor)

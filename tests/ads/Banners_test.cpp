@@ -161,15 +161,15 @@ TEST_F(Banners, MediumTierFailureMovesEachSlotToItsLowTier) {
         EXPECT_FALSE(low->visible);
         EXPECT_TRUE((manager->*slot.low_view) != nullptr);
     }
-    // Only small banner 1's error is a console error line.
+    // A no-fill is no error: every slot's line is at info level (small banner 1's is not silenced).
     const std::string error =
         "Banner view failed to load an ad with error : Code: 3, Domain: platform.ads, "
         "Message: No fill., ResponseInfo: {\"ResponseId\":\"sim-";
     int errors = 0, debug = 0;
     for (const engine::LogLine& line : engine::Console::instance().lines())
         if (line.text.rfind(error, 0) == 0) ++(line.level == engine::LogLevel::Error ? errors : debug);
-    EXPECT_EQ(errors, 1);
-    EXPECT_EQ(debug, 2);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(debug, 3);
 
     manager->Show_SmallBanner1();
     EXPECT_TRUE(logged("Zento >> SmallBanner_First_ECPM_Show"));
@@ -192,13 +192,37 @@ TEST_F(Banners, AReplacedMediumLoadLeavesNoFallbackEntryForALaterFailure) {
     EXPECT_EQ(Manager::First_Small_Banner_Low_Ecpm.count(), 1u);
 }
 
-TEST_F(Banners, ConsoleErrorOfSmallBanner1IsNotSilencedByLogs) {
+// Small banner 1's medium-tier failure is not silenced by Logs; a no-fill is an ordinary outcome
+// and stays an info line, any other failure is an error line.
+void expect_first_banner_failure_line(engine::LogLevel level) {
+    const auto lines = engine::Console::instance().lines();
+    int found = 0;
+    for (const engine::LogLine& line : lines)
+        if (line.text.rfind("Banner view failed to load an ad with error : ", 0) == 0) {
+            ++found;
+            EXPECT_EQ(line.level, level) << line.text;
+        }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(Banners, ConsoleLineOfSmallBanner1IsNotSilencedByLogs) {
     use_profile("medium-tiers-fail", kMediumTiersFail);
     add_manager();
     Manager::Logs = true;
     run(1.0);
-    EXPECT_EQ(lines_starting("Banner view failed to load an ad with error : ").size(), 1u);
+    expect_first_banner_failure_line(engine::LogLevel::Info);
     EXPECT_FALSE(logged("FirstSmallBanner_M_Fail_Ecpm"));
+}
+
+TEST_F(Banners, AFailureOtherThanNoFillOfSmallBanner1IsAnErrorLine) {
+    use_profile("medium-tiers-fail", kMediumTiersFail);
+    use_profile("network-error",
+                R"({"extends": "medium-tiers-fail", "primary": {"units": {"prod-banner1-medium": {"load": )"
+                R"({"result": "error", "error": {"code": 2, "message": "Network error."}}}}}})");
+    add_manager();
+    Manager::Logs = true;
+    run(1.0);
+    expect_first_banner_failure_line(engine::LogLevel::Error);
 }
 
 TEST_F(Banners, BothTiersFailingEndsTheWaterfall) {

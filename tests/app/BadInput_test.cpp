@@ -2,6 +2,7 @@
 // time limit, never in an abort or a hang.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -34,8 +35,9 @@ Outcome run(const std::string& args) {
     return r;
 }
 
+// One folder a process: other test processes (and other checkouts) run these tests at once.
 fs::path scratch() {
-    const fs::path dir = fs::temp_directory_path() / "hh_bad_input";
+    const fs::path dir = fs::temp_directory_path() / ("hh_bad_input_" + std::to_string(getpid()));
     fs::create_directories(dir / "prefabs");
     return dir;
 }
@@ -98,7 +100,8 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         {"not JSON",
          "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), 1,
          "cows.json: /: not valid JSON (line 1, column 1: syntax error)", "Moo"},
-        {"a directory", "check " + scratch().string(), 1, "hh_bad_input: is a directory, not a file"},
+        {"a directory", "check " + scratch().string(), 1,
+         scratch().filename().string() + ": is a directory, not a file"},
         {"a missing file", "check " + (scratch() / "nowhere.json").string(), 1, "nowhere.json: no such file"},
         {"misspelt scene name",
          "check " +
@@ -122,13 +125,32 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          1, "unknown method \"clik\" of Button (did you mean \"click\"?)"},
         {"list of a misspelt type", "list fields Imgae", 2,
          "unknown type \"Imgae\" (did you mean \"Image\"?)"},
+        {"a navigation area too large for its cells",
+         "check " + write("HugeArea.json", R"({"format": 1, "objects": [{"name": "Ground", "components": [
+            {"type": "NavMeshSurface", "cell_size": 0.3}], "children": [{"name": "Slab", "components": [
+            {"type": "BoxCollider", "size": [3e9, 1, 3e9]}]}]}]})"),
+         1,
+         "HugeArea.json: /objects/0/components/0/cell_size (Ground): the area is too large for its cell "
+         "size: "
+         "3e+09 by "
+         "3e+09 m in 0.3 m cells (farthest: the BoxCollider on \"Ground/Slab\")"},
+        {"a scene naming a missing prefab",
+         "check " + write("Fleet.json",
+                          R"({"format": 1, "objects": [{"name": "A"}, {"name": "Trucks", "children": [)"
+                          R"({"name": "T", "prefab": "trucks/truck9"}]}]})"),
+         1,
+         "Fleet.json: /objects/1/children/0/prefab: the prefab \"trucks/truck9\" cannot be read: "
+         "prefabs/trucks/truck9.json: no such file"},
+        {"a setting of 100 kB",
+         "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
+         "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
         {"a directory as a script", "script " + scratch().string(), 1,
-         "hh_bad_input:0: cannot read the script: is a directory, not a file"},
+         scratch().filename().string() + ":0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,
          "/dev/zero:0: cannot read the script: larger than 4 MiB"},
         {"a script line of 2 MB", "script " + write("wide.hhs", "# " + std::string(2000000, 'x') + "\n"), 1,
          "wide.hhs:0: cannot read the script: line 1 is longer than 1048576 bytes"},
-        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 256 MiB"},
+        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 64 MiB"},
         {"a directory as a recording", "autoplay --replay " + scratch().string(), 1,
          "is a directory, not a file"},
         {"a NUL byte in a scene, garbage after it",

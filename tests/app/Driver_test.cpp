@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "app/DriverHands.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
@@ -157,10 +158,13 @@ TEST(AutoplayReplay, EndsInTheRecordedStateAndCatchesADifference) {
     fs::create_directories(dir);
     const fs::path rec = dir / "career.rec";
     std::string out;
-    run("autoplay --mode 1 --level 1 --time-limit 30 --record " + rec.string(), out);
+    // Two levels: the way to the second shows a full-screen ad, which the player closes by its
+    // close button.
+    run("autoplay --mode 1 --level 2 --time-limit 120 --record " + rec.string(), out);
     ASSERT_NE(out.find("recorded " + rec.string() + ": state "), std::string::npos) << out;
     const std::string text = read_text(rec);
     ASSERT_NE(text.find("\nT Canvas/PlayButton\n"), std::string::npos) << "the menus were tapped through";
+    EXPECT_NE(text.find("\nA close\n"), std::string::npos) << "the full-screen ad was closed by a tap";
 
     EXPECT_EQ(run("autoplay --replay " + rec.string(), out), 0) << out;
     EXPECT_NE(out.find(": same"), std::string::npos) << out;
@@ -175,6 +179,55 @@ TEST(AutoplayReplay, EndsInTheRecordedStateAndCatchesADifference) {
     EXPECT_EQ(run("autoplay --replay " + (dir / "bad_tap.rec").string(), out), 1) << out;
     EXPECT_NE(out.find("is not shown to tap"), std::string::npos) << out;
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard hands: every key 0 or 1, a partial wish given by pulsing so that the share of time
+// down follows it, no press or release shorter than the hold, and nothing acted on before the
+// reaction time has passed.
+TEST(DriverHands, PulsesKeysToFollowAWishWithinTheHoldAndReactionTimes) {
+    struct Case {
+        double hold, reaction;
+        float steer, throttle;
+    } cases[] = {{1.0 / 30, 0, 0.5f, 1}, {0.1, 0.3, -0.3f, 0.25f}, {0.1, 0.3, 1, 0}, {0.1, 0, 0.8f, 0.6f}};
+    for (const Case& c : cases) {
+        app::DriverHands hands(c.hold, c.reaction);
+        vehicle_kit::VehicleInput wish;
+        wish.steer = c.steer;
+        wish.throttle = c.throttle;
+        hands.want(wish, {}, 0);
+        const double dt = 1.0 / 30;
+        double steer_sum = 0, throttle_sum = 0, run = 0, shortest = 1e9;
+        float last = 0;
+        int frames = 0;
+        for (int i = 0; i < 600; ++i) {
+            vehicle_kit::VehicleInput keys;
+            vehicle_kit::WalkInput walk;
+            const double now = i * dt;
+            hands.press(now, dt, keys, walk);
+            for (float k : {keys.steer, keys.throttle, keys.brake, keys.lift, walk.forward, walk.turn})
+                EXPECT_TRUE(k == 0 || k == 1 || k == -1) << k;
+            if (now + 1e-9 < c.reaction) {
+                EXPECT_EQ(keys.steer, 0) << "acted before the reaction time";
+                continue;
+            }
+            if (keys.steer != last) {
+                if (frames > 0 && run > 0) shortest = std::min(shortest, run);
+                run = 0;
+                last = keys.steer;
+            }
+            run += dt;
+            steer_sum += keys.steer;
+            throttle_sum += keys.throttle;
+            ++frames;
+        }
+        EXPECT_NEAR(steer_sum / frames, c.steer, 0.05) << c.hold;
+        EXPECT_NEAR(throttle_sum / frames, c.throttle, 0.05) << c.hold;
+        EXPECT_GE(shortest + 1e-9, c.hold) << "a press or release shorter than the hold";
+    }
 }
 
 }  // namespace

@@ -295,6 +295,37 @@ TEST_P(FollowerTest, TakesTheTruckAfterTwoAndAHalfSecondsAndItsControlInCareerMo
     EXPECT_EQ(driving->enabled(), mode != 1);
 }
 
+// The mini map's follower keeps to whatever is driven: the ship on a sea leg, the truck again after.
+TEST_F(GameplayTest, AFollowerOfTheDrivenVehicleMovesToTheShipWhileItIsDrivenAndBackToTheTruck) {
+    play(5);
+    engine::SceneObject* truck = make("Truck");
+    auto* truck_driving = truck->add_component<DrivingController>();
+    truck->set_position({10, 0, 20});
+    engine::SceneObject* ship = make("Ship");
+    auto* ship_driving = ship->add_component<DrivingController>();
+    ship_driving->set_enabled(false);
+    ship->set_position({-300, 0, 400});
+    GameController* gc = make("GameController")->add_component<GameController>();
+    gc->players.push_back(truck);
+    Level_Data level;
+    level.SpawnPoint = make("Spawn");
+    gc->levels.push_back(level);
+    engine::SceneObject* camera = make("MiniMapCamera");
+    auto* follower = camera->add_component<targetCamera>();
+    follower->offset = {0, 60, 0};
+    follower->followDriven = true;
+    seconds(2.6);
+    EXPECT_FLOAT_EQ(camera->position().x, 10);
+    truck_driving->set_enabled(false);
+    ship_driving->set_enabled(true);
+    frames(1);
+    EXPECT_FLOAT_EQ(camera->position().x, -300);
+    EXPECT_FLOAT_EQ(camera->position().z, 400);
+    ship_driving->set_enabled(false);
+    frames(1);
+    EXPECT_FLOAT_EQ(camera->position().x, 10);  // nothing driven: the truck, as without the field
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FollowerTest, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "career" : "free_mode"; });
 

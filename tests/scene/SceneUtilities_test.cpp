@@ -137,6 +137,30 @@ TEST_F(SceneUtilitiesTest, RouteLineStartsAtItsObjectWhichTheSceneKeepsWithThePl
     EXPECT_EQ(o->position(), heli->position());
 }
 
+TEST_F(SceneUtilitiesTest, RouteLineFarOffTheRoadLeadsBackToItWhenAskedAndOnlyWithinReach) {
+    engine::SceneObject* road = make("Road");  // a strip 10 m wide along z
+    road->set_position({0, -0.5f, 0});
+    road->add_component<physics::BoxCollider>()->size = {10, 1, 80};
+    ASSERT_TRUE(road->add_component<navigation::NavMeshSurface>()->bake());
+    engine::SceneObject* goal = make("Goal");
+    goal->set_position({0, 0, 30});
+    engine::SceneObject* o = make("Route");
+    o->set_position({35, 0, 0});  // 30 m off the road's edge, on nothing
+    auto* map = o->add_component<MapLine>();
+    map->target = goal;
+    frames(1);
+    EXPECT_TRUE(map->path.empty());  // as built: no mesh under the start, no line
+    map->roadGuide = true;
+    frames(1);
+    ASSERT_GE(map->path.size(), 3u);
+    EXPECT_EQ(map->path.front(), o->position());
+    EXPECT_NEAR(map->path[1].x, 4.5f, 0.8f);  // the road's near edge, less the walkable inset
+    EXPECT_NEAR(map->path.back().z, 30, 0.6f);
+    map->roadReach = 20;
+    frames(1);
+    EXPECT_TRUE(map->path.empty());  // the road is further than that
+}
+
 TEST_F(SceneUtilitiesTest, RouteLineWithoutNavigationShowsNothingUnlessStraightAndSaysOnceItHasNoLine) {
     engine::SceneObject* o = make("Route");
     o->set_position({1, 0, 2});

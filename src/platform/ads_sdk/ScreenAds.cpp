@@ -39,8 +39,8 @@ engine::ScreenAds screen_ads() {
                                static_cast<float>(b.size.Height), [b] { b.click(); }});
     }
     if (const auto form = AdNetworks::consent_form())
-        out.consent = engine::ScreenAds::Consent{std::isinf(*form),
-                                                 [](bool agreed) { AdNetworks::answer_consent_form(agreed); }};
+        out.consent = engine::ScreenAds::Consent{
+            std::isinf(*form), [](bool agreed) { AdNetworks::answer_consent_form(agreed); }};
     if (const auto overlay = AdNetworks::overlay())
         out.full_screen = engine::ScreenAds::FullScreen{overlay->ran_to_end, [o = *overlay] { o.close(); },
                                                         [o = *overlay] { o.click(); }};

@@ -6,6 +6,7 @@
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Suggest.h"
 
 namespace engine {
 
@@ -57,12 +58,22 @@ bool Settings::load_file(const std::string& path, std::string& error) {
     }
     for (const JsonMember& m : doc.root().members()) {
         const JsonValue& v = m.value;
-        if (v.is_string())
-            settings()[std::string(m.key)] = std::string(v.str());
-        else if (v.is_number() || v.is_boolean())
-            settings()[std::string(m.key)] = v.dump();
-        else
-            log_error(path + ": " + pointer_join("", m.key) + ": expected a string, number or boolean");
+        const std::string key(m.key);
+        // An address of the wrong type turns its feature off rather than leaving the built-in
+        // (production) address in place.
+        const bool address = key.ends_with("_url");
+        const std::string where =
+            path + ": " + pointer_join("", key.size() > 80 ? key.substr(0, 80) + "..." : key);
+        if (v.is_string()) {
+            settings()[key] = std::string(v.str());
+        } else if (address) {
+            log_error(where + ": expected an address (a string); no address is used, so its feature is off");
+            settings()[key] = "";
+        } else if (v.is_number() || v.is_boolean()) {
+            settings()[key] = v.dump();
+        } else {
+            log_error(where + ": expected a string, number or boolean");
+        }
     }
     return true;
 }
@@ -130,7 +141,7 @@ NetworkReachability Platform::reachability() {
         if (reachability_from_name(text, r))
             state().reachability = r;
         else
-            log_error("settings: network.reachability: unknown value \"" + text + "\"");
+            log_error("settings: network.reachability: unknown value " + quote_text(text));
         state().reachability_set = true;
     }
     return state().reachability;

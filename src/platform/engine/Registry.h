@@ -160,6 +160,9 @@ struct TypeInfo {
     // Checks the values read from a scene file; reports each problem by field name.
     using Report = std::function<void(std::string_view field, std::string_view message)>;
     std::function<void(const Component&, const Report&)> check;
+    // Checks that look past the component (a surface at the geometry under it): run once every
+    // value of the scene is read, with the same reports.
+    std::function<void(const Component&, const Report&)> check_built;
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
@@ -235,6 +238,12 @@ public:
     //   })
     ComponentBuilder& check(std::function<void(const T&, const TypeInfo::Report&)> fn) {
         info_.check = [fn = std::move(fn)](const Component& c, const TypeInfo::Report& report) {
+            if (auto* t = dynamic_cast<const T*>(&c)) fn(*t, report);
+        };
+        return *this;
+    }
+    ComponentBuilder& check_built(std::function<void(const T&, const TypeInfo::Report&)> fn) {
+        info_.check_built = [fn = std::move(fn)](const Component& c, const TypeInfo::Report& report) {
             if (auto* t = dynamic_cast<const T*>(&c)) fn(*t, report);
         };
         return *this;

@@ -543,6 +543,16 @@ void Builder::read_fields() {
                     ctx.error(pointer_join(p.pointer, field), std::string(message));
                 });
     }
+    // Then the checks that look at other objects, whose values are all read now.
+    for (const PendingFields& p : fields_)
+        for (const TypeInfo* t = p.component->type(); t; t = t->base)
+            if (t->check_built) {
+                ctx.file = *p.file;
+                ctx.object_path.assign(p.object_path);
+                t->check_built(*p.component, [&](std::string_view field, std::string_view message) {
+                    ctx.error(pointer_join(p.pointer, field), std::string(message));
+                });
+            }
 }
 
 bool Builder::build(BuiltScene& out) {
@@ -744,6 +754,37 @@ namespace {
 
 // Reads every prefab the document names, including prefabs inside prefabs. `scene`, when given,
 // holds what the parse already gathered from the document's objects.
+// Where the scene or one of its prefabs names prefab `name` first: "scenes/Level.json:
+// /objects/3/children/0/prefab"; "" when nothing does.
+std::string prefab_reference(const SceneSource& source, const std::string& name) {
+    std::vector<std::pair<const JsonValue*, std::string>> stack;
+    const auto search = [&](const std::string& file) -> std::string {
+        while (!stack.empty()) {
+            auto [object, ptr] = std::move(stack.back());
+            stack.pop_back();
+            if (!object->is_object()) continue;
+            if (const JsonValue* p = object->find("prefab"); p && p->is_string() && p->str() == name)
+                return file + ": " + pointer_join(ptr, "prefab");
+            if (const JsonValue* children = object->find("children"); children && children->is_array())
+                for (std::size_t i = children->size(); i-- > 0;)
+                    stack.emplace_back(&(*children)[i], pointer_join(pointer_join(ptr, "children"), i));
+        }
+        return "";
+    };
+    if (const JsonValue* objects = source.doc.root().find("objects"); objects && objects->is_array()) {
+        for (std::size_t i = objects->size(); i-- > 0;)
+            stack.emplace_back(&(*objects)[i], pointer_join("/objects", i));
+        if (std::string at = search(source.display); !at.empty()) return at;
+    }
+    for (const auto& [prefab_name, prefab] : source.prefabs)
+        if (const JsonValue* object = prefab.root().find("object")) {
+            stack.clear();
+            stack.emplace_back(object, "/object");
+            if (std::string at = search("prefabs/" + prefab_name + ".json"); !at.empty()) return at;
+        }
+    return "";
+}
+
 void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk* scene = nullptr) {
     NameSet wanted;
     if (scene) {
@@ -764,7 +805,16 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk*
         }
         JsonDocument prefab;
         const std::string file = "prefabs/" + name + ".json";
-        if (!read_json_file(assets_dir + "/" + file, file, prefab, source.errors)) continue;
+        std::vector<std::string> unread;
+        const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
+        if (!read_json_file(assets_dir + "/" + file, "prefabs/" + shown + ".json", prefab, unread)) {
+            // Said where the scene names it, so the reference can be found and mended.
+            const std::string at = prefab_reference(source, name);
+            for (const std::string& e : unread)
+                source.errors.push_back(
+                    at.empty() ? e : at + ": the prefab \"" + shown + "\" cannot be read: " + e);
+            continue;
+        }
         if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
         source.prefabs[name] = std::move(prefab);
     }

@@ -46,6 +46,14 @@ std::string closest_name(std::string_view word, const std::vector<std::string>& 
     return best;
 }
 
+std::string quote_text(std::string_view text, std::size_t max) {
+    std::string out = "\"";
+    out.append(text.substr(0, max));
+    for (std::size_t i = 1; i < out.size(); ++i)
+        if (static_cast<unsigned char>(out[i]) < 0x20 || out[i] == 0x7f) out[i] = '?';
+    return out + (text.size() > max ? "...\"" : "\"");
+}
+
 std::string did_you_mean(std::string_view word, const std::vector<std::string>& candidates) {
     const std::string best = closest_name(word, candidates);
     return best.empty() ? std::string() : " (did you mean \"" + best + "\"?)";

@@ -82,8 +82,16 @@ bool BackKey::press() {
     return true;
 }
 
+bool BackKey::held() {
+    using engine::Input;
+    return Input::back_pressed() || Input::key(engine::Key::Escape) || Input::key(engine::Key::Back) ||
+           Input::pad_button(engine::PadButton::Back);
+}
+
 void BackKeyInput::begin_frame(double) {
-    if (engine::Input::back_pressed()) BackKey::press();
+    if (!engine::Input::back_pressed()) return;
+    if (first_ && first_()) return;
+    BackKey::press();
 }
 
 BackKeyInput& BackKeyInput::instance() {

@@ -2,6 +2,7 @@
 // Small ready-made behaviours: a waypoint follower, a constant spin, a trigger relay for scene
 // wiring, and the touch-input kit's back key.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     void on_disable() override;
     // Presses the back key for the whole run: false when no BackKey is live.
     static bool press();
+    // The device's back key is down in this frame: held, or pressed and let go within the frame
+    // (a quick tap).
+    static bool held();
     void back() { on_back.invoke(); }
 };
 
@@ -84,8 +88,15 @@ public:
 // Escape for one frame as a keyboard would.
 class BackKeyInput final : public engine::EngineSystem {
 public:
+    // Asked before the screens: something above all of them (a full-screen advertisement, which
+    // the back key closes as a phone's does) returns true when it took the key.
+    using First = std::function<bool()>;
+    void set_first(First first) { first_ = std::move(first); }
     void begin_frame(double unscaled_dt) override;
     static BackKeyInput& instance();
+
+private:
+    First first_;
 };
 
 void register_kits_types(engine::Registry& reg);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,8 @@ struct NavMeshData {
 };
 
 namespace {
+
+constexpr double kMaxGridCells = 40'000'000;
 
 constexpr int kMaxPolys = 1024;
 constexpr char kMagic[4] = {'H', 'H', 'N', 'M'};
@@ -145,19 +148,28 @@ void add_mesh(Builder& b, const engine::SceneObject& o, const engine::Mesh& mesh
     }
 }
 
+// The surface bakes only while active, so an object inactive on its own (and its subtree) is
+// what is left out; a scene being checked, not yet in play, gives the same geometry.
 void collect(Builder& b, const engine::SceneObject& o) {
-    if (!o.active_in_hierarchy() || o.get_component<physics::PhysicsBody>())
-        return;  // moving things are not ground
+    if (!o.active_self() || o.get_component<physics::PhysicsBody>()) return;  // moving things are not ground
+    const auto part = [&](const engine::Component& c) {
+        b.g.parts.emplace_back(int(b.g.vertices.size() / 3), &c);
+    };
     for (const auto& comp : o.components()) {
         const auto* col = dynamic_cast<const physics::Collider*>(comp.get());
         if (col && (col->is_trigger || !col->enabled())) continue;
-        if (const auto* box = dynamic_cast<const physics::BoxCollider*>(comp.get()))
+        if (const auto* box = dynamic_cast<const physics::BoxCollider*>(comp.get())) {
+            part(*box);
             add_box(b, *box);
-        else if (const auto* hf = dynamic_cast<const physics::HeightfieldCollider*>(comp.get()))
+        } else if (const auto* hf = dynamic_cast<const physics::HeightfieldCollider*>(comp.get())) {
+            part(*hf);
             add_heightfield(b, *hf);
+        }
     }
-    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->shared_mesh)
+    if (const auto* f = o.get_component<engine::MeshFilter>(); f && f->shared_mesh) {
+        part(*f);
         add_mesh(b, o, *f->shared_mesh);
+    }
     for (const engine::SceneObject* c : o.children()) collect(b, *c);
 }
 
@@ -191,9 +203,56 @@ std::shared_ptr<NavMeshData> make_data(std::vector<unsigned char> blob) {
     return d;
 }
 
+// What the run of vertices holding vertex `v` came from: "the BoxCollider on \"Ground\"".
+std::string part_of(const NavGeometry& g, int v) {
+    const engine::Component* c = nullptr;
+    for (const auto& [first, comp] : g.parts)
+        if (first <= v) c = comp;
+    if (!c) return "an unknown part";
+    const std::string type = c->type() ? c->type()->name : "component";
+    std::string mesh;
+    if (const auto* f = dynamic_cast<const engine::MeshFilter*>(c); f && f->shared_mesh)
+        mesh = " (mesh \"" + f->shared_mesh->name.substr(0, 80) + "\")";
+    return "the " + type + " on \"" + c->object().path() + "\"" + mesh;
+}
+
+}  // namespace
+
+std::string area_problem(const NavGeometry& g, float cell_size) {
+    if (!(cell_size > 0) || !std::isfinite(cell_size)) return "the cell size is not a positive number";
+    const int n = int(g.vertices.size() / 3);
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    int farthest = 0;
+    double far = -1;
+    for (int v = 0; v < n; ++v) {
+        const float* p = &g.vertices[std::size_t(v) * 3];
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            return "a point that is not a finite number (from " + part_of(g, v) + ")";
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = v == 0 ? p[k] : std::min(lo[k], double(p[k]));
+            hi[k] = v == 0 ? p[k] : std::max(hi[k], double(p[k]));
+        }
+        const double d = std::max(std::abs(double(p[0])), std::abs(double(p[2])));
+        if (d > far) far = d, farthest = v;
+    }
+    if (n == 0) return "";
+    // As Recast rounds them; its voxel grid holds at most this many columns.
+    const double w = (hi[0] - lo[0]) / cell_size + 0.5, h = (hi[2] - lo[2]) / cell_size + 0.5;
+    if (w * h <= kMaxGridCells) return "";
+    char size[96];
+    std::snprintf(size, sizeof size, "%.4g by %.4g m in %.4g m cells", hi[0] - lo[0], hi[2] - lo[2],
+                  double(cell_size));
+    return std::string("the area is too large for its cell size: ") + size +
+           " (farthest: " + part_of(g, farthest) + ")";
+}
+
+namespace {
+
 // Recast voxelises the triangles, finds the walkable regions and makes polygons; Detour packs them.
 std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned char>& out) {
     if (g.triangles.empty()) return "no static geometry under the surface";
+    // Recast sizes its grid in int: the bounds are checked here, in double, first.
+    if (std::string why = area_problem(g, s.cell_size); !why.empty()) return why;
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs = s.cell_size;
@@ -212,7 +271,6 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     const int nv = int(g.vertices.size() / 3), nt = int(g.triangles.size() / 3);
     rcCalcBounds(g.vertices.data(), nv, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (std::int64_t(cfg.width) * cfg.height > 40'000'000) return "the area is too large for its cell size";
 
     struct Free {
         rcHeightfield* hf = nullptr;
@@ -525,6 +583,11 @@ void register_navigation_types(engine::Registry& reg) {
             if (!(s.max_slope > 0 && s.max_slope < 90)) bad("max_slope", "must be between 0 and 90 degrees");
             if (!(s.max_climb >= 0)) bad("max_climb", "must be 0 or more");
             if (!(s.cell_size > 0)) bad("cell_size", "must be more than 0");
+        })
+        .check_built([](const NavMeshSurface& s, const engine::TypeInfo::Report& bad) {
+            if (!(s.cell_size > 0)) return;
+            if (const std::string why = area_problem(collect_geometry(s), s.cell_size); !why.empty())
+                bad("cell_size", why);
         });
 }
 

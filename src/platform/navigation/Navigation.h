@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -68,8 +69,15 @@ bool nearest_point(const Vec3& p, float reach, Vec3& out);
 struct NavGeometry {
     std::vector<float> vertices;  // x, y, z
     std::vector<int> triangles;   // three indices each
+    // The component each run of vertices came from: its first vertex, in order.
+    std::vector<std::pair<int, const engine::Component*>> parts;
 };
 NavGeometry collect_geometry(const NavMeshSurface& surface);
+
+// "" when the geometry fits the voxel grid at `cell_size`, else why not: "the area is too large
+// for its cell size: 3e+09 by 3e+09 m in 0.3 m cells (farthest: the BoxCollider on "Ground")", or
+// a point that is not a finite number. Checked before any bake, and by `check`.
+std::string area_problem(const NavGeometry& g, float cell_size);
 
 // Where baked meshes go on disk; "" keeps them only in memory. Defaults to
 // $XDG_CACHE_HOME/herdhauler/navmesh (or ~/.cache/...).

@@ -210,7 +210,9 @@ void send_collision_enter(engine::SceneObject& a, engine::SceneObject& b) {
 
 // ---- registration --------------------------------------------------------------------------
 
-void register_physics_types(engine::Registry& reg) {
+namespace {
+
+void register_bodies(engine::Registry& reg) {
     reg.enumeration<ForceMode>("ForceMode",
                                {{"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 3}});
     reg.component<PhysicsBody>("PhysicsBody")
@@ -229,6 +231,9 @@ void register_physics_types(engine::Registry& reg) {
             if (!(b.drag >= 0)) bad("drag", "must be 0 or more");
             if (!(b.angular_drag >= 0)) bad("angular_drag", "must be 0 or more");
         });
+}
+
+void register_colliders(engine::Registry& reg) {
     reg.component<Collider>("Collider")
         .field("is_trigger", &Collider::is_trigger)
         .field("center", &Collider::center)
@@ -277,6 +282,9 @@ void register_physics_types(engine::Registry& reg) {
                 bad("heights", "needs columns × rows = " + std::to_string(h.columns * h.rows) +
                                    " values, has " + std::to_string(h.heights.size()));
         });
+}
+
+void register_joints(engine::Registry& reg) {
     reg.component<Joint>("Joint")
         .field("connected_body", &Joint::connected_body)
         .field("anchor", &Joint::anchor)
@@ -301,6 +309,14 @@ void register_physics_types(engine::Registry& reg) {
             if (!(j.min_distance >= 0 && j.min_distance <= j.max_distance))
                 bad("min_distance", "must be from 0 to max_distance");
         });
+}
+
+}  // namespace
+
+void register_physics_types(engine::Registry& reg) {
+    register_bodies(reg);
+    register_colliders(reg);
+    register_joints(reg);
 }
 
 }  // namespace physics

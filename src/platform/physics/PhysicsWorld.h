@@ -15,6 +15,8 @@
 
 namespace physics {
 
+constexpr float kTouching = 0.001f;  // a contact point this close counts as touching
+
 inline btVector3 to_bt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -103,8 +105,8 @@ public:
 
     bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RaycastHit& hit,
                  bool include_triggers);
-    bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, RaycastHit& hit,
-                     bool static_only);
+    bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance,
+                     RaycastHit& hit, bool static_only);
     std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers);
 
     struct PairKey {

@@ -1,6 +1,6 @@
 #include "platform/render/AudioOutput.h"
 
-#include <SDL.h>
+#include "platform/render/Sdl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +48,10 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
+    if (std::string error; !sdl::load(error)) {
+        engine::log_info("audio: " + error + "; playing on silently");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log_info(std::string("audio: no audio system (") + SDL_GetError() + "); playing on silently");
         return false;

@@ -1,7 +1,7 @@
 #include "platform/render/SoundDecode.h"
 
-#include <SDL.h>
 #include <vorbis/vorbisfile.h>
+#include "platform/render/Sdl.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +145,7 @@ std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, s
 std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg, int rate,
                          std::vector<float>& out) {
     out.clear();
+    if (std::string error; !sdl::load(error)) return error;
     const std::string problem = ogg ? decode_ogg(bytes, size, rate, out) : decode_wav(bytes, size, rate, out);
     if (!problem.empty()) out.clear();
     return problem;

@@ -29,7 +29,7 @@ constexpr int kSkyColumns = 16, kSkyRows = 24;
 // Draws a mesh must keep its place and look, the mini map's included, before it counts as still.
 constexpr int kStillDraws = 45;
 // Metres a side of the ground cells still meshes are merged by.
-constexpr float kCell = 48;
+constexpr float kCell = 96;
 
 // A running hash of what a cached drawing was made from, eight bytes at a step.
 struct RunningHash {
@@ -48,6 +48,9 @@ struct RunningHash {
 // Vertex attributes of merged vertices (position, normal, uv, colour, params) from the bound
 // array buffer into the bound vertex array; the model matrix is left to the identity.
 void merged_attributes(GLsizei stride);
+// Writes `bytes` into the buffer bound to `target`, growing its storage (to `capacity`, which it
+// updates) only when they do not fit.
+void fill_buffer(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity, GLenum usage);
 void identity_model();
 
 inline void uniform3(GLuint p, const char* name, const engine::Vec3& v) {

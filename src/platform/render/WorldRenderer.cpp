@@ -26,6 +26,15 @@ void merged_attributes(GLsizei stride) {
     }
 }
 
+void fill_buffer(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity, GLenum usage) {
+    if (bytes > capacity) {
+        capacity = bytes;
+        glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    } else if (bytes) {
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
 void identity_model() {
     for (int k = 0; k < 4; ++k)
         glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,
@@ -165,11 +174,12 @@ void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera
     // The same pass with this camera, into the framebuffer; no shadows, samples or scaling.
     // The main view's statistics stay those of the main view.
     const WorldStats main = stats_;
+    const GLuint output = output_;
     forced_camera_ = &camera;
     output_ = framebuffer;
     draw(engine, width, height);
     forced_camera_ = nullptr;
-    output_ = 0;
+    output_ = output;
     stats_ = main;
 }
 

@@ -47,9 +47,7 @@ engine::SceneObject* FollowCamera::followed() const {
     return walker ? &walker->object() : nullptr;
 }
 
-// The vehicle's extent from the solid boxes of its own body, in its own axes.
-void FollowCamera::fit(engine::SceneObject& vehicle) {
-    fitted_ = engine::Ref<engine::SceneObject>(&vehicle);
+bool vehicle_bounds(const engine::SceneObject& vehicle, Vec3& lo_out, Vec3& hi_out) {
     const physics::PhysicsBody* body = vehicle.get_component<physics::PhysicsBody>();
     const engine::Quat inverse = vehicle.rotation().inverse();
     const Vec3 origin = vehicle.position();
@@ -58,15 +56,23 @@ void FollowCamera::fit(engine::SceneObject& vehicle) {
     for (const physics::BoxCollider* box : vehicle.get_components_in_children<physics::BoxCollider>()) {
         if (box->is_trigger || (body && box->attached_body() != body)) continue;
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner = box->center + Vec3{(i & 1 ? 0.5f : -0.5f) * box->size.x,
-                                                   (i & 2 ? 0.5f : -0.5f) * box->size.y,
-                                                   (i & 4 ? 0.5f : -0.5f) * box->size.z};
+            const Vec3 corner =
+                box->center + Vec3{(i & 1 ? 0.5f : -0.5f) * box->size.x, (i & 2 ? 0.5f : -0.5f) * box->size.y,
+                                   (i & 4 ? 0.5f : -0.5f) * box->size.z};
             const Vec3 p = inverse * (box->object().transform_point(corner) - origin);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         any = true;
     }
+    if (any) lo_out = lo, hi_out = hi;
+    return any;
+}
+
+void FollowCamera::fit(engine::SceneObject& vehicle) {
+    fitted_ = engine::Ref<engine::SceneObject>(&vehicle);
+    Vec3 lo, hi;
+    const bool any = vehicle_bounds(vehicle, lo, hi);
     length_ = any ? hi.z - lo.z : 4.5f;
     const float roof = any ? hi.y : 2.0f;
     rest_distance_ = distance, rest_height_ = height, rest_look_ = look_height;
@@ -127,7 +133,8 @@ void FollowCamera::on_late_update() {
     reach_ = (snap_ || clear < reach_) ? clear : std::min(clear, reach_ + step * 1.5f);
     snap_ = false;
     Vec3 pos = from + way * reach_;
-    if (ground_hit(pos + Vec3{0, 2, 0}, pos - Vec3{0, 50, 0}, *t, hit) && pos.y < hit.point.y + ground_clearance)
+    if (ground_hit(pos + Vec3{0, 2, 0}, pos - Vec3{0, 50, 0}, *t, hit) &&
+        pos.y < hit.point.y + ground_clearance)
         pos.y = hit.point.y + ground_clearance;
     object().set_position(pos);
     object().look_at(look);

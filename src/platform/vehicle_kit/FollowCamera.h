@@ -11,6 +11,10 @@ class Registry;
 
 namespace vehicle_kit {
 
+// The extent of a vehicle in its own axes (x right, y up, z ahead, from its origin): the solid
+// boxes of its own body. False, with nothing written, when it has none.
+bool vehicle_bounds(const engine::SceneObject& vehicle, engine::Vec3& lo, engine::Vec3& hi);
+
 // Follows behind and above its target (none: the vehicle in play) and keeps the road ahead in
 // view. Where it sits comes from the vehicle's size (its box colliders): at least `distance`
 // behind and `height` above, further and higher for a long or tall vehicle, looking at a point
@@ -48,12 +52,12 @@ private:
     void fit(engine::SceneObject& vehicle);
 
     bool snap_ = true;
-    float heading_ = 0;     // radians about +y
+    float heading_ = 0;      // radians about +y
     float last_target_ = 0;  // the vehicle's heading last frame
-    float turn_rate_ = 0;   // radians/s, smoothed
-    float reach_ = 1;       // share of the resting distance that is clear of geometry
-    float lift_ = 0;        // height above the vehicle's origin, smoothed
-    float ahead_ = 0;       // metres the look point runs ahead, smoothed
+    float turn_rate_ = 0;    // radians/s, smoothed
+    float reach_ = 1;        // share of the resting distance that is clear of geometry
+    float lift_ = 0;         // height above the vehicle's origin, smoothed
+    float ahead_ = 0;        // metres the look point runs ahead, smoothed
     engine::Vec3 last_position_;
     engine::Ref<engine::SceneObject> fitted_;
     float rest_distance_ = 8, rest_height_ = 3, rest_look_ = 1.2f, length_ = 4.5f;

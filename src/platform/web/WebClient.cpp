@@ -4,7 +4,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/web/PictureDecode.h"
 
-#include <curl/curl.h>
+#include "platform/web/Curl.h"
 
 #include <atomic>
 #include <climits>
@@ -243,6 +243,7 @@ struct WebClient::Impl {
     std::deque<std::unique_ptr<WebJob>> queued;
     bool stopping = false;
     CURLM* multi = nullptr;
+    bool curl_ready = false;  // libcurl loaded and set up
     std::thread worker;
     std::size_t max_bytes = kDefaultMaxBytes;
     double timeout_seconds = kDefaultTimeoutSeconds;
@@ -251,7 +252,16 @@ struct WebClient::Impl {
     // Starts the worker unless it runs or is being stopped. Caller holds `mutex`.
     bool ensure_started() {
         if (worker.joinable() || stopping) return true;
-        if (!multi) multi = curl_multi_init();
+        if (!multi) {
+            // libcurl is loaded with the first download.
+            std::string error;
+            if (!curl::load(error)) {
+                engine::log_error("web: " + error);
+                return false;
+            }
+            if (!curl_ready) curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+            multi = curl_multi_init();
+        }
         if (!multi || !decoder.start()) return false;
         try {
             worker = std::thread([this] { run(); });
@@ -351,12 +361,11 @@ WebClient::WebClient() : impl_(std::make_unique<Impl>()) {
     // Constructed first, so destroyed after this client: shutdown at exit still has them.
     engine::MainThreadQueue::instance();
     engine::Console::instance();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 WebClient::~WebClient() {
     impl_->stop_and_join();
-    curl_global_cleanup();
+    if (impl_->curl_ready) curl_global_cleanup();
 }
 
 std::shared_ptr<WebRequest> WebClient::get_text(std::string url) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Registry.h"
@@ -25,6 +27,36 @@ TEST(Platform, SettingsSupplyIdentityAndReachability) {
     EXPECT_NE(reach->set(Json("Wifi")), "");  // unknown names are refused, the value stays
     EXPECT_EQ(reach->get(), Json("NotReachable"));
     Platform::set_reachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Settings::clear();
+}
+
+// An address of the wrong type is reported and left empty, so its feature is off instead of
+// falling back to the built-in address; other wrong types keep the built-in value. Echoed keys
+// are cut short.
+TEST(Platform, ASettingsFileOfWrongTypesIsReportedWithoutEchoingItWhole) {
+    Settings::clear();
+    const std::string path = ::testing::TempDir() + "hh_settings_types.json";
+    const std::string long_key(100000, 'k');
+    std::ofstream(path) << R"({"ads.status_url": 5, "cross_promotion.0.text_url": {"a": 1},)"
+                        << R"("store.app_details_url": "market://x", "application.version": [1], ")"
+                        << long_key << R"(": null})";
+    const std::size_t from = Console::instance().size();
+    std::string error;
+    ASSERT_TRUE(Settings::load_file(path, error)) << error;
+    for (const char* key : {"ads.status_url", "cross_promotion.0.text_url"}) {
+        EXPECT_TRUE(Settings::has(key)) << key;
+        EXPECT_EQ(Settings::get(key, "https://built-in.example/"), "") << key;
+        EXPECT_TRUE(Console::instance().contains(
+            path + ": /" + key + ": expected an address (a string); no address is used", from));
+    }
+    EXPECT_EQ(Settings::get("store.app_details_url"), "market://x");
+    EXPECT_FALSE(Settings::has("application.version"));
+    EXPECT_EQ(Platform::version(), "1.0");
+    bool long_line = false;
+    for (const LogLine& l : Console::instance().lines()) long_line = long_line || l.text.size() > 1000;
+    EXPECT_FALSE(long_line);
+    EXPECT_TRUE(
+        Console::instance().contains(path + ": /" + long_key.substr(0, 80) + "...: expected a string", from));
     Settings::clear();
 }
 

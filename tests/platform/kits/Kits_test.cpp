@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/kits/Kits.h"
 #include "support/Advance.h"
 
@@ -65,6 +66,34 @@ TEST_F(KitsTest, ConstantSpinTurnsAboutItsAxisUntilSwitchedOff) {
     s->switch_on();
     run(0.5);
     EXPECT_NEAR(o->euler_angles().y, 45, 0.5f);
+}
+
+// The window's input reaches the top BackKey once per press, at the start of the frame, also for a
+// tap that went down and up between two frames (which then still counts as held in that frame).
+TEST_F(KitsTest, TheDevicesBackKeyReachesTheTopBackKeyOncePerPress) {
+    engine_.add_system(&BackKeyInput::instance());
+    int backs = 0;
+    engine_.create_object("Menu")->add_component<BackKey>()->on_back.add_listener([&] { ++backs; });
+    Input::reset();
+    Input::set_key(Key::Escape, true);
+    Input::set_key(Key::Escape, false);
+    engine_.tick(kDt);
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(BackKey::held());
+    Input::begin_frame();
+    engine_.tick(kDt);
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(BackKey::held());
+    // Held over several frames it is one press.
+    Input::set_key(Key::Escape, true);
+    for (int i = 0; i < 3; ++i) {
+        engine_.tick(kDt);
+        Input::begin_frame();
+    }
+    EXPECT_EQ(backs, 2);
+    EXPECT_TRUE(BackKey::held());
+    Input::reset();
+    engine_.remove_system(&BackKeyInput::instance());
 }
 
 TEST_F(KitsTest, BackKeyGoesToTheLastEnabledAndTriggerRelayFiltersByTag) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -133,6 +134,65 @@ TEST_F(NavigationTest, AMeshThatCannotBeBuiltIsReportedOnceAndGivesEmptyPaths) {
         if (l.text.find("NavMeshSurface on \"Nothing\"") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(Console::instance().contains("NavMeshSurface on \"Cliff\": no walkable area", from));
+}
+
+// Recast sizes its grid in int: an area past it (or a point at infinity) is refused with what
+// reaches out that far, before Recast sees it; an ordinary one still bakes.
+TEST_F(NavigationTest, AnAreaTooLargeForItsCellsIsRefusedBeforeTheBake) {
+    struct Case {
+        const char* name;
+        Vec3 size, position;
+        float cell_size;
+        const char* message;  // "" when it bakes
+    } cases[] = {
+        {"a box 3e9 m wide",
+         {3e9f, 1, 3e9f},
+         {0, 0, 0},
+         0.3f,
+         "too large for its cell size: 3e+09 by 3e+09 m"},
+        {"a box 9e5 m wide",
+         {9e5f, 1, 9e5f},
+         {0, 0, 0},
+         0.3f,
+         "too large for its cell size: 9e+05 by 9e+05 m"},
+        {"a box at 1e10 m", {10, 1, 10}, {1e10f, 0, 0}, 1, "too large for its cell size: 1e+10 by"},
+        {"a box at infinity",
+         {10, 1, 10},
+         {std::numeric_limits<float>::infinity(), 0, 0},
+         1,
+         "a point that is not a finite number (from the "},
+        {"cells of 1e-30 m",
+         {10, 1, 10},
+         {0, 0, 0},
+         1e-30f,
+         "too large for its cell size: 25 by 25 m in 1e-30 m"},
+        {"a field of 400 m in 1 m cells", {400, 1, 400}, {0, 0, 0}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_memory_cache();
+        SceneObject* root = engine_.create_object("Ground");
+        slab(root, 0, 20, 0, 20);
+        SceneObject* far = engine_.create_object("Far", root);
+        far->set_position(c.position);
+        far->add_component<physics::BoxCollider>()->size = c.size;
+        auto* s = root->add_component<NavMeshSurface>();
+        s->cell_size = c.cell_size;
+        const std::size_t from = Console::instance().size();
+        const std::string why = area_problem(collect_geometry(*s), s->cell_size);
+        EXPECT_EQ(s->bake(), why.empty());
+        if (*c.message) {
+            EXPECT_NE(why.find(c.message), std::string::npos) << why;
+            if (c.cell_size >= 0.3f) {
+                EXPECT_NE(why.find(" on \"Ground/Far\")"), std::string::npos) << "names what reaches out";
+            }
+            EXPECT_TRUE(Console::instance().contains("NavMeshSurface on \"Ground\": " + why, from));
+        } else {
+            EXPECT_EQ(why, "");
+        }
+        engine_.destroy(root);
+        engine_.tick(1.0 / 60);
+    }
 }
 
 TEST_F(NavigationTest, BakedMeshesComeBackFromMemoryThenFromDisk) {

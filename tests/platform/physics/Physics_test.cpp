@@ -205,7 +205,7 @@ TEST_F(PhysicsTest, SphereCastStopsAtItsRadiusSkipsTriggersAndOptionallyBodies) 
 
     RaycastHit hit;
     ASSERT_TRUE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, 1}, 30, hit));
-    EXPECT_EQ(hit.object, body);  // the trigger on the way is skipped
+    EXPECT_EQ(hit.object, body);             // the trigger on the way is skipped
     EXPECT_NEAR(hit.distance, 4.0f, 0.05f);  // the body's face at 4.5, less the radius
     ASSERT_TRUE(sphere_cast({0, 1.5f, 0}, 0.5f, {0, 0, 1}, 30, hit, true));
     EXPECT_EQ(hit.object, back);

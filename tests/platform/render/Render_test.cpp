@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,9 +17,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
+#include "platform/engine/Platform.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/ControlScheme.h"
@@ -138,19 +142,27 @@ TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
 }
 
 // Each quality level takes its own path (shadow map size, samples, render scale).
-class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
+class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // At the case's quality level (every path, even where the driver rasterizes in software): an
+    // unlit red box 5 m ahead of a camera looking along z.
+    SceneObject* red_box_ahead() {
+        engine::QualitySettings::set_level(GetParam());
+        renderer->world().set_software(false);
+        camera_looking_along_z();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 0, 5});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        auto material = std::make_shared<engine::Material>();
+        material->color = {1, 0, 0, 1};
+        material->unlit = true;
+        box->add_component<engine::MeshRenderer>()->shared_material = material;
+        return box;
+    }
+};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
-    engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
-    camera_looking_along_z();
-    SceneObject* box = engine->create_object("Box");
-    box->set_local_position({0, 0, 5});
-    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
-    auto material = std::make_shared<engine::Material>();
-    material->color = {1, 0, 0, 1};
-    material->unlit = true;
-    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* box = red_box_ahead();
     SceneObject* sun = engine->create_object("Sun");
     sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
     sun->add_component<engine::Light>();
@@ -173,6 +185,83 @@ TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
 INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto& info) {
     return testsupport::case_name(engine::QualitySettings::at(info.param).name);
 });
+
+// What a frame asks of the GPU, counted at the calls: a box adds its triangles (its own pass and
+// the shadow map's); the shadow maps' depth does not count as shading, so a picture of sky and
+// one box is shaded about once a pixel; the maps' memory follows their size as the quality
+// changes.
+TEST_F(RenderTest, TheGpuFiguresCountWhatTheFrameAsks) {
+    render::gl_stats::enable();
+    camera_looking_along_z();
+    SceneObject* sun = engine->create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
+    sun->add_component<engine::Light>();
+    draw();
+    const render::GpuFrameStats sky = renderer->gpu_stats();
+    EXPECT_GT(sky.draw_calls, 0);
+    EXPECT_NEAR(sky.overdraw, 1.0, 0.01);
+
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, 0, 5});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    box->add_component<engine::MeshRenderer>()->shared_material = std::make_shared<engine::Material>();
+    draw();
+    const render::GpuFrameStats one = renderer->gpu_stats();
+    EXPECT_EQ(one.triangles - sky.triangles, 2 * 12);
+    EXPECT_GT(one.draw_calls, sky.draw_calls);
+    EXPECT_NEAR(one.overdraw, 1.0, 0.01);
+    const auto map_bytes = [](int level) {
+        const auto side = static_cast<std::size_t>(engine::QualitySettings::at(level).shadow_resolution);
+        return 2 * side * side * 4;  // the still casters' map and the whole one
+    };
+    EXPECT_GE(one.texture_bytes, map_bytes(4));
+
+    engine::QualitySettings::set_level(1);
+    draw();
+    const render::GpuFrameStats low = renderer->gpu_stats();
+    EXPECT_EQ(one.texture_bytes - low.texture_bytes, map_bytes(4) - map_bytes(1));  // made anew, not added
+}
+
+TEST(GpuBudget, SaysWhichFiguresAreOver) {
+    render::GpuFrameStats s;
+    s.draw_calls = 150;
+    s.triangles = 250'000;
+    s.texture_bytes = std::size_t(128) << 20;
+    s.overdraw = 2.5;
+    EXPECT_EQ(render::gl_stats::over_budget(s), "");  // at the budget is within it
+    s.draw_calls = 238;
+    s.overdraw = 3.52;
+    EXPECT_EQ(render::gl_stats::over_budget(s), "draw calls 238 > 150; overdraw 3.52 > 2.50");
+    s.draw_calls = 10;
+    s.triangles = 300'000;
+    s.buffer_bytes = std::size_t(2) << 20;
+    EXPECT_EQ(render::gl_stats::over_budget(s),
+              "triangles 300.0 k > 250.0 k; GPU memory 130.0 MiB > 128.0 MiB; "
+              "overdraw 3.52 > 2.50");
+
+// A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
+// frame a full-screen cover (a loading screen) goes away, and at every level of the list.
+TEST_P(RedBox, IsDrawnInTheFrameAFullScreenCoverGoesAway) {
+    red_box_ahead();
+    SceneObject* cover = element(canvas(), "Cover", {}, {0, 0});
+    cover->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    cover->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    cover->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    draw();
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).b, 240);  // the cover
+    cover->set_active(false);
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);  // the box, not what the window held before
+    EXPECT_LT(c.b, 20);
+    // Every corner shows sky (pale, not the cover's blue, not black): the picture fills the
+    // window, whatever its scale.
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+        EXPECT_GT(at(x, y).r, 100) << x << "," << y;
+        EXPECT_GT(at(x, y).b, 150) << x << "," << y;
+    }
+}
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();
@@ -766,6 +855,84 @@ TEST_F(RenderTest, APanelWithACameraShowsWhatThatCameraSees) {
     draw();
     const Pixel plain = at(static_cast<int>(r->x + r->w / 2), static_cast<int>(r->y + r->h / 2));
     EXPECT_LT(plain.r + plain.g + plain.b, 30);
+}
+
+// A menu's opaque screen skips the world; the next scene's first frame draws its world all the
+// same, so its controls never show over the old screen's picture.
+TEST_F(RenderTest, TheFirstFrameOfANewSceneDrawsItsWorldAfterAnOpaqueMenu) {
+    const std::string dir = ::testing::TempDir();
+    const std::string menu = dir + "/hh_render_menu.json", world = dir + "/hh_render_world.json";
+    std::ofstream(menu) << R"({"format": 1, "name": "Menu", "objects": [
+        {"name": "Canvas", "components": [{"type": "RectLayout"}], "children": [
+            {"name": "Back", "components": [
+                {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})";
+    std::ofstream(world) << R"({"format": 1, "name": "World", "objects": [
+        {"name": "Camera", "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "components": [{"type": "RectLayout"}], "children": [
+            {"name": "Pause", "components": [{"type": "RectLayout", "size": [96, 96]},
+                                             {"type": "Image", "color": [1, 1, 1, 1]}]}]}]})";
+    static const bool registered = (engine::register_engine_types(engine::Registry::instance()), true);
+    (void)registered;
+    engine->add_system(renderer.get());  // drawn inside the frame, told of scene changes
+    auto frame = [&] {
+        engine->tick(1.0 / 60);
+        pixels = window->read_pixels();
+    };
+    ASSERT_TRUE(engine->load_scene_file(menu));
+    frame();
+    frame();
+    ASSERT_EQ(engine->scene_name(), "Menu");
+    EXPECT_GT(at(4, 4).r, 240);
+    EXPECT_LT(at(4, 4).b, 20);
+    ASSERT_TRUE(engine->load_scene_file(world));
+    frame();
+    EXPECT_GT(at(4, 4).b, 150) << "the world's sky, not the menu's red";
+    engine->remove_system(renderer.get());
+}
+
+// A window taller than wide shows a landscape view across its middle, black above and below, and
+// a finger on the view taps what lies under it there; on a phone it asks to be turned instead.
+TEST_F(RenderTest, AnUprightWindowShowsALandscapeViewAcrossItsMiddle) {
+    SceneObject* c = canvas();
+    SceneObject* back = element(c, "Back", {}, {0, 0});
+    back->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    back->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    back->add_component<engine::Image>()->color = {1, 0, 0, 1};
+    SceneObject* play = element(c, "Play", {}, {400, 200});
+    play->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    int clicks = 0;
+    play->add_component<engine::Button>()->on_click.add_listener([&] { ++clicks; });
+    // An upright 180x320 window in the bottom left of the 640x360 framebuffer: its row y is the
+    // framebuffer's row y + 40. The view is 180x101 from row 109.
+    const int w = 180, h = 320, top = (h - w * 9 / 16) / 2, view_h = w * 9 / 16;
+    renderer->set_size(w, h);
+    draw();
+    auto window_at = [&](int x, int y) { return at(x, y + (kH - h)); };
+    EXPECT_EQ(window_at(90, top / 2).r, 0) << "black above";
+    EXPECT_EQ(window_at(90, top + view_h + top / 2).r, 0) << "black below";
+    EXPECT_GT(window_at(5, top + 5).r, 200) << "the view's backdrop";
+    EXPECT_GT(window_at(90, top + view_h / 2).b, 200) << "the button at the view's middle";
+    auto& ui = renderer->ui();
+    ui.pointer_pressed(90, top + view_h / 2.f);
+    ui.pointer_released(90, top + view_h / 2.f);
+    EXPECT_EQ(clicks, 1);
+    ui.pointer_pressed(90, top / 2.f);  // on the black above: the view's top edge is far from it
+    ui.pointer_released(90, top / 2.f);
+    EXPECT_EQ(clicks, 1);
+
+    engine::Settings::set("platform", "Android");
+    draw();
+    engine::Settings::clear();
+    EXPECT_GT(
+        differing({0, static_cast<float>(kH - h), static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0}),
+        50)
+        << "a line of text";
+    EXPECT_EQ(window_at(5, top + 5).r, 0) << "no game behind it";
+    ui.pointer_pressed(90, top + view_h / 2.f);
+    ui.pointer_released(90, top + view_h / 2.f);
+    EXPECT_EQ(clicks, 1) << "nothing to tap while it shows";
+    renderer->set_size(kW, kH);
 }
 
 }  // namespace

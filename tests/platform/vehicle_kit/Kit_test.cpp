@@ -133,7 +133,8 @@ TurnOffsets drive_turn(Engine& e, SceneObject* truck, SceneObject* cam, float km
         const float view = yaw_of(cam->forward());
         float& heading = frame < 60 * 8 ? worst.entry : worst.steady;
         heading = std::max(heading, degrees_between(view, yaw_of(truck->forward())));
-        worst.screen = std::max(worst.screen, degrees_between(view, yaw_of(truck->position() - cam->position())));
+        worst.screen =
+            std::max(worst.screen, degrees_between(view, yaw_of(truck->position() - cam->position())));
     }
     return worst;
 }
@@ -149,9 +150,10 @@ TEST_F(KitTest, FollowCameraTurnsWithTheTruckInSteadyTurns) {
         SceneObject* cam = engine_.create_object("Camera");
         cam->add_component<FollowCamera>();
         const TurnOffsets o = drive_turn(engine_, truck, cam, c.kmh, c.steer);
-        std::printf("turn at %.0f km/h, steer %.2f: view off the heading %.1f deg entering, %.1f deg steady; "
-                    "off the truck %.1f deg\n",
-                    c.kmh, c.steer, o.entry, o.steady, o.screen);
+        std::printf(
+            "turn at %.0f km/h, steer %.2f: view off the heading %.1f deg entering, %.1f deg steady; "
+            "off the truck %.1f deg\n",
+            c.kmh, c.steer, o.entry, o.steady, o.screen);
         EXPECT_LT(o.entry, 5.f);
         EXPECT_LT(o.steady, 2.f);
         EXPECT_LT(o.screen, 3.f);
