@@ -238,6 +238,7 @@ TEST(GpuBudget, SaysWhichFiguresAreOver) {
     EXPECT_EQ(render::gl_stats::over_budget(s),
               "triangles 300.0 k > 250.0 k; GPU memory 130.0 MiB > 128.0 MiB; "
               "overdraw 3.52 > 2.50");
+}
 
 // A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
 // frame a full-screen cover (a loading screen) goes away, and at every level of the list.
