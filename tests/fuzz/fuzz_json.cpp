@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/DataFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "support/JsonReference.h"
