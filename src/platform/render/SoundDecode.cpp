@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -109,7 +110,8 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
                 break;
             }
             frames += static_cast<std::size_t>(got);
-            if (frames * static_cast<std::size_t>(channels) > kMaxSamples) {
+            if (frames * static_cast<std::size_t>(channels) > kMaxSamples ||
+                static_cast<double>(frames) > kMaxSoundSeconds * static_cast<double>(from_rate)) {
                 problem = "longer than " + seconds_text(kMaxSoundSeconds) + "; not decoded further";
                 break;
             }
@@ -150,7 +152,9 @@ std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, s
         return std::string("not a WAV file that can be read (") + SDL_GetError() + ")";
     std::string problem = format_problem(wav.channels, wav.freq);
     const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
-    if (problem.empty() && frame > 0 && length / frame * static_cast<std::size_t>(wav.channels) > kMaxSamples)
+    if (problem.empty() && frame > 0 &&
+        (length / frame * static_cast<std::size_t>(wav.channels) > kMaxSamples ||
+         static_cast<double>(length / frame) > kMaxSoundSeconds * static_cast<double>(wav.freq)))
         problem = "longer than " + seconds_text(kMaxSoundSeconds);
     if (problem.empty()) problem = convert(wav.format, wav.channels, wav.freq, data, length, rate, out);
     SDL_FreeWAV(data);
