@@ -22,6 +22,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Suggest.h"
+#include "platform/engine/UiLayout.h"
 #include "platform/web/UrlOpener.h"
 
 namespace {
@@ -52,6 +53,8 @@ options:
   --quiet            do not print console lines
   --fullscreen       window: cover the screen
   --size WxH         window or shot size in pixels (default 1280x720)
+  --safe-area L,T,R,B  window or shot: pixels at the left, top, right and bottom edges that a
+                     phone's cut-outs take; the controls keep clear of them (default none)
   --fixed-step       window: every frame advances 1/60 s of game time (tests)
   --until-scene NAME window: quit once scene NAME has been drawn (tests)
   --script FILE      shot: run this scenario script first, then draw its final state
@@ -207,9 +210,18 @@ int main(int argc, char** argv) {
             if (a == "--fps") window.fps = true;
             if (a == "--stats") window.stats = true;
         } else if (a == "--size" || a == "--until-scene" || a == "--script" || a == "--frames" ||
-                   a == "--quality") {
+                   a == "--quality" || a == "--safe-area") {
             const char* v = value();
             if (!v) return usage_error(a + " needs a value");
+            if (a == "--safe-area") {
+                engine::SafeInsets in;
+                char end = 0;
+                if (std::sscanf(v, "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &end) != 4 ||
+                    in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0)
+                    return usage_error("--safe-area needs four pixel counts L,T,R,B, got \"" +
+                                       std::string(v) + "\"");
+                engine::UiLayout::set_safe_insets(in);
+            }
             if (a == "--size" && !app::parse_size(v, window.width, window.height))
                 return usage_error("--size needs WxH, got \"" + std::string(v) + "\"");
             if (a == "--until-scene") window.until_scene = v;

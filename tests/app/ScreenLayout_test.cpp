@@ -37,12 +37,15 @@ using engine::UiLayout;
 struct ScreenSize {
     float w, h;
     const char* name;
+    engine::SafeInsets cut_outs;  // what a phone's notch takes, on either side it may turn to
 };
-const ScreenSize kSizes[] = {{1280, 720, "16:9 1280x720"},
-                             {2340, 1080, "19.5:9 2340x1080"},
-                             {1600, 720, "20:9 1600x720"},
-                             {1024, 768, "4:3 1024x768"},
-                             {800, 480, "5:3 800x480"}};
+const ScreenSize kSizes[] = {{1280, 720, "16:9 1280x720", {}},
+                             {2340, 1080, "19.5:9 2340x1080", {}},
+                             {2340, 1080, "19.5:9 2340x1080 with a notch", {88, 0, 88, 0}},
+                             {1600, 720, "20:9 1600x720", {}},
+                             {1600, 720, "20:9 1600x720 with a notch", {60, 0, 60, 0}},
+                             {1024, 768, "4:3 1024x768", {}},
+                             {800, 480, "5:3 800x480", {}}};
 
 // Which of the three banners show. Every screen may have either small banner or both (each stays
 // up across scenes once shown); a loading screen swaps the top one for the medium banner at the
@@ -103,12 +106,22 @@ public:
     std::vector<std::string> faults() const {
         std::vector<std::string> out;
         const ScreenRect screen{0, 0, layout_.width(), layout_.height()};
+        const engine::SafeInsets in = UiLayout::safe_insets();
+        const ScreenRect safe{in.left, in.top, screen.w - in.left - in.right, screen.h - in.top - in.bottom};
         for (std::size_t i = 0; i < els_.size(); ++i) {
+            // A layout with no canvas above it is a canvas, over the whole screen whatever its
+            // authored size: a picture of its own there hides the game (a panel meant for a corner).
+            if (const auto* image = els_[i].object->get_component<engine::Image>();
+                els_[i].parent < 0 && image && image->enabled() && image->color.a > 0.02f)
+                out.push_back(describe(i) + " is a canvas with a picture: it covers the whole screen");
             if (kind_[i] == None) continue;
             const ScreenRect& r = els_[i].rect;
             for (const ScreenRect& banner : layout_.banner_rects())
                 if (overlaps(r, banner)) out.push_back(describe(i) + " lies under a banner");
-            if (!inside(r, screen)) out.push_back(describe(i) + " runs off the screen");
+            if (!inside(r, screen))
+                out.push_back(describe(i) + " runs off the screen");
+            else if (!inside(r, safe))
+                out.push_back(describe(i) + " lies in a notch");
             if (const int holder = container(i);
                 holder >= 0 && !inside(r, els_[static_cast<std::size_t>(holder)].rect))
                 out.push_back(describe(i) + " sticks out of " + describe(static_cast<std::size_t>(holder)));
@@ -215,6 +228,7 @@ protected:
             << "the banners did not load";
     }
     void TearDown() override {
+        UiLayout::set_safe_insets({});
         engine_.reset();
         reset();
     }
@@ -287,6 +301,7 @@ protected:
                 const std::size_t expected = (b->top ? 1 : 0) + (b->bottom ? 1 : 0) + (b->medium ? 1 : 0);
                 ASSERT_EQ(ads::screen_ads().banners.size(), expected) << s.name << " with " << b->name;
                 for (const ScreenSize& size : kSizes) {
+                    UiLayout::set_safe_insets(size.cut_outs);
                     const UiLayout layout = ads::screen_layout(*engine_, size.w, size.h);
                     for (const std::string& f : Look(layout).faults()) {
                         const std::string what = s.name + ": " + f;

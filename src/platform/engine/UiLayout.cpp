@@ -12,7 +12,25 @@ namespace {
 constexpr float kRefWidth = 1280, kRefHeight = 720;
 constexpr float kBannerScale = 1.5f;  // reference pixels per ad point
 
+SafeInsets& insets() {
+    static SafeInsets value;
+    return value;
+}
+
+bool fills_parent(const RectLayout& l) {
+    return l.anchor_min.x <= 0 && l.anchor_min.y <= 0 && l.anchor_max.x >= 1 && l.anchor_max.y >= 1 &&
+           l.size.x >= 0 && l.size.y >= 0 && l.anchored_position.x == 0 && l.anchored_position.y == 0;
+}
+
 }  // namespace
+
+void UiLayout::set_safe_insets(SafeInsets value) {
+    insets() = value;
+}
+
+SafeInsets UiLayout::safe_insets() {
+    return insets();
+}
 
 UiLayout UiLayout::of(const Engine& engine, float width, float height, ScreenAds ads,
                       const std::function<void(const SceneObject&)>& visit) {
@@ -29,19 +47,27 @@ void UiLayout::lay_out(const Engine& engine, float width, float height, ScreenAd
     elements_.clear();
     ads_ = std::move(ads);
     const ScreenRect screen{0, 0, width, height};
+    const SafeInsets in = insets();
+    const ScreenRect safe{in.left, in.top, std::max(width - in.left - in.right, 0.f),
+                          std::max(height - in.top - in.bottom, 0.f)};
     for (const SceneObject* root : engine.roots())
-        if (root->active_self()) walk(*root, screen, -1, -1, false, visit);
+        if (root->active_self()) walk(*root, screen, safe, -1, -1, false, visit);
     place_banners();
 }
 
-void UiLayout::walk(const SceneObject& o, ScreenRect parent, int parent_index, int handler, bool in_canvas,
-                    const std::function<void(const SceneObject&)>& visit) {
+void UiLayout::walk(const SceneObject& o, ScreenRect parent, ScreenRect safe, int parent_index, int handler,
+                    bool in_canvas, const std::function<void(const SceneObject&)>& visit) {
     if (visit) visit(o);
     ScreenRect r = parent;
     const auto* layout = o.get_component<RectLayout>();
     if (layout && !in_canvas) {
         in_canvas = true;  // a canvas covers the screen, whatever its authored size
+    } else if (layout && fills_parent(*layout)) {
+        // The whole of its parent (a backdrop, a fade); what it holds keeps to the parent's safe part.
+        r = {parent.x, parent.y, parent.w + layout->size.x * scale_, parent.h + layout->size.y * scale_};
     } else if (layout) {
+        // Anchored in the parent's safe part, and safe all over itself.
+        parent = safe;
         const float s = scale_;
         const float ax0 = parent.x + parent.w * layout->anchor_min.x,
                     ax1 = parent.x + parent.w * layout->anchor_max.x;
@@ -51,10 +77,11 @@ void UiLayout::walk(const SceneObject& o, ScreenRect parent, int parent_index, i
         const float px = ax0 + (ax1 - ax0) * layout->pivot.x + layout->anchored_position.x * s;
         const float py = ay0 - (ay0 - ay1) * layout->pivot.y - layout->anchored_position.y * s;
         r = {px - w * layout->pivot.x, py - h * (1 - layout->pivot.y), w, h};
+        safe = r;
     }
     if (!in_canvas) {
         for (const SceneObject* c : o.children())
-            if (c->active_self()) walk(*c, r, -1, handler, false, visit);
+            if (c->active_self()) walk(*c, r, safe, -1, handler, false, visit);
         return;
     }
     auto* button = o.get_component<Button>();
@@ -69,7 +96,7 @@ void UiLayout::walk(const SceneObject& o, ScreenRect parent, int parent_index, i
     elements_.push_back(
         {&o, o.slot_id(), r, parent_index, target, handler, Ref<Button>(button), Ref<Slider>(slider)});
     for (const SceneObject* c : o.children())
-        if (c->active_self()) walk(*c, r, index, handler, true, visit);
+        if (c->active_self()) walk(*c, r, safe, index, handler, true, visit);
 }
 
 void UiLayout::place_banners() {

@@ -11,6 +11,10 @@
 // - RectLayout anchors and pivot count from the bottom left, offsets and sizes are pixels of the
 //   1280x720 reference times `scale` = min(width / 1280, height / 720); pixels run down from the
 //   top left.
+// - The safe area (`safe_insets`: a phone's cut-outs and rounded corners) keeps the controls clear
+//   of the screen's edges: an element that fills its parent on both axes (a backdrop, a fade, a
+//   full-screen panel) covers the whole of its parent's rectangle, every other element is anchored
+//   within its parent's safe part, which for the screen is the screen less the insets.
 // - A button held down is drawn, and hit, 3 % smaller on each side (the press feedback).
 // - Later elements lie on top. An element takes presses when it has an enabled Image that is a
 //   raycast target, or an enabled Button or Slider; a press goes to the topmost such element under
@@ -44,6 +48,12 @@ struct ScreenRect {
 
 // Where a banner sits on the screen.
 enum class BannerPlace { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+
+// The screen's edges that a device's cut-outs and rounded corners take, in pixels; none on a
+// desktop window.
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // What the ad networks draw over the game, as the layout needs it.
 struct ScreenAds {
@@ -103,6 +113,10 @@ public:
     void lay_out(const Engine& engine, float width, float height, ScreenAds ads,
                  const std::function<void(const SceneObject&)>& visit = {});
 
+    // The device's safe area for every layout made from now on (process-wide; none by default).
+    static void set_safe_insets(SafeInsets insets);
+    static SafeInsets safe_insets();
+
     float width() const { return width_; }
     float height() const { return height_; }
     float scale() const { return scale_; }
@@ -130,8 +144,9 @@ public:
     std::string covered_by(const Button& button) const;
 
 private:
-    void walk(const SceneObject& o, ScreenRect parent, int parent_index, int handler, bool in_canvas,
-              const std::function<void(const SceneObject&)>& visit);
+    // `safe`: the part of `parent` that elements anchored in it keep to.
+    void walk(const SceneObject& o, ScreenRect parent, ScreenRect safe, int parent_index, int handler,
+              bool in_canvas, const std::function<void(const SceneObject&)>& visit);
     void place_banners();
 
     float width_ = 0, height_ = 0, scale_ = 1;

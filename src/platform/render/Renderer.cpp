@@ -2,6 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/Platform.h"
+
 #include "platform/render/GlStats.h"
 
 namespace render {
@@ -10,9 +15,11 @@ Renderer::Renderer(const std::string& assets_dir)
     : textures_(assets_dir), font_(assets_dir), ui_(textures_, font_), world_(textures_) {}
 
 Renderer::~Renderer() {
-    if (view_.fbo) glDeleteFramebuffers(1, &view_.fbo);
-    if (view_.color) glDeleteTextures(1, &view_.color);
-    if (view_.depth) glDeleteRenderbuffers(1, &view_.depth);
+    for (View* v : {&view_, &landscape_}) {
+        if (v->fbo) glDeleteFramebuffers(1, &v->fbo);
+        if (v->color) glDeleteTextures(1, &v->color);
+        if (v->depth) glDeleteRenderbuffers(1, &v->depth);
+    }
 }
 
 bool Renderer::init(std::string& error) {
@@ -21,6 +28,28 @@ bool Renderer::init(std::string& error) {
 
 void Renderer::render() {
     if (const engine::Engine* e = engine::Engine::current()) draw(*e);
+}
+
+void Renderer::size_target(View& v, int w, int h, GLint filter) {
+    if (!v.fbo) {
+        glGenFramebuffers(1, &v.fbo);
+        glGenTextures(1, &v.color);
+        glGenRenderbuffers(1, &v.depth);
+    }
+    v.width = w, v.height = h;
+    glBindTexture(GL_TEXTURE_2D, v.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, v.depth);
+    v.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::draw_view(const engine::Engine& engine) {
@@ -35,27 +64,7 @@ void Renderer::draw_view(const engine::Engine& engine) {
     }
     const int w = static_cast<int>(r->w), h = static_cast<int>(r->h);
     const bool resized = w != view_.width || h != view_.height;
-    if (resized) {
-        if (!view_.fbo) {
-            glGenFramebuffers(1, &view_.fbo);
-            glGenTextures(1, &view_.color);
-            glGenRenderbuffers(1, &view_.depth);
-        }
-        view_.width = w, view_.height = h;
-        glBindTexture(GL_TEXTURE_2D, view_.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindRenderbuffer(GL_RENDERBUFFER, view_.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, view_.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view_.color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, view_.depth);
-        view_.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (resized) size_target(view_, w, h, GL_LINEAR);
     if (!view_.complete) {
         ui_.set_view_picture(nullptr, 0);
         return;
@@ -67,19 +76,60 @@ void Renderer::draw_view(const engine::Engine& engine) {
 
 void Renderer::draw(const engine::Engine& engine) {
     gl_stats::begin_frame();
-    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
-    // covers is known from the last frame, so a new scene's first frame draws the world: without
-    // it the new screen's controls would show over the old screen's picture.
+    if (height_ <= width_) {
+        ui_.set_origin(0, 0);
+        draw_screen(engine, width_, height_, 0);
+    } else if (const std::string platform = engine::Platform::name();
+               platform == "Android" || platform == "IPhonePlayer") {
+        ui_.draw_notice("Turn your phone", width_, height_);
+    } else {
+        draw_letterboxed(engine);
+    }
+    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
+}
+
+void Renderer::draw_screen(const engine::Engine& engine, int width, int height, GLuint target) {
+    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
+    // This frame's UI decides, not the last one's: in the frame a cover goes away (a new scene's
+    // first frame among them) the world is drawn, scaled up to the window, never left as whatever
+    // the window held before. The mini map's picture goes by the panel as it was last laid out.
     const bool fresh = scene_changed_;
     scene_changed_ = false;
-    if (fresh || !ui_.covers_screen()) {
+    if (fresh || !ui_.covers_screen())
         draw_view(engine);
-        world_.draw(engine, width_, height_);
-    } else {
+    else
         ui_.set_view_picture(nullptr, 0);
+    ui_.lay_out(engine, width, height);
+    if (!ui_.covers_screen()) {
+        world_.set_output(target);
+        world_.draw(engine, width, height);
+        world_.set_output(0);
     }
-    ui_.draw(engine, width_, height_);
-    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    ui_.present(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::draw_letterboxed(const engine::Engine& engine) {
+    const int w = width_, h = std::max(1, width_ * 9 / 16), top = (height_ - h) / 2;
+    if (w != landscape_.width || h != landscape_.height) size_target(landscape_, w, h, GL_NEAREST);
+    if (!landscape_.complete) {  // no target to draw the view into: the window as it is
+        ui_.set_origin(0, 0);
+        draw_screen(engine, width_, height_, 0);
+        return;
+    }
+    draw_screen(engine, w, h, landscape_.fbo);
+    ui_.set_origin(0, static_cast<float>(top));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, landscape_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Rows count from the bottom in the window: the band's gap below equals the one above.
+    const int bottom = height_ - top - h;
+    glBlitFramebuffer(0, 0, w, h, 0, bottom, w, bottom + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace render

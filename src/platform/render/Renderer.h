@@ -31,7 +31,8 @@ public:
     void render() override;
     // The first frame of a scene draws its world whatever the last scene's screen covered.
     void scene_loaded(const std::string&) override { scene_changed_ = true; }
-    // Draws `engine`'s scene now.
+    // Draws `engine`'s scene now. A window taller than wide shows the game as a landscape view
+    // across its middle, black above and below; on a phone, it asks to turn the phone instead.
     void draw(const engine::Engine& engine);
 
     // What the last frame asked of the GPU, while gl_stats is on.
@@ -42,13 +43,19 @@ public:
 private:
     // A panel's camera picture (the mini map), drawn before the main view.
     void draw_view(const engine::Engine& engine);
+    // The world and the UI, `width` x `height`, into the framebuffer `target` (0: the window).
+    void draw_screen(const engine::Engine& engine, int width, int height, GLuint target);
+    void draw_letterboxed(const engine::Engine& engine);
     struct View {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
         bool complete = false;
         unsigned frames = 0;
     };
+    // (Re)makes the target's picture and depth at w x h.
+    static void size_target(View& v, int w, int h, GLint filter);
     View view_;
+    View landscape_;  // the landscape view of an upright window
     TextureCache textures_;
     Font font_;
     UiRenderer ui_;

@@ -133,8 +133,14 @@ bool UiRenderer::init(std::string& error) {
 // ---- layout and drawing ------------------------------------------------------------------------
 
 void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
+    lay_out(engine, width, height);
+    present(width, height);
+}
+
+void UiRenderer::lay_out(const engine::Engine& engine, int width, int height) {
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
+    notice_ = false;
     vertices_.clear();
     quads_.clear();
     covering_ = false;
@@ -159,9 +165,12 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     radii_.assign(layout_.elements().size(), 0.f);
     for (std::size_t i = 0; i < layout_.elements().size(); ++i) draw_element(i);
     draw_ads();
+    covers_screen_ = covering_;
+}
+
+void UiRenderer::present(int width, int height) {
     flush(width, height);
     std::swap(layout_, last_layout_);
-    covers_screen_ = covering_;
 }
 
 void UiRenderer::draw_element(std::size_t index) {
@@ -553,7 +562,23 @@ void UiRenderer::draw_ads() {
 // wheel and the on-foot stick take a finger on them (not under the consent form), and the screen's
 // pointer (engine/UiLayout.h) everything else.
 
+void UiRenderer::draw_notice(std::string_view message, int width, int height) {
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    vertices_.clear();
+    quads_.clear();
+    clear_ = true;
+    clear_color_ = {0, 0, 0, 1};
+    const float s = std::min(width_, height_) / 720.f;
+    text(message, 56 * s, true, {0, 0, width_, height_}, engine::TextAnchor::MiddleCenter, {1, 1, 1, 1});
+    flush(width, height);
+    covers_screen_ = true;
+    notice_ = true;
+}
+
 void UiRenderer::pointer_moved(float x, float y) {
+    if (notice_) return;
+    x -= origin_x_, y -= origin_y_;
     if (vehicle_kit::OnScreenControls* c = wheel_controls_.get(); c && dragging_wheel_)
         c->drag_wheel(std::atan2(y - wheel_centre_y_, x - wheel_centre_x_) * 57.29578f);
     move_stick(x, y);
@@ -561,6 +586,8 @@ void UiRenderer::pointer_moved(float x, float y) {
 }
 
 void UiRenderer::pointer_pressed(float x, float y) {
+    if (notice_) return;
+    x -= origin_x_, y -= origin_y_;
     if (!last_layout_.ads().full_screen && (grab_wheel(x, y) || grab_stick(x, y))) {
         pointer_.cancel();
         pointer_.move(last_layout_, x, y);
@@ -570,6 +597,8 @@ void UiRenderer::pointer_pressed(float x, float y) {
 }
 
 void UiRenderer::pointer_released(float x, float y) {
+    if (notice_) return;
+    x -= origin_x_, y -= origin_y_;
     if (dragging_wheel_) {
         dragging_wheel_ = false;
         if (vehicle_kit::OnScreenControls* c = wheel_controls_.get()) c->let_go_wheel();

@@ -34,16 +34,31 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     bool init(std::string& error);
 
-    // Draws over whatever the framebuffer holds, `width` x `height` pixels.
+    // Draws over whatever the framebuffer holds, `width` x `height` pixels: lay_out, then present.
     void draw(const engine::Engine& engine, int width, int height);
+    // The frame in two halves, so that what lies behind the UI is drawn knowing what covers it:
+    // lay_out places this frame's elements (and says whether they cover the screen), present
+    // draws them over the framebuffer.
+    void lay_out(const engine::Engine& engine, int width, int height);
+    void present(int width, int height);
+
+    // Instead of the screen, a notice in the middle of a black window (a phone held upright);
+    // the pointer does nothing until the next draw.
+    void draw_notice(std::string_view message, int width, int height);
+    // Where the UI's picture starts in the window (a letterboxed view); the pointer's window
+    // positions are taken from there.
+    void set_origin(float x, float y) {
+        origin_x_ = x;
+        origin_y_ = y;
+    }
 
     // The pointer in window pixels (y down). Presses and releases act on what was drawn last.
     void pointer_moved(float x, float y);
     void pointer_pressed(float x, float y);
     void pointer_released(float x, float y);
 
-    // The last frame drew an opaque, untextured image over the whole window, so nothing behind
-    // the UI showed.
+    // The frame laid out last has an opaque, untextured image over the whole window, so nothing
+    // behind the UI shows.
     bool covers_screen() const { return covers_screen_; }
     // Window pixels per reference pixel.
     float scale() const { return scale_; }
@@ -124,6 +139,8 @@ private:
     engine::UiPointer pointer_;
     float scale_ = 1, width_ = 0, height_ = 0;
     bool covers_screen_ = false, covering_ = false;
+    bool notice_ = false;  // the last draw was a notice: nothing to press
+    float origin_x_ = 0, origin_y_ = 0;
     bool clear_ = false;  // the frame starts with a clear to `clear_color_` (an opaque backdrop)
     engine::Color clear_color_;
     float angle_ = 0;  // radians clockwise the element being drawn is turned

@@ -174,11 +174,12 @@ void WorldRenderer::draw_view(const engine::Engine& engine, const engine::Camera
     // The same pass with this camera, into the framebuffer; no shadows, samples or scaling.
     // The main view's statistics stay those of the main view.
     const WorldStats main = stats_;
+    const GLuint output = output_;
     forced_camera_ = &camera;
     output_ = framebuffer;
     draw(engine, width, height);
     forced_camera_ = nullptr;
-    output_ = 0;
+    output_ = output;
     stats_ = main;
 }
 

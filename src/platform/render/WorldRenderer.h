@@ -37,8 +37,11 @@ public:
     WorldRenderer(const WorldRenderer&) = delete;
     bool init(std::string& error);
 
-    // Draws into the default framebuffer, `width` x `height` pixels.
+    // Draws into the output framebuffer (the window's unless set_output says otherwise), `width` x
+    // `height` pixels.
     void draw(const engine::Engine& engine, int width, int height);
+    // Where draw puts its picture: a framebuffer of the caller's (a letterboxed view), 0 the window.
+    void set_output(GLuint framebuffer) { output_ = framebuffer; }
     // Draws what `camera` sees into `framebuffer` (a picture shown in the screen UI).
     void draw_view(const engine::Engine& engine, const engine::Camera& camera, GLuint framebuffer, int width,
                    int height);

@@ -48,6 +48,46 @@ TEST(UiLayout, AnchorsScaleWithTheScreenAndOnlyAnchoredSpansStretch) {
     EXPECT_FLOAT_EQ(top->h, 120);
 }
 
+// A phone's cut-outs: a control pinned to a corner keeps clear of them, and so does what its
+// full-screen panel holds, while the backdrop behind still covers the whole screen.
+TEST(UiLayout, PinnedControlsKeepToTheSafeAreaAndBackdropsCoverTheScreen) {
+    Screen s;
+    auto pin = [&](engine::SceneObject* parent, const char* name) {
+        auto* r = s.e.create_object(name, parent)->add_component<engine::RectLayout>();
+        r->anchor_min = r->anchor_max = r->pivot = {0, 1};
+        r->anchored_position = {20, -20};
+        r->size = {140, 80};
+        return &r->object();
+    };
+    auto fill = [&](engine::SceneObject* parent, const char* name) {
+        auto* r = s.e.create_object(name, parent)->add_component<engine::RectLayout>();
+        r->anchor_min = {0, 0};
+        r->anchor_max = {1, 1};
+        r->size = {0, 0};
+        return &r->object();
+    };
+    engine::SceneObject* back = pin(s.canvas, "Back");
+    engine::SceneObject* dim = fill(s.canvas, "Dim");
+    engine::SceneObject* quit = pin(fill(dim, "Panel"), "Quit");
+    engine::UiLayout::set_safe_insets({88, 10, 60, 0});
+    const engine::UiLayout l = s.layout({}, 2340, 1080);  // 1.5 times the reference
+    engine::UiLayout::set_safe_insets({});
+    for (const engine::SceneObject* o : {back, quit}) {
+        const auto r = l.rect_of(*o);
+        ASSERT_TRUE(r);
+        EXPECT_FLOAT_EQ(r->x, 88 + 30) << o->name();
+        EXPECT_FLOAT_EQ(r->y, 10 + 30) << o->name();
+    }
+    const auto d = l.rect_of(*dim);
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->x, 0);
+    EXPECT_FLOAT_EQ(d->w, 2340);
+    // The centred button is centred in the safe part.
+    EXPECT_FLOAT_EQ(l.rect_of(*s.ok)->x, 88 + (2340 - 88 - 60) / 2.f - 150);
+    // No insets: the screen's own corner.
+    EXPECT_FLOAT_EQ(s.layout({}, 2340, 1080).rect_of(*back)->x, 30);
+}
+
 // What lies over the button decides whether a finger at its middle presses it.
 TEST(UiLayout, AdsAndLaterElementsTakeThePressesOnThem) {
     struct Case {

@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Meshes.h"
+#include "platform/engine/Platform.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
@@ -141,19 +142,27 @@ TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
 }
 
 // Each quality level takes its own path (shadow map size, samples, render scale).
-class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
+class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // At the case's quality level (every path, even where the driver rasterizes in software): an
+    // unlit red box 5 m ahead of a camera looking along z.
+    SceneObject* red_box_ahead() {
+        engine::QualitySettings::set_level(GetParam());
+        renderer->world().set_software(false);
+        camera_looking_along_z();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 0, 5});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        auto material = std::make_shared<engine::Material>();
+        material->color = {1, 0, 0, 1};
+        material->unlit = true;
+        box->add_component<engine::MeshRenderer>()->shared_material = material;
+        return box;
+    }
+};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
-    engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
-    camera_looking_along_z();
-    SceneObject* box = engine->create_object("Box");
-    box->set_local_position({0, 0, 5});
-    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
-    auto material = std::make_shared<engine::Material>();
-    material->color = {1, 0, 0, 1};
-    material->unlit = true;
-    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* box = red_box_ahead();
     SceneObject* sun = engine->create_object("Sun");
     sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
     sun->add_component<engine::Light>();
@@ -229,6 +238,30 @@ TEST(GpuBudget, SaysWhichFiguresAreOver) {
     EXPECT_EQ(render::gl_stats::over_budget(s),
               "triangles 300.0 k > 250.0 k; GPU memory 130.0 MiB > 128.0 MiB; "
               "overdraw 3.52 > 2.50");
+}
+
+// A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
+// frame a full-screen cover (a loading screen) goes away, and at every level of the list.
+TEST_P(RedBox, IsDrawnInTheFrameAFullScreenCoverGoesAway) {
+    red_box_ahead();
+    SceneObject* cover = element(canvas(), "Cover", {}, {0, 0});
+    cover->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    cover->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    cover->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    draw();
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).b, 240);  // the cover
+    cover->set_active(false);
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);  // the box, not what the window held before
+    EXPECT_LT(c.b, 20);
+    // Every corner shows sky (pale, not the cover's blue, not black): the picture fills the
+    // window, whatever its scale.
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+        EXPECT_GT(at(x, y).r, 100) << x << "," << y;
+        EXPECT_GT(at(x, y).b, 150) << x << "," << y;
+    }
 }
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
@@ -857,6 +890,50 @@ TEST_F(RenderTest, TheFirstFrameOfANewSceneDrawsItsWorldAfterAnOpaqueMenu) {
     frame();
     EXPECT_GT(at(4, 4).b, 150) << "the world's sky, not the menu's red";
     engine->remove_system(renderer.get());
+}
+
+// A window taller than wide shows a landscape view across its middle, black above and below, and
+// a finger on the view taps what lies under it there; on a phone it asks to be turned instead.
+TEST_F(RenderTest, AnUprightWindowShowsALandscapeViewAcrossItsMiddle) {
+    SceneObject* c = canvas();
+    SceneObject* back = element(c, "Back", {}, {0, 0});
+    back->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    back->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    back->add_component<engine::Image>()->color = {1, 0, 0, 1};
+    SceneObject* play = element(c, "Play", {}, {400, 200});
+    play->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    int clicks = 0;
+    play->add_component<engine::Button>()->on_click.add_listener([&] { ++clicks; });
+    // An upright 180x320 window in the bottom left of the 640x360 framebuffer: its row y is the
+    // framebuffer's row y + 40. The view is 180x101 from row 109.
+    const int w = 180, h = 320, top = (h - w * 9 / 16) / 2, view_h = w * 9 / 16;
+    renderer->set_size(w, h);
+    draw();
+    auto window_at = [&](int x, int y) { return at(x, y + (kH - h)); };
+    EXPECT_EQ(window_at(90, top / 2).r, 0) << "black above";
+    EXPECT_EQ(window_at(90, top + view_h + top / 2).r, 0) << "black below";
+    EXPECT_GT(window_at(5, top + 5).r, 200) << "the view's backdrop";
+    EXPECT_GT(window_at(90, top + view_h / 2).b, 200) << "the button at the view's middle";
+    auto& ui = renderer->ui();
+    ui.pointer_pressed(90, top + view_h / 2.f);
+    ui.pointer_released(90, top + view_h / 2.f);
+    EXPECT_EQ(clicks, 1);
+    ui.pointer_pressed(90, top / 2.f);  // on the black above: the view's top edge is far from it
+    ui.pointer_released(90, top / 2.f);
+    EXPECT_EQ(clicks, 1);
+
+    engine::Settings::set("platform", "Android");
+    draw();
+    engine::Settings::clear();
+    EXPECT_GT(
+        differing({0, static_cast<float>(kH - h), static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0}),
+        50)
+        << "a line of text";
+    EXPECT_EQ(window_at(5, top + 5).r, 0) << "no game behind it";
+    ui.pointer_pressed(90, top + view_h / 2.f);
+    ui.pointer_released(90, top + view_h / 2.f);
+    EXPECT_EQ(clicks, 1) << "nothing to tap while it shows";
+    renderer->set_size(kW, kH);
 }
 
 }  // namespace
