@@ -44,7 +44,9 @@ public:
 
 private:
     void read_texts(const ScreenButtons& screen);
-    void find(const engine::SceneObject& o, const engine::Camera* camera);
+    void find(const engine::SceneObject& o, const engine::Camera*& camera,
+              std::vector<const engine::SceneObject*>& glowing);
+    void see(const engine::SceneObject& o, const engine::Camera& camera);
 
     std::vector<std::string> texts_;
     std::vector<engine::Vec3> route_;

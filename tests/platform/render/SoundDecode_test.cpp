@@ -47,7 +47,7 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
     Bytes hole = music;
     for (std::size_t i = music.size() / 2; i < music.size() / 2 + 4000; ++i) hole[i] = 0;
     Bytes wide = click;
-    wide[22] = 12;  // channels
+    wide[22] = 12;          // channels
     Bytes endless = click;  // its data chunk's length (after "fmt " and its 16 bytes) says 4 GiB
     for (std::size_t i = 40; i < 44; ++i) endless[i] = 0xff;
     const Case cases[] = {
