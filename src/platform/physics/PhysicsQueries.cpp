@@ -32,16 +32,22 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
                                    ? btBroadphaseProxy::AllFilter
                                    : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
     world_->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
+    return cb.hasHit() && fill_hit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                   float(cb.m_closestHitFraction) * max_distance, hit);
+}
+
+bool PhysicsWorld::fill_hit(const btCollisionObject* object, int child, const btVector3& point,
+                            const btVector3& normal, float distance, RaycastHit& hit) const {
+    if (!object) return false;
     // For a compound body the child index names the collider; for meshes it is a triangle.
-    Collider* c = static_cast<Collider*>(cb.m_collisionObject->getUserPointer());
-    if (!c) c = collider_of(cb.m_collisionObject, cb.child);
+    Collider* c = static_cast<Collider*>(object->getUserPointer());
+    if (!c) c = collider_of(object, child);
     if (!c) return false;
     hit.collider = c;
     hit.object = &c->object();
-    hit.point = from_bt(cb.m_hitPointWorld);
-    hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
-    hit.distance = float(cb.m_closestHitFraction) * max_distance;
+    hit.point = from_bt(point);
+    hit.normal = from_bt(normal.normalized());
+    hit.distance = distance;
     return true;
 }
 
@@ -75,16 +81,8 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
     cb.static_only = static_only;
     cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
     world_->convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit() || !cb.m_hitCollisionObject) return false;
-    Collider* c = static_cast<Collider*>(cb.m_hitCollisionObject->getUserPointer());
-    if (!c) c = collider_of(cb.m_hitCollisionObject, cb.child);
-    if (!c) return false;
-    hit.collider = c;
-    hit.object = &c->object();
-    hit.point = from_bt(cb.m_hitPointWorld);
-    hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
-    hit.distance = float(cb.m_closestHitFraction) * max_distance;
-    return true;
+    return cb.hasHit() && fill_hit(cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                   float(cb.m_closestHitFraction) * max_distance, hit);
 }
 
 std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, bool include_triggers) {
