@@ -1,5 +1,7 @@
 #include "app/DriverView.h"
 
+#include "app/Driver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,16 +31,23 @@ bool unlit(const engine::MeshRenderer& mesh) {
 
 }  // namespace
 
-DriverView::DriverView(const engine::Engine& engine, const ScreenButtons& screen) {
+DriverView::DriverView(const engine::Engine& engine, const ScreenButtons& screen, Sightings& seen,
+                       double since) {
     read_texts(screen);
-    // One walk over what is shown: the camera that draws the world (the active one with the
-    // highest depth), the route line, and the glowing meshes; then which of those it sees.
-    const engine::Camera* camera = nullptr;
-    std::vector<const engine::SceneObject*> glowing;
-    for (const engine::SceneObject* root : engine.roots())
-        if (root->active_self()) find(*root, camera, glowing);
-    if (!camera) return;
-    for (const engine::SceneObject* o : glowing) see(*o, *camera);
+    // One walk over what is shown, twice a second: the camera that draws the world (the active
+    // one with the highest depth), the route line, and the glowing meshes.
+    if ((seen.age += since) >= 0.5) {
+        seen = {};
+        seen.age = 0;
+        for (const engine::SceneObject* root : engine.roots())
+            if (root->active_self()) find(*root, seen);
+    }
+    const engine::LineRenderer* line = seen.line.get();
+    if (line && line->is_active_and_enabled() && line->positions.size() >= 2) route_ = line->positions;
+    const engine::Camera* camera = seen.camera.get();
+    if (!camera || !camera->is_active_and_enabled()) return;
+    for (const auto& ref : seen.glowing)
+        if (const engine::SceneObject* o = ref.get(); o && o->active_in_hierarchy()) see(*o, *camera);
 }
 
 void DriverView::read_texts(const ScreenButtons& screen) {
@@ -50,21 +59,21 @@ void DriverView::read_texts(const ScreenButtons& screen) {
     }
 }
 
-void DriverView::find(const engine::SceneObject& o, const engine::Camera*& camera,
-                      std::vector<const engine::SceneObject*>& glowing) {
+void DriverView::find(const engine::SceneObject& o, Sightings& seen) {
     for (const auto& component : o.components()) {
         engine::Component* c = component.get();
         if (!c->enabled()) continue;
-        if (const auto* line = dynamic_cast<const engine::LineRenderer*>(c)) {
-            if (line->positions.size() >= 2 && route_.empty()) route_ = line->positions;
+        if (auto* line = dynamic_cast<engine::LineRenderer*>(c)) {
+            if (!seen.line.get()) seen.line = engine::Ref<engine::LineRenderer>(line);
         } else if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(c)) {
-            if (unlit(*mesh)) glowing.push_back(&o);
-        } else if (const auto* eye = dynamic_cast<const engine::Camera*>(c)) {
-            if (!camera || eye->depth > camera->depth) camera = eye;
+            if (unlit(*mesh)) seen.glowing.emplace_back(&o);
+        } else if (auto* eye = dynamic_cast<engine::Camera*>(c)) {
+            const engine::Camera* best = seen.camera.get();
+            if (!best || eye->depth > best->depth) seen.camera = engine::Ref<engine::Camera>(eye);
         }
     }
     for (const engine::SceneObject* child : o.children())
-        if (child->active_self()) find(*child, camera, glowing);
+        if (child->active_self()) find(*child, seen);
 }
 
 // A glowing mesh in the camera's view (in front of it and within its 16:9 picture's frame).
