@@ -103,6 +103,9 @@ ROADS = [
 # to the foot of the mountain road.
     # North from the buffalo track, past the buffalo pasture, along the western hills to the river's bend.
     ("WestRoad", "asphalt", 8, [(-248, 80), (-248, 130), (-264, 180), (-262, 236), (-222, 247)]),
+    # Up from the west road into the western heights, where the shepherds' track ends.
+    ("HeightsTrack", "dirt", 7, [(-262, 236), (-292, 268, 2), (-300, 318, 6), (-284, 350, 10), (-250, 368, 14),
+                                 (-215, 374, 17)]),
     ("DepotLane", "asphalt", 8, [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14)]),
     ("HighRoad", "asphalt", 8, [(60, 292), (150, 302), (218, 296), (234, 252), (254, 240)]),
     ("OrchardTrack", "dirt", 7, [(150, 123), (160, 150), (230, 164), (266, 160)]),
@@ -231,6 +234,9 @@ def river_distance(x, z):
     return min(seg_dist(x, z, RIVER[i], RIVER[i + 1]) for i in range(len(RIVER) - 1))
 
 
+RIVER_ANGLE = {}  # road name -> sine of the angle at which it crosses the river
+
+
 def river_crossing(road):
     """Where `road` (a name in ROADS) crosses the river: (x, z, heading of the road in degrees)."""
     pts = [flat(p) for p in next(r[3] for r in ROADS if r[0] == road)]
@@ -242,8 +248,10 @@ def river_crossing(road):
             t = ((c[0] - a[0]) * (d[1] - c[1]) - (c[1] - a[1]) * (d[0] - c[0])) / den
             u = ((c[0] - a[0]) * (b[1] - a[1]) - (c[1] - a[1]) * (b[0] - a[0])) / den
             if 0 <= t <= 1 and 0 <= u <= 1:
-                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t,
-                        math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])))
+                road_heading = math.atan2(b[0] - a[0], b[1] - a[1])
+                river_heading = math.atan2(d[0] - c[0], d[1] - c[1])
+                RIVER_ANGLE[road] = abs(math.sin(road_heading - river_heading))
+                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, math.degrees(road_heading))
     raise ValueError("%s does not cross the river" % road)
 
 
@@ -810,7 +818,8 @@ def bridge(name, road, narrow):
     """A deck over the river where `road` crosses it, with rails on both sides; the deck's collider
     carries vehicles over the bed. A narrow bridge keeps its rails close in."""
     x, z, heading = river_crossing(road)
-    span = 30.0
+    # Long enough to cover the carved bed on both banks, wherever the road crosses at a slant.
+    span = round(2 * 15.0 / max(0.4, RIVER_ANGLE[road]) + 2, 1)
     half = 3.2 if narrow else 4.3
     c = [obj("Deck", "Box", "WorldConcrete", (0, -0.25, 0), (2 * half + 0.6, 0.5, span)),
          box_collider("DeckTop", (0, -0.21, 0), (2 * half + 0.6, 0.5, span))]
@@ -851,7 +860,7 @@ SIGNS = [
     (-236, -14, [(0, "WorldRoofBlue"), (90, "WorldTrim")]),
     (-220, 86, [(-90, "WorldRoofGreen")]),
     (-234, 32, [(90, "WorldRoofGreen")]),
-    (-124, 186, [(0, "WorldRoofGreen")]),
+    (-118, 199, [(-10, "WorldRoofGreen")]),
     (142, -12, [(0, "WorldCross")]),
     (292, -16, [(0, "WorldRoofBlue")]),
     (186, 22, [(90, "WorldRoofBlue"), (-90, "WorldCross")]),

@@ -83,7 +83,7 @@ LEVELS = [
     dict(meeting=((-40, 212), (12, 8)), farm="buffalo", animals=["buffalo"],
          destination=((-310, -22), 90, (0, 14))),
     dict(meeting=((-60, -21), (0, 14)), farm="bend", animals=["buffalo", "buffalo"],
-         destination=((-263, 205), 0, (-14, 0))),
+         destination=((-298, 305), 0, (14, 0))),
     dict(meeting=((250, -24), (0, 14)), farm="elephant", animals=["elephant"],
          destination=((120, 299), 90, (0, -14))),
 ]
@@ -179,22 +179,37 @@ def _on_road(nodes, edges, p, join=None):
     return len(nodes) - 1
 
 
-def road_distance(a, b):
+def road_path(a, b):
+    """The shortest way by road from a to b: (points from a to b, metres)."""
     nodes, edges = _graph()
     na, nb = _on_road(nodes, edges, a), _on_road(nodes, edges, b)
     dist = {na: 0.0}
+    prev = {}
     todo = [(0.0, na)]
     while todo:
         d, n = heapq.heappop(todo)
         if n == nb:
-            return d
+            out = [nb]
+            while out[-1] != na:
+                out.append(prev[out[-1]])
+            points = []
+            for i in reversed(out):
+                p = tuple(round(c, 1) for c in nodes[i])
+                if not points or math.dist(points[-1], p) > 0.5:
+                    points.append(p)
+            return points, d
         if d > dist.get(n, math.inf):
             continue
         for m, w in edges.get(n, []):
             if d + w < dist.get(m, math.inf):
                 dist[m] = d + w
+                prev[m] = n
                 heapq.heappush(todo, (d + w, m))
     raise ValueError("no road from %s to %s" % (a, b))
+
+
+def road_distance(a, b):
+    return road_path(a, b)[1]
 
 
 def route_length(trip):
@@ -208,6 +223,8 @@ def route_length(trip):
 # levels) gives a truck at about 22 km/h on average, set pieces included, time to spare.
 LEVELS.sort(key=lambda trip: route_length(trip))
 REWARDS = [250, 300, 400, 450, 550, 650, 800, 900, 1100, 1400]
+# From level 6 on, rain sets in on the way to the destination (the sky volumes of the truck).
+RAIN_FROM_LEVEL = 6
 COUNTDOWN_LEVELS = {3, 5, 7, 9, 10}
 
 
@@ -221,6 +238,7 @@ def countdown_of(index):
 # ---- set pieces -----------------------------------------------------------------------------
 
 WALK_TIME = 5.0  # seconds an animal walks in a set piece (AnimalEnterManager)
+DRIVER_SEAT = (-0.45, 0.45, 1.4)  # in the cab, on the left, low enough to sit behind the windscreen
 BED_Y = 1.0
 TAIL_Z = -2.7
 RAMP_FOOT_Z = -5.6
@@ -314,9 +332,14 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
         animal["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
                                  {"type": "animalSound", "animalVoice": "@%s/AudioSource" % animal_id}]
         animals.append(animal)
+    # The truck's driver sits in the cab while the animals walk: the set piece's own clip shows him
+    # (activeDriver) a moment after it starts.
+    driver = kit.person("Driver", "mat_shirt_player", DRIVER_SEAT, 0, id=id + "_driver", active=False)
+    clips["career%d_%s_driver" % (level, id)] = kit.clip(0.2, events=[kit.event(0.1, "activeDriver", "AnimalEnterManager")])
     manager = {
         "type": "AnimalEnterManager",
         "Animal": "@%s_a1/Animator" % id,
+        "driverPlant": "@%s_driver" % id,
         "fadingWhenAnimalLoaded": "@fade_loaded",
         "taskCompleteParticles": "@%s_sparkles" % id,
         "fadedWhenAnimalUnloaded": "@fade_unloaded",
@@ -325,12 +348,16 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
     }
     if len(animals) > 1:
         manager["Animal2"] = "@%s_a2/Animator" % id
-    components = [{"type": "truckAtSetPiece"}, manager]
+    # allTrucks stays empty: truckAtSetPiece puts the player's own truck into the set piece, so a
+    # model of it here would stand beside the real one.
+    components = [{"type": "truckAtSetPiece"}, manager,
+                  kit.animator(states=[kit.state("Driver", "career%d_%s_driver" % (level, id))],
+                               state="Driver")]
     if unload:
         # The cargo model in the bed gives way to the animals that walk out of it.
         components.append(kit.timeline([kit.cue(1.25, [kit.call("@career_manager/levelManager", "deleteObjects")])]))
     return kit.node(name, (x, y, z), kit.yaw(heading), id=id, active=False, components=components,
-                    children=[ramp(), sparkles("Sparkles", id + "_sparkles")] + animals)
+                    children=[ramp(), sparkles("Sparkles", id + "_sparkles"), driver] + animals)
 
 
 def _world(pose, local):
@@ -379,14 +406,15 @@ def family(trip):
     son_at = (ox * 0.55 + 1, 0, oz * 0.55 + 1)
     clips = {}
     people = []
-    for who, at, shirt in (("Dad", dad_at, "mat_shirt_dad"), ("Son", son_at, "mat_shirt_son")):
+    for who, at, shirt, height, hat in (("Dad", dad_at, "mat_shirt_dad", 1.0, "mat_wood"),
+                                        ("Son", son_at, "mat_shirt_son", 0.75, None)):
         to = (at[0] * 0.25, 0, at[2] * 0.25)
         pos, rot, _ = kit.walk_keys([at, to], kit.path_length([at, to]) / 2.5)
         # People face +z: their yaw is the walk's heading plus 90 degrees.
         rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
         name = "career_%s_walk_%s" % (trip["id"], who.lower())
         clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
-        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(),
+        people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(), height=height, hat=hat,
                                  animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
     house_yaw = math.degrees(math.atan2(-ox, -oz))  # door (+z) towards the road
     props = kit.node("OwnerHouse", (mx, ground_at(mx, mz), mz), id="point1_props", children=[
@@ -452,6 +480,15 @@ def fade_clips(level):
         "career%d_unloaded" % level: fade("FadeWhenUnloaded", ["UnloadScene"], ["DestinationProps"],
                                           "levelCompleted2"),
     }
+
+
+def rain_on_the_way(level, farm, destination):
+    """A rain volume 40 % of the way from the farm to the destination, on the later levels."""
+    if level < RAIN_FROM_LEVEL:
+        return []
+    road, _ = road_path(farm, destination)
+    (x, z), heading = kit.along(road, 0.4)
+    return [kit.weather("Rain", "rain", (x, ground_at(x, z), z), heading)]
 
 
 def objective(text):
@@ -520,6 +557,7 @@ def build(index):
         kit.marker("Destination", (dx, ground_at(dx, dz), dz), id="destination", tag="Destination", active=False,
                    components=[objective("Take the %s to the Dorran house" % load_name(kinds))]),
         *destination_props(trip, unload_pose, kinds),
+        *rain_on_the_way(level, farm_at, (dx, dz)),
         load,
         unload,
         overlay(),

@@ -27,9 +27,11 @@ Buildings and props
 
 Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
-                                                         "elephant", "tiger", "dog", "camel")
+                                                         "elephant", "tiger", "dog", "camel", "lamb",
+                                                         "calf")
   animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
-  person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
+  person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0,
+         hat=None)
                                                         shirt: "mat_shirt_dad", "mat_shirt_son",
                                                         "mat_shirt_player", or any material
   animator(states=None, state=None, reactions=None)     an Animator component
@@ -42,6 +44,10 @@ Mission markers and volumes
                                                         a trigger volume with the glowing ring and
                                                         the floating, turning arrow
   ring(size=8), arrow()                                 the two marker parts on their own
+
+Weather
+  weather(name, kind, position, heading, width=30)      a "day" or "rain" sky volume across a road
+  along(road, f) -> ((x, z), heading)                   the point at fraction f of a polyline
 
 Timed calls (Timeline cues and button/UI calls)
   call(target, method, arg=None)                        {"target": "@id/Comp", "method": ..., "arg": ...}
@@ -265,39 +271,62 @@ _ANIMALS = {
     "tiger": ((1.7, 0.6, 0.5), 0.8, 0.5, 0.42, "mat_tiger", "mat_tiger"),
     "dog": ((0.8, 0.4, 0.3), 0.55, 0.38, 0.28, "mat_wood", "mat_wood"),
     "camel": ((1.8, 0.9, 0.7), 1.75, 1.35, 0.42, "mat_sand", "mat_sand"),
+    # The young: short legs and a big head for their size.
+    "lamb": ((0.62, 0.46, 0.4), 0.56, 0.34, 0.26, "mat_sheep", "mat_patch"),
+    "calf": ((1.1, 0.62, 0.52), 0.82, 0.55, 0.38, "mat_cow", "mat_cow"),
 }
 ANIMAL_KINDS = tuple(_ANIMALS)
 
 
 def _animal_parts(kind):
     (L, H, W), by, leg_h, head, body_mat, leg_mat = _ANIMALS[kind]
-    hx = L / 2 + 0.15 if kind == "sheep" else L / 2 + head * 0.35
-    hy = by + 0.2 if kind == "sheep" else by + H * 0.35
-    body_mesh = "Box" if kind in ("sheep", "cow") else "Capsule" if kind == "tiger" else "Sphere"
+    woolly = kind in ("sheep", "lamb")
+    hx = L / 2 + 0.15 if woolly else L / 2 + head * 0.35
+    hy = by + 0.2 if woolly else by + H * 0.35
+    body_mesh = "Box" if kind in ("sheep", "lamb", "cow", "calf") else "Sphere"
     body_rot = (0, 0, 90) if body_mesh == "Capsule" else None
     body_scale = (L, H, W) if body_mesh != "Capsule" else (H, L / 2, W)
     kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
             part("Head", "Sphere", body_mat, (hx, hy, 0), (head, head, head))]
     lx, lz = 0.35 * L, 0.3 * W
-    leg_w = 0.12 if kind in ("sheep", "goat") else 0.16 if kind == "tiger" else 0.24 if kind != "elephant" else 0.5
+    leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.16 if kind in ("tiger", "calf")
+             else 0.24 if kind != "elephant" else 0.5)
     for i, (sx, sz) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1))):
         kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (sx * lx, leg_h / 2, sz * lz), (leg_w, leg_h, leg_w)))
-    if kind == "sheep":
-        for i, x in enumerate((-0.3, 0.1, 0.4)):
-            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x, by + 0.3, 0), (0.5, 0.5, 0.6)))
+    # Ears on the head's sides and a tail at the back, by kind: what tells them apart at a glance.
+    ears = {"sheep": 0.12, "lamb": 0.1, "cow": 0.14, "calf": 0.13, "goat": 0.1, "buffalo": 0.14}
+    if kind in ears:
+        e = ears[kind]
+        for i, z in enumerate((-1, 1)):
+            kids.append(part("Ear%d" % i, "Box", "mat_skin" if woolly else body_mat,
+                             (hx - head * 0.1, hy + head * 0.15, z * (head / 2 + e * 0.3)), (e * 0.6, e * 0.35, e * 1.6),
+                             (z * 25, 0, 0)))
+    tails = {"sheep": 0.25, "lamb": 0.18, "cow": 0.7, "calf": 0.45, "buffalo": 0.6, "elephant": 0.8}
+    if kind in tails:
+        t = tails[kind]
+        kids.append(part("Tail", "Cylinder", body_mat if kind != "cow" else "mat_patch",
+                         (-L / 2 - 0.04, by + H * 0.2 - t * 0.4, 0), (0.07 + 0.04 * (kind == "elephant"), t, 0.07),
+                         (0, 0, -15)))
+    if woolly:
+        wool = 0.5 if kind == "sheep" else 0.3
+        for i, x in enumerate((-0.3, 0.1, 0.4) if kind == "sheep" else (-0.15, 0.1)):
+            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x, by + H * 0.38, 0), (wool, wool, wool * 1.2)))
     elif kind == "goat":
         for i, z in enumerate((-0.07, 0.07)):
             kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.2, z), (0.06, 0.2, 0.06),
                              (0, 0, 20)))
         kids.append(part("Beard", "Cone", "mat_white_trim", (hx + 0.05, hy - 0.2, 0), (0.08, 0.15, 0.08), (180, 0, 0)))
         kids.append(part("Tail", "Cone", "mat_goat", (-L / 2, by + 0.25, 0), (0.08, 0.18, 0.08), (0, 0, 40)))
-    elif kind == "cow":
+    elif kind in ("cow", "calf"):
+        k = L / 1.9
         for i, (x, z, s) in enumerate(((-0.4, W / 2, 0.45), (0.35, -W / 2, 0.4), (0.1, W / 2, 0.3))):
-            kids.append(part("Patch%d" % i, "Box", "mat_patch", (x, by + 0.1, z), (s, s * 0.8, 0.04)))
-        kids.append(part("Patch3", "Box", "mat_patch", (-0.2, by + H / 2, 0), (0.5, 0.04, 0.4)))
-        for i, z in enumerate((-0.2, 0.2)):
-            kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.3, z), (0.07, 0.2, 0.07)))
-        kids.append(part("Udder", "Sphere", "mat_skin", (-0.25, by - H / 2, 0), (0.3, 0.2, 0.3)))
+            kids.append(part("Patch%d" % i, "Box", "mat_patch", (x * k, by + 0.1 * k, z), (s * k, s * 0.8 * k, 0.04)))
+        kids.append(part("Patch3", "Box", "mat_patch", (-0.2 * k, by + H / 2, 0), (0.5 * k, 0.04, 0.4 * k)))
+        kids.append(part("Muzzle", "Box", "mat_skin", (hx + head * 0.45, hy - head * 0.15, 0), (head * 0.4, head * 0.4, head * 0.7)))
+        if kind == "cow":
+            for i, z in enumerate((-0.2, 0.2)):
+                kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.3, z), (0.07, 0.2, 0.07)))
+            kids.append(part("Udder", "Sphere", "mat_skin", (-0.25, by - H / 2, 0), (0.3, 0.2, 0.3)))
     elif kind == "buffalo":
         for i, z in enumerate((-1, 1)):
             kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.1, hy + 0.2, z * 0.45), (0.12, 0.6, 0.12),
@@ -314,8 +343,10 @@ def _animal_parts(kind):
             kids.append(part("Trunk%d" % i, "Cylinder", "mat_elephant", (hx + 0.45 + i * 0.05, hy - 0.2 - i * 0.3, 0),
                              (s, 0.34, s), (0, 0, 10 * i)))
     elif kind == "tiger":
-        for i, x in enumerate((-0.55, -0.25, 0.05, 0.35)):
-            kids.append(part("Stripe%d" % i, "Box", "mat_patch", (x, by + 0.02, 0), (0.08, H * 0.9 + 0.04, W + 0.04)))
+        # Dark bands over the back and down the flanks, the orange showing between them.
+        for i, x in enumerate((-0.5, -0.22, 0.06, 0.32)):
+            kids.append(part("Stripe%d" % i, "Box", "mat_patch", (x, by + H * 0.22, 0), (0.06, H * 0.55, W * 1.02)))
+        kids.append(part("Belly", "Box", "mat_white_trim", (0, by - H * 0.38, 0), (L * 0.5, 0.06, W * 0.7)))
         for i, z in enumerate((-0.14, 0.14)):
             kids.append(part("Ear%d" % i, "Cone", "mat_tiger", (hx - 0.05, hy + 0.25, z), (0.1, 0.14, 0.1)))
         kids.append(part("Tail", "Cylinder", "mat_tiger", (-L / 2 - 0.3, by + 0.1, 0), (0.08, 0.7, 0.08), (0, 0, 60)))
@@ -338,15 +369,22 @@ def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, ani
                 children=_animal_parts(kind))
 
 
-def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
+def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0, hat=None):
+    """A person facing +z; `height` scales the whole figure (a child about 0.75), `hat` a material
+    for a flat cap."""
     kids = [
         part("Body", "Cylinder", shirt, (0, 0.9, 0), (0.5, 1.0, 0.35)),
         part("Head", "Sphere", "mat_skin", (0, 1.65, 0), (0.32, 0.32, 0.32)),
         part("LegL", "Box", "mat_wood", (-0.12, 0.3, 0), (0.14, 0.6, 0.14)),
         part("LegR", "Box", "mat_wood", (0.12, 0.3, 0), (0.14, 0.6, 0.14)),
+        part("ArmL", "Box", shirt, (-0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, -6)),
+        part("ArmR", "Box", shirt, (0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, 6)),
     ]
-    return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
-                children=kids)
+    if hat:
+        kids.append(part("Hat", "Cylinder", hat, (0, 1.83, 0.03), (0.36, 0.08, 0.4)))
+    scale = (height, height, height) if height != 1.0 else None
+    return node(name, position, yaw(rotation), scale, id=id, active=active,
+                components=[animator or {"type": "Animator"}], children=kids)
 
 
 # ---- mission markers and volumes ------------------------------------------------------------
@@ -375,6 +413,30 @@ def arrow():
 def marker(name, position, id=None, tag=None, size=8, active=None, children=None, components=None):
     return trigger_volume(name, (size, 4, size), position, id, tag, active, [ring(size), arrow()] + (children or []),
                           components)
+
+
+# ---- weather ---------------------------------------------------------------------------------
+
+
+def weather(name, kind, position, heading, width=30):
+    """A volume across the route (facing `heading`) that turns the sky to day or rain (the truck's
+    and the ship's "SkyBox" and "SkyBoxRain" contacts)."""
+    tag = {"day": "SkyBox", "rain": "SkyBoxRain"}[kind]
+    return node(name, v3(position), yaw(heading), id=name.lower(), tag=tag,
+                components=[{"type": "BoxCollider", "is_trigger": True, "size": [width, 14, 4], "center": [0, 3, 0]}])
+
+
+def along(road, f):
+    """The point (x, z) and heading (degrees, 0 = +z) at fraction f of a polyline's length."""
+    total = path_length(road)
+    goal = f * total
+    for a, b in zip(road, road[1:]):
+        seg = math.dist(a, b)
+        if goal <= seg or b == road[-1]:
+            t = 0 if seg == 0 else min(1, goal / seg)
+            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+        goal -= seg
+    return road[-1], 0
 
 
 # ---- timed calls ----------------------------------------------------------------------------

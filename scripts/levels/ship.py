@@ -23,6 +23,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import career  # noqa: E402
 import kit  # noqa: E402
 from kit import node, part, yaw  # noqa: E402
 
@@ -115,11 +116,7 @@ def celebration(name, id, position):
                 children=[fx])
 
 
-def weather(name, kind, position, heading, width=30):
-    """A volume across the route (facing `heading`) that turns the sky to day or rain."""
-    tag = {"day": "SkyBox", "rain": "SkyBoxRain"}[kind]
-    return node(name, kit.v3(position), yaw(heading), id=name.lower(), tag=tag,
-                components=[{"type": "BoxCollider", "is_trigger": True, "size": [width, 14, 4], "center": [0, 3, 0]}])
+weather = kit.weather
 
 
 def sea_water(name="HarbourWater"):
@@ -215,43 +212,58 @@ ANIMALS = ["two sheep", "elephant", "elephant (by sea)", "elephant", "cows and g
 
 # ---- levels -----------------------------------------------------------------------------------
 
-# Truck trips: the road the truck follows (x, z), from its spawn point to the "Final" volume, and
-# where along it (fractions) the weather changes. Points lie on the world's roads.
-DEPOT = (5, 2)
-TRUCK_TRIPS = {
-    0: dict(title="Fetch the sheep from the harbour", road=[(5, 2), (2, -22), (12, -22), (12, -38)], weather=[]),
-    1: dict(title="Drive the elephant to the village",
-            road=[(268, 240), (255, 240), (180, 222), (60, 200), (-40, 200), (-40, 208)], weather=[]),
-    3: dict(title="Drive the elephant to the harbour",
-            road=[(268, 240), (255, 240), (180, 222), (60, 200), (60, 120), (2, 62), (2, -22), (12, -22), (12, -38)],
+# Truck trips: where the truck starts and where its "Final" volume stands (x, z), and where along
+# the way (fractions) the weather changes; the road between is the world's shortest, as the route
+# line leads. Each trip crosses its own part of the world: from the western heights to the harbour, up
+# the mountain road from Eastfield, from the goat farm over the village bridge to the west
+# beach, from the hill farm to the east coast, from Eastfield through the cow farm to a hand-over on
+# the cow track, then through the forest, down the ridge and the whole coast road, from the river bend over the village bridge and up the
+# mountain road.
+TRIPS = {
+    0: dict(title="Fetch the sheep from the harbour", stops=[(-215, 374), (28, -40)],
+            weather=[(0.4, "rain"), (0.75, "day")]),
+    1: dict(title="Drive the elephant from Eastfield up the mountain road to the hill farm",
+            stops=[(258, 120), (-128, 352)],
+            weather=[(0.5, "rain")]),
+    3: dict(title="Drive the elephant over the village bridge to the west beach", stops=[(60, 330), (-330, -22)],
             weather=[(0.45, "rain"), (0.8, "day")]),
-    4: dict(title="Drive the cows and goats to the east coast",
-            road=[(152, 112), (140, 112), (60, 120), (2, 62), (2, -22), (150, -20), (300, -26), (296, -26)],
+    4: dict(title="Drive the cows and goats from the hill farm to the east coast", stops=[(-128, 352), (296, -26)],
             weather=[(0.3, "rain")]),
-    6: dict(title="Drive the cows and goats to the next truck",
-            road=[(60, 318), (60, 300), (60, 200), (60, 150)],
-            second=[(60, 138), (60, 120), (2, 62), (2, -22), (-150, -20), (-230, -22), (-226, 80), (-268, 80)],
-            then="Drive the second truck to the buffalo farm",
+    6: dict(title="Drive the cows and goats to the next truck", stops=[(258, 120), (100, 116)],
+            second=[(100, 116), (-268, 80)], then="Drive the second truck through the forest to the buffalo farm",
             weather=[(0.5, "rain"), (1.4, "day")]),
-    7: dict(title="Drive the buffalo and the giraffe to the animal hospital",
-            road=[(-282, 80), (-268, 80), (-226, 80), (-225, 130), (-150, 190), (-40, 200), (60, 200), (60, 120),
-                  (2, 62), (2, -22), (150, -20), (150, 8)],
+    7: dict(title="Drive the buffalo and the giraffe along the coast to the west beach", stops=[(280, 80), (-330, -22)],
             weather=[(0.35, "rain"), (0.7, "day")]),
-    9: dict(title="Take the truck the long way round to the hospital",
-            road=[(60, 318), (60, 300), (60, 200), (-40, 200), (-150, 190), (-225, 130), (-230, -22), (-150, -20),
-                  (2, -22), (150, -20), (150, 8)],
+    9: dict(title="Take the truck the long way from the river bend up to the hill farm",
+            stops=[(-222, 256), (-128, 352)],
             weather=[(0.25, "rain"), (0.55, "day"), (0.8, "rain")]),
 }
 
+
+def by_road(stops):
+    points = []
+    for a, b in zip(stops, stops[1:]):
+        way, _ = career.road_path(a, b)
+        points += way if not points else way[1:]
+    return points
+
+
+TRUCK_TRIPS = {}
+for _i, _t in TRIPS.items():
+    _trip = dict(title=_t["title"], road=by_road(_t["stops"]), weather=_t["weather"])
+    if "second" in _t:
+        _trip.update(second=by_road(_t["second"])[1:], then=_t["then"])
+    TRUCK_TRIPS[_i] = _trip
 # Sea crossings: the ship's start (x, z, heading), its checkpoints, the arrival beside a jetty,
 # and weather volumes (x, z, kind). The checkpoints lie in open water, each in sight of the last.
 CROSSINGS = {
-    2: dict(title="Sail the elephant to Pine Island", start=(28, -112), cargo="elephant",
-            checkpoints=[(62, -133), (96, -154)], arrival=(141, -183), arrival_heading=121,
-            weather=[(45, -122, "rain"), (118, -167, "day")], sea=((80, -170), 260)),
-    5: dict(title="Sail the cows and goats to Far Island", start=(0, -112), cargo="cow_goat",
-            checkpoints=[(0, -175), (-45, -222), (-120, -232), (-180, -236)], arrival=(-214, -236),
-            arrival_heading=-90, weather=[(0, -140, "rain")], sea=((-100, -190), 300)),
+    2: dict(title="Sail the elephant round Gull Island to Pine Island", start=(-2, -120), cargo="elephant",
+            checkpoints=[(-35, -100), (-110, -100), (-128, -160), (-110, -222), (-40, -228), (40, -215), (95, -195)],
+            arrival=(141, -183), arrival_heading=75,
+            weather=[(-18, -110, "rain"), (-75, -225, "day")], sea=((0, -170), 340)),
+    5: dict(title="Sail the cows and goats south of the islands to Far Island", start=(0, -112), cargo="cow_goat",
+            checkpoints=[(5, -170), (-20, -265), (-100, -285), (-160, -262), (-192, -232)], arrival=(-214, -236),
+            arrival_heading=-100, weather=[(2, -140, "rain")], sea=((-100, -210), 320)),
     8: dict(title="Sail the buffalo and the giraffe round Pine Island", start=(28, -112), cargo="other",
             checkpoints=[(30, -170), (65, -262), (150, -305), (226, -252), (206, -182)], arrival=(163, -180),
             arrival_heading=-90, weather=[(50, -220, "rain"), (190, -292, "day"), (220, -215, "rain")],
@@ -278,17 +290,7 @@ def fading():
                             colour=(0, 0, 0, 0.8))
 
 
-def along(road, f):
-    """The point and heading at fraction f of the polyline's length."""
-    total = kit.path_length(road)
-    goal = f * total
-    for a, b in zip(road, road[1:]):
-        seg = math.dist(a, b)
-        if goal <= seg or b == road[-1]:
-            t = 0 if seg == 0 else min(1, goal / seg)
-            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), deg(b[0] - a[0], b[1] - a[1])
-        goal -= seg
-    return road[-1], 0
+along = kit.along
 
 
 def truck_level(index):
@@ -296,27 +298,27 @@ def truck_level(index):
     road = trip["road"]
     n = index + 1
     (sx, sz), heading = road[0], deg(road[1][0] - road[0][0], road[1][1] - road[0][1])
-    spawn = node("SpawnPoint", [sx, 0.2, sz], yaw(heading), id="spawn")
+    spawn = node("SpawnPoint", [sx, round(career.ground_at(sx, sz) + 0.2, 2), sz], yaw(heading), id="spawn")
     handover = "second" in trip
     final_road = trip["second"] if handover else road
     fx, fz = final_road[-1]
     # At a hand-over the second truck's target appears with its own task.
     then = [kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", trip["then"])])])] \
         if handover else None
-    objs = [kit.marker("Final", (fx, 0, fz), id="final", tag="Final", size=10, active=False, components=then)]
+    objs = [kit.marker("Final", (fx, career.ground_at(fx, fz), fz), id="final", tag="Final", size=10, active=False, components=then)]
     for i, (f, kind) in enumerate(trip["weather"]):
         # Fractions above 1 lie along the second truck's road.
         (wx, wz), h = along(road, f) if f <= 1 else along(trip["second"], f - 1)
-        objs.append(weather("Weather%d" % i, kind, (wx, 0, wz), h))
-    objs.append(celebration("Celebration", "celebration", (fx, 0, fz)))
+        objs.append(weather("Weather%d" % i, kind, (wx, career.ground_at(wx, wz), wz), h))
+    objs.append(celebration("Celebration", "celebration", (fx, career.ground_at(fx, fz), fz)))
     objs.append(fading())
     objs.append(sea_water())
     route = {"type": "Level1", "mapPoint1": "@final", "trigger1": "@final", "fadingScreen": "@fading"}
     if handover:
         hx, hz = road[-1]
-        objs.append(kit.marker("HandOver", (hx, 0, hz), id="handover", tag="Final1", size=10, active=False))
+        objs.append(kit.marker("HandOver", (hx, career.ground_at(hx, hz), hz), id="handover", tag="Final1", size=10, active=False))
         route = {"type": "Level1", "mapPoint1": "@handover", "trigger1": "@handover", "fadingScreen": "@fading"}
-        objs.append(second_truck(index, trip["second"]))
+        objs.append(second_truck(index, [road[-1]] + trip["second"]))
         objs.append(node("HandOverPair", id="pair", components=[
             {"type": "cars", "Truck2": "@truck_b", "point1": "@handover", "point2": "@final"}]))
     objs.append(node("Route", id="route", components=[route]))
@@ -389,10 +391,11 @@ def second_truck(index, road):
             continue
         kids.append(c)
     kids.append(truck_ship_cargo("truck_b"))
-    (x, z) = road[0]
-    h = deg(road[1][0] - road[0][0], road[1][1] - road[0][1])
+    # It waits on the road 16 m on from the hand-over, facing on along it.
+    (x, z), h = along(road, 16 / kit.path_length(road))
     return {"prefab": "trucks/truck2", "id": "truck_b", "name": "SecondTruck", "tag": "Player",
-            "position": [x + 5, 0.2, z], "rotation": yaw(h), "components": comps, "children": kids}
+            "position": [round(x, 2), round(career.ground_at(x, z) + 0.2, 2), round(z, 2)], "rotation": yaw(h),
+            "components": comps, "children": kids}
 
 
 def crossing_level(index):

@@ -37,8 +37,7 @@ def step(i, at, then, objective):
     on_enter = [kit.show("@lamb%d" % (i + 1), False), kit.show(then),
                 kit.call("@route_line/MapLine", "SetTarget", then),
                 kit.call("@objective_text/TextLabel", "set_text", objective)]
-    lamb = kit.animal("sheep", "Lamb", (0, 0, 0), 40 * i)
-    lamb["scale"] = [0.6, 0.6, 0.6]
+    lamb = kit.animal("lamb", "Lamb", (0, 0, 0), 40 * i)
     return kit.marker("Lamb%d" % (i + 1), at, id="lamb%d" % (i + 1), size=4, active=None if i == 0 else False,
                       children=[lamb],
                       components=[{"type": "TriggerRelay", "only_tag": "Character", "on_enter": on_enter}])
@@ -56,8 +55,7 @@ def build():
     steps = [step(i, at, "@lamb%d" % (i + 2), OBJECTIVES[i + 1]) for i, at in enumerate(LAMBS[:-1])]
     steps.append(step(len(LAMBS) - 1, LAMBS[-1], "@gate", OBJECTIVES[-1]))
     home = kit.node("Home", id="home", active=False, children=[
-        (lambda a: a | {"scale": [0.6, 0.6, 0.6]})(kit.animal("sheep", "Lamb%d" % (i + 1), at, 90 * i))
-        for i, at in enumerate(PASTURE)])
+        kit.animal("lamb", "Lamb%d" % (i + 1), at, 90 * i) for i, at in enumerate(PASTURE)])
     gate = kit.marker("Gate", GATE, id="gate", size=6, active=False, components=[
         {"type": "TriggerRelay", "only_tag": "Character", "on_enter": [
             kit.show("@gate", False), kit.show("@home"),

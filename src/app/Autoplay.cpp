@@ -311,195 +311,249 @@ struct Counts {
     }
 };
 
-// Plays one mode from the splash screen, level after level through the completion panel's Next.
-Counts play_mode(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay,
-                 int mode) {
-    Counts counts;
-    Run run(options, window, autoplay);
-    std::string error;
-    const std::string mode_text = "mode " + std::to_string(mode) + " (" + mode_name(mode) + ")";
-    if (!run.start(error)) {
-        std::printf("%s: cannot start: %s\n", mode_text.c_str(), error.c_str());
-        counts.add(mode, 0, false);
-        return counts;
-    }
-    Recorder recorder;
-    if (!autoplay.record.empty() &&
-        !recorder.open(autoplay.record, autoplay.seed, mode, autoplay.level, autoplay.level_set)) {
-        std::printf("autoplay: cannot write the recording %s\n", autoplay.record.c_str());
-        counts.add(mode, 0, false);
-        return counts;
-    }
-    if (!autoplay.shots_dir.empty()) fs::create_directories(autoplay.shots_dir);
-    // --level L: up to L; --all and --mode alone: every level the selection offers.
-    const bool whole_mode = !autoplay.level_set && (autoplay.all || autoplay.mode_set);
-    Driver driver({mode, autoplay.level_set ? autoplay.level : whole_mode ? INT_MAX : 0, autoplay.novice});
-    driver.set_tapper([&](engine::Button& b) {
-        recorder.tap(b.object().path());
-        run.tap(b);
-    });
-    driver.set_ad_tapper([&](AdTap what) {
-        recorder.tap_ad(what);
-        run.tap_ad(what);
-    });
-    engine::Engine& engine = run.engine();
-    double menu_time = 0;
-    int gameplay_frames = 0;
-    bool between_levels = false;
-    int expected_level = -1;  // the level Next should lead to
-    int last_tried = -1;      // the last level started (or expected after Next)
-    bool menu_tried = false;  // went back to the menu for the expected level
-    bool level_running = false;
-    double level_t0 = 0, level_unscaled0 = 0;
-    Clock::time_point wall0;
-    std::uint64_t steps_seen = 0;
-    int shot_index = 0;
-    std::vector<std::string> errors;
-    auto level_text = [&] { return mode_text + " level " + std::to_string(driver.level() + 1); };
-    auto finish_level = [&](const char* outcome, const std::string& why) {
-        const double game = engine.time() - level_t0;
-        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-        std::printf("%s: %s  game %.1f s  wall %.2f s  %.0fx%s%s\n", level_text().c_str(), outcome, game,
-                    wall, wall > 0 ? game / wall : 0.0, why.empty() ? "" : "  ", why.c_str());
-        for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
-        if (autoplay.trace && std::strcmp(outcome, "passed") != 0) {
-            // What the game said last, to see why.
-            const auto lines = engine::Console::instance().lines();
-            for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
-                std::printf("  console: %s\n", lines[i].text.c_str());
+// Plays one mode from the splash screen, level after level: after each level the completion
+// panel's Menu, and the next level's tile on the selection screen.
+class ModePlay {
+public:
+    ModePlay(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay,
+             int mode)
+        : autoplay_(autoplay),
+          mode_(mode),
+          mode_text_("mode " + std::to_string(mode) + " (" + mode_name(mode) + ")"),
+          // --level L: up to L; --all and --mode alone: every level the selection offers.
+          whole_mode_(!autoplay.level_set && (autoplay.all || autoplay.mode_set)),
+          run_(options, window, autoplay),
+          driver_({mode,
+                   autoplay.level_set ? autoplay.level
+                   : whole_mode_      ? INT_MAX
+                                      : 0,
+                   autoplay.novice}) {}
+
+    Counts play() {
+        if (start()) {
+            while (run_.window_open() && frame()) {
+            }
+            not_reached();
+        }
+        if (engine_) {
+            const std::string hash = state_hash(*engine_);
+            if (recorder_.on()) {
+                recorder_.end(hash);
+                std::printf("recorded %s: state %s\n", autoplay_.record.c_str(), hash.c_str());
+            }
         }
         std::fflush(stdout);
-        errors.clear();
-        level_running = false;
-    };
-    while (run.window_open()) {
-        driver.step(engine);
-        const auto& input = vehicle_kit::driver_input();
-        recorder.frame(kFrame, input.vehicle(), input.walk());
-        run.tick();
-        for (std::string& e : run.new_errors()) errors.push_back(std::move(e));
-        if (between_levels) {
-            // Completed: the level stays until the driver has tapped Next on its panel.
-            if (driver.in_level()) {
-                if ((menu_time += kFrame) < kMenuTimeLimit) continue;
-                std::printf("%s: the completion panel's Next could not be tapped\n", level_text().c_str());
-                counts.add(mode, driver.level() + 1, false);
-                break;
-            }
-            between_levels = false;
-            menu_time = 0;
-        }
-        if (!driver.in_level()) {
-            if (autoplay.trace && engine.frame_count() % 60 == 0)
-                std::printf("  %s  menus: %s, last tap %s, time scale %g  %s\n", mode_text.c_str(),
-                            driver.step_name().c_str(), driver.last_tap().c_str(), engine.time_scale(),
-                            driver.trace().c_str());
-            menu_time += kFrame;
-            // Error lines of the gameplay scene's first frames belong to the level it starts.
-            gameplay_frames = engine.scene_name() == "Gameplay" ? gameplay_frames + 1 : 0;
-            const bool starting = gameplay_frames > 0 && gameplay_frames < 60;
-            const std::string why = !errors.empty() && !starting     ? "an error line before the level"
-                                    : !driver.stuck_reason().empty() ? driver.stuck_reason()
-                                    : menu_time > kMenuTimeLimit     ? "no level reached from the menus"
-                                                                     : "";
-            if (driver.mode_locked() && !driver.stuck_reason().empty() && errors.empty()) {
-                std::printf("%s: locked on the selection screen, not offered yet\n", mode_text.c_str());
-                break;
-            }
-            if (!why.empty()) {
-                std::printf("%s: cannot reach a level: %s\n", mode_text.c_str(), why.c_str());
-                for (const std::string& e : errors) std::printf("  error line: %s\n", e.c_str());
-                // Going back by the menu: the level it was going for is the one not reached.
-                const int wanted = menu_tried ? expected_level : driver.level();
-                counts.add(mode, wanted, false);
-                if (menu_tried) last_tried = wanted;
-                break;
-            }
-            continue;
-        }
-        if (!level_running) {
-            if (expected_level >= 0 && driver.level() != expected_level && !menu_tried) {
-                // Once every level is open Next may pick another; a player goes by the menu.
-                std::printf("  %s: Next led to level %d; to level %d by the menu\n", mode_text.c_str(),
-                            driver.level() + 1, expected_level + 1);
-                menu_tried = true;
-                driver.go_to_level_by_menu(expected_level);
-                continue;
-            }
-            if (expected_level >= 0 && driver.level() != expected_level) {
-                std::printf("%s level %d: Next led to level %d instead\n", mode_text.c_str(),
-                            expected_level + 1, driver.level() + 1);
-                counts.add(mode, expected_level, false);
-                last_tried = expected_level;
-                break;
-            }
-            level_running = true;
-            menu_tried = false;
-            last_tried = driver.level();
-            menu_time = 0;
-            level_t0 = engine.time();
-            level_unscaled0 = engine.unscaled_time();
-            wall0 = Clock::now();
-            steps_seen = 0;
-        }
-        if (driver.step_count() != steps_seen) {
-            steps_seen = driver.step_count();
-            if (autoplay.progress)
-                std::printf("  %s  %6.1f s  %s\n", level_text().c_str(), engine.time() - level_t0,
-                            driver.step_name().c_str());
-            if (run.has_screen() && !autoplay.shots_dir.empty()) {
-                char name[64];
-                std::snprintf(name, sizeof name, "%s_%02d_%02d_", mode_name(mode), driver.level() + 1,
-                              ++shot_index);
-                run.shot(autoplay.shots_dir + "/" + name + slug(driver.step_name()) + ".png");
-            }
-            std::fflush(stdout);
-        }
-        if (autoplay.trace && engine.frame_count() % 60 == 0)
-            std::printf("  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0,
-                        driver.step_name().c_str(),
-                        (driver.trace() + (driver.covered().empty() ? "" : "  covered: " + driver.covered()))
-                            .c_str());
-        const LevelOutcome outcome = driver.outcome();
-        const double played = engine.time() - level_t0;
-        const bool timed_out = played > autoplay.level_time_limit ||
-                               engine.unscaled_time() - level_unscaled0 > 2 * autoplay.level_time_limit;
-        const bool stuck = !driver.stuck_reason().empty();
-        if (!errors.empty() || outcome == LevelOutcome::Failed || timed_out || stuck) {
-            std::string why = "(timed out at step: " + driver.step_name() + ")";
-            if (stuck) why = "(" + driver.stuck_reason() + ")";
-            if (outcome == LevelOutcome::Failed) why = "(failure panel)";
-            if (!errors.empty()) why = "(error line)";
-            finish_level("FAILED", why);
-            counts.add(mode, driver.level(), false);
-            break;
-        }
-        if (outcome == LevelOutcome::Completed) {
-            finish_level("passed", "");
-            counts.add(mode, driver.level(), true);
-            const int last = autoplay.level_set ? autoplay.level
-                             : whole_mode       ? driver.offered_levels() - 1
-                                                : 0;
-            if (driver.level() >= last) break;
-            driver.continue_to_next();
-            between_levels = true;
-            expected_level = driver.level() + 1;
-        }
+        return counts_;
     }
-    // Levels the mode offers that could not be reached after a failure count as failed too.
-    if (whole_mode && counts.failed > 0 && last_tried >= 0) {
-        for (int l = last_tried + 1; l < driver.offered_levels(); ++l) {
-            std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text.c_str(), l + 1);
-            counts.add(mode, l, false);
-        }
+
+private:
+    bool start();
+    // One frame of play; false when the run is over.
+    bool frame();
+    bool in_menus();
+    bool begin_level();
+    void show_progress();
+    bool judge_level();
+    void finish_level(const char* outcome, const std::string& why);
+    void not_reached();
+    std::string level_text() const { return mode_text_ + " level " + std::to_string(driver_.level() + 1); }
+
+    const AutoplayOptions& autoplay_;
+    const int mode_;
+    const std::string mode_text_;
+    const bool whole_mode_;
+    Run run_;
+    Driver driver_;
+    Recorder recorder_;
+    engine::Engine* engine_ = nullptr;
+    Counts counts_;
+    double menu_time_ = 0;
+    int gameplay_frames_ = 0;
+    bool between_levels_ = false;
+    int expected_level_ = -1;  // the level that comes next
+    int last_tried_ = -1;      // the last level started (or expected next)
+    bool level_running_ = false;
+    double level_t0_ = 0, level_unscaled0_ = 0;
+    Clock::time_point wall0_;
+    std::uint64_t steps_seen_ = 0;
+    int shot_index_ = 0;
+    std::vector<std::string> errors_;
+};
+
+bool ModePlay::start() {
+    std::string error;
+    if (!run_.start(error)) {
+        std::printf("%s: cannot start: %s\n", mode_text_.c_str(), error.c_str());
+        counts_.add(mode_, 0, false);
+        return false;
     }
-    const std::string hash = state_hash(engine);
-    if (recorder.on()) {
-        recorder.end(hash);
-        std::printf("recorded %s: state %s\n", autoplay.record.c_str(), hash.c_str());
+    engine_ = &run_.engine();
+    if (!autoplay_.record.empty() &&
+        !recorder_.open(autoplay_.record, autoplay_.seed, mode_, autoplay_.level, autoplay_.level_set)) {
+        std::printf("autoplay: cannot write the recording %s\n", autoplay_.record.c_str());
+        counts_.add(mode_, 0, false);
+        return false;
+    }
+    if (!autoplay_.shots_dir.empty()) fs::create_directories(autoplay_.shots_dir);
+    driver_.set_tapper([this](engine::Button& b) {
+        recorder_.tap(b.object().path());
+        run_.tap(b);
+    });
+    driver_.set_ad_tapper([this](AdTap what) {
+        recorder_.tap_ad(what);
+        run_.tap_ad(what);
+    });
+    return true;
+}
+
+bool ModePlay::frame() {
+    driver_.step(*engine_);
+    const auto& input = vehicle_kit::driver_input();
+    recorder_.frame(kFrame, input.vehicle(), input.walk());
+    run_.tick();
+    for (std::string& e : run_.new_errors()) errors_.push_back(std::move(e));
+    if (between_levels_) {
+        // Completed: the level stays until the driver has left it by its panel.
+        if (driver_.in_level()) {
+            if ((menu_time_ += kFrame) < kMenuTimeLimit) return true;
+            std::printf("%s: the completion panel's Menu could not be tapped\n", level_text().c_str());
+            counts_.add(mode_, driver_.level() + 1, false);
+            return false;
+        }
+        between_levels_ = false;
+        menu_time_ = 0;
+    }
+    if (!driver_.in_level()) return in_menus();
+    if (!level_running_ && !begin_level()) return false;
+    show_progress();
+    return judge_level();
+}
+
+bool ModePlay::in_menus() {
+    engine::Engine& engine = *engine_;
+    if (autoplay_.trace && engine.frame_count() % 60 == 0)
+        std::printf("  %s  menus: %s, last tap %s, time scale %g  %s\n", mode_text_.c_str(),
+                    driver_.step_name().c_str(), driver_.last_tap().c_str(), engine.time_scale(),
+                    driver_.trace().c_str());
+    menu_time_ += kFrame;
+    // Error lines of the gameplay scene's first frames belong to the level it starts.
+    gameplay_frames_ = engine.scene_name() == "Gameplay" ? gameplay_frames_ + 1 : 0;
+    const bool starting = gameplay_frames_ > 0 && gameplay_frames_ < 60;
+    const std::string why = !errors_.empty() && !starting     ? "an error line before the level"
+                            : !driver_.stuck_reason().empty() ? driver_.stuck_reason()
+                            : menu_time_ > kMenuTimeLimit     ? "no level reached from the menus"
+                                                              : "";
+    if (driver_.mode_locked() && !driver_.stuck_reason().empty() && errors_.empty()) {
+        std::printf("%s: locked on the selection screen, not offered yet\n", mode_text_.c_str());
+        return false;
+    }
+    if (why.empty()) return true;
+    std::printf("%s: cannot reach a level: %s\n", mode_text_.c_str(), why.c_str());
+    for (const std::string& e : errors_) std::printf("  error line: %s\n", e.c_str());
+    // On the way to the next level: that is the one not reached.
+    const int wanted = expected_level_ >= 0 ? expected_level_ : driver_.level();
+    counts_.add(mode_, wanted, false);
+    last_tried_ = wanted;
+    return false;
+}
+
+bool ModePlay::begin_level() {
+    if (expected_level_ >= 0 && driver_.level() != expected_level_) {
+        // The selection screen did not offer the level's tile open: an earlier one was played.
+        std::printf("%s level %d: not open on the selection screen (level %d was played)\n",
+                    mode_text_.c_str(), expected_level_ + 1, driver_.level() + 1);
+        counts_.add(mode_, expected_level_, false);
+        last_tried_ = expected_level_;
+        return false;
+    }
+    level_running_ = true;
+    last_tried_ = driver_.level();
+    menu_time_ = 0;
+    level_t0_ = engine_->time();
+    level_unscaled0_ = engine_->unscaled_time();
+    wall0_ = Clock::now();
+    steps_seen_ = 0;
+    return true;
+}
+
+void ModePlay::show_progress() {
+    engine::Engine& engine = *engine_;
+    if (driver_.step_count() != steps_seen_) {
+        steps_seen_ = driver_.step_count();
+        if (autoplay_.progress)
+            std::printf("  %s  %6.1f s  %s\n", level_text().c_str(), engine.time() - level_t0_,
+                        driver_.step_name().c_str());
+        if (run_.has_screen() && !autoplay_.shots_dir.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s_%02d_%02d_", mode_name(mode_), driver_.level() + 1,
+                          ++shot_index_);
+            run_.shot(autoplay_.shots_dir + "/" + name + slug(driver_.step_name()) + ".png");
+        }
+        std::fflush(stdout);
+    }
+    if (autoplay_.trace && engine.frame_count() % 60 == 0)
+        std::printf(
+            "  %s  %6.1f s  %s  %s\n", level_text().c_str(), engine.time() - level_t0_,
+            driver_.step_name().c_str(),
+            (driver_.trace() + (driver_.covered().empty() ? "" : "  covered: " + driver_.covered())).c_str());
+}
+
+bool ModePlay::judge_level() {
+    const LevelOutcome outcome = driver_.outcome();
+    const double played = engine_->time() - level_t0_;
+    const bool timed_out = played > autoplay_.level_time_limit ||
+                           engine_->unscaled_time() - level_unscaled0_ > 2 * autoplay_.level_time_limit;
+    const bool stuck = !driver_.stuck_reason().empty();
+    if (!errors_.empty() || outcome == LevelOutcome::Failed || timed_out || stuck) {
+        std::string why = "(timed out at step: " + driver_.step_name() + ")";
+        if (stuck) why = "(" + driver_.stuck_reason() + ")";
+        if (outcome == LevelOutcome::Failed) why = "(failure panel)";
+        if (!errors_.empty()) why = "(error line)";
+        finish_level("FAILED", why);
+        counts_.add(mode_, driver_.level(), false);
+        return false;
+    }
+    if (outcome != LevelOutcome::Completed) return true;
+    finish_level("passed", "");
+    counts_.add(mode_, driver_.level(), true);
+    const int last = autoplay_.level_set ? autoplay_.level : whole_mode_ ? driver_.offered_levels() - 1 : 0;
+    if (driver_.level() >= last) return false;
+    driver_.continue_to_next();
+    between_levels_ = true;
+    expected_level_ = driver_.level() + 1;
+    return true;
+}
+
+void ModePlay::finish_level(const char* outcome, const std::string& why) {
+    const double game = engine_->time() - level_t0_;
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0_).count();
+    std::printf("%s: %s  game %.1f s  wall %.2f s  %.0fx%s%s\n", level_text().c_str(), outcome, game, wall,
+                wall > 0 ? game / wall : 0.0, why.empty() ? "" : "  ", why.c_str());
+    for (const std::string& e : errors_) std::printf("  error line: %s\n", e.c_str());
+    if (autoplay_.trace && std::strcmp(outcome, "passed") != 0) {
+        // What the game said last, to see why.
+        const auto lines = engine::Console::instance().lines();
+        for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
+            std::printf("  console: %s\n", lines[i].text.c_str());
     }
     std::fflush(stdout);
-    return counts;
+    errors_.clear();
+    level_running_ = false;
+}
+
+// Levels the mode offers that could not be reached after a failure count as failed too.
+void ModePlay::not_reached() {
+    if (!whole_mode_ || counts_.failed == 0 || last_tried_ < 0) return;
+    for (int l = last_tried_ + 1; l < driver_.offered_levels(); ++l) {
+        std::printf("%s level %d: not reached (an earlier level failed)\n", mode_text_.c_str(), l + 1);
+        counts_.add(mode_, l, false);
+    }
+}
+
+Counts play_mode(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay,
+                 int mode) {
+    ModePlay play(options, window, autoplay, mode);
+    return play.play();
 }
 
 // Plays a recording back: the same taps through the same path and the same input every frame.
@@ -527,8 +581,8 @@ Counts replay(const Options& options, const WindowRunOptions& window, AutoplayOp
                 return fail("line " + std::to_string(step.line) + ": the button " + step.tap +
                             " is not shown to tap");
             run.tap(*b);
-        } else if (!step.ad.empty()) {
-            run.tap_ad(step.ad == "close" ? AdTap::Close : AdTap::Consent);
+        } else if (!step.ad_tap.empty()) {
+            run.tap_ad(step.ad_tap == "close" ? AdTap::Close : AdTap::Consent);
         } else {
             vehicle_kit::driver_input().set_vehicle(step.vehicle);
             vehicle_kit::driver_input().set_walk(step.walk);

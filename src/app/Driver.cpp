@@ -186,12 +186,6 @@ bool Driver::ads(const ScreenButtons& screen) {
     return true;
 }
 
-void Driver::go_to_level_by_menu(int level) {
-    goal_.level = level;
-    by_menu_ = true;
-    in_level_ = false;
-}
-
 void Driver::set_step(const std::string& name) {
     if (name == step_name_) return;
     step_name_ = name;

@@ -94,11 +94,9 @@ public:
     bool in_level() const { return in_level_; }
     // What the screen says of the level being played.
     LevelOutcome outcome() const { return outcome_; }
-    // After an outcome: go on to the next level through the completion panel.
+    // After a completed level: on to the next one by the completion panel's Menu and the next
+    // level's tile on the selection screen (the tile says which level it is; Next does not).
     void continue_to_next() { want_next_ = true; }
-    // Leaves the level through the pause menu and picks `level` on the selection screen (a level
-    // Next does not lead to once every level is open).
-    void go_to_level_by_menu(int level);
     // Changes whenever the player is shown a new step (a new objective, a panel).
     const std::string& step_name() const { return step_name_; }
     std::uint64_t step_count() const { return step_count_; }

@@ -16,7 +16,8 @@ using engine::Vec3;
 // The active camera with the highest depth: the one that draws the world.
 const engine::Camera* world_camera(const engine::SceneObject& o, const engine::Camera* best) {
     if (!o.active_self()) return best;
-    if (const auto* c = o.get_component<engine::Camera>(); c && c->enabled() && (!best || c->depth > best->depth))
+    if (const auto* c = o.get_component<engine::Camera>();
+        c && c->enabled() && (!best || c->depth > best->depth))
         best = c;
     for (const engine::SceneObject* child : o.children()) best = world_camera(*child, best);
     return best;
@@ -59,7 +60,8 @@ void DriverView::find(const engine::SceneObject& o, const engine::Camera* camera
     if (const auto* line = o.get_component<engine::LineRenderer>();
         line && line->enabled() && line->positions.size() >= 2 && route_.empty())
         route_ = line->positions;
-    if (const auto* mesh = o.get_component<engine::MeshRenderer>(); mesh && mesh->enabled() && unlit(*mesh) && camera) {
+    if (const auto* mesh = o.get_component<engine::MeshRenderer>();
+        mesh && mesh->enabled() && unlit(*mesh) && camera) {
         // In the camera's view: in front of it and within its picture's frame (16:9).
         const engine::SceneObject& eye = camera->object();
         const Vec3 local = eye.rotation().inverse() * (o.position() - eye.position());

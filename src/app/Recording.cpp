@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 // A whole mode's run at 60 frames a second stays far below this; a line is a path or a frame.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxRecordingLine = 4096;
 constexpr std::size_t kMaxEchoed = 60;
 
@@ -140,7 +140,7 @@ std::string read_recording(const std::string& path, Recording& out) {
             if (s.tap.empty()) return at(i) + "a tap names no button";
             out.steps.push_back(std::move(s));
         } else if (line == "A close" || line == "A consent") {
-            s.ad = line.substr(2);
+            s.ad_tap = line.substr(2);
             out.steps.push_back(std::move(s));
         } else if (line.rfind("F ", 0) == 0) {
             why = read_frame(words_of(line), s);

@@ -5,11 +5,11 @@
 //   seed SEED
 //   mode MODE                (1 .. 6)
 //   level LEVEL LEVEL_SET    (LEVEL 0-based; LEVEL_SET 1 when the run went up to that level)
-// then "T PATH" a tap before the next frame, "A close" a tap on the full-screen ad's close button,
-// "A consent" on the consent form's Consent, "F DT THROTTLE BRAKE STEER HANDBRAKE HORN LIFT
-// FORWARD TURN" a frame's input, and last "H HASH" the state the run ended in.
-// A recording is untrusted input: a size and line cap, and every value within what an input
-// device gives (no NaN, no infinity, throttle 0..1, steer -1..1, buttons 0 or 1).
+// then "T PATH" a tap before the next frame, "A close" a tap on the full-screen ad's close button
+// and "A consent" on the consent form's Consent (also before the next frame), "F DT THROTTLE BRAKE STEER
+// HANDBRAKE HORN LIFT FORWARD TURN" a frame's input, and last "H HASH" the state the run ended in. A
+// recording is untrusted input: a size and line cap, and every value within what an input device gives (no
+// NaN, no infinity, throttle 0..1, steer -1..1, buttons 0 or 1).
 
 #include <cstdint>
 #include <string>
@@ -22,9 +22,9 @@ namespace app {
 constexpr const char* kRecordingHeader = "herdhauler recording 1";
 
 struct RecordingStep {
-    int line = 0;     // in the file, for messages
-    std::string tap;  // the button's path; empty for a frame
-    std::string ad;   // "close" or "consent": a tap on the ad overlay's button
+    int line = 0;        // in the file, for messages
+    std::string tap;     // the button's path; empty for a frame
+    std::string ad_tap;  // "close" or "consent": a tap on the ads' layers
     double dt = 0;
     vehicle_kit::VehicleInput vehicle;
     vehicle_kit::WalkInput walk;

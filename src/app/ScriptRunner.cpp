@@ -670,7 +670,7 @@ bool Runner::set(const Words& w) {
     auto ctx = value_context();
     ctx.file = w[2];  // the line's own location comes with the failure
     ctx.errors = &errors;
-    const engine::JsonDocument value = engine::JsonDocument::from_json(word_value(w[3], w.q[3]));
+    const engine::JsonDocument value = engine::JsonDocument::from_value(word_value(w[3], w.q[3]));
     if (!f->read(c, value.root(), ctx, "")) {
         std::string why = errors.empty() ? "bad value" : errors.front();
         if (why.rfind(ctx.file + ": /: ", 0) == 0) why = why.substr(ctx.file.size() + 5);

@@ -152,7 +152,8 @@ void Unstuck::PutBackOnRoad() {
             for (int k = 0; k < around && !found; ++k) {
                 const float a = 2 * float(M_PI) * static_cast<float>(k) / static_cast<float>(around);
                 Vec3 spot;
-                if (navigation::nearest_point(p + Vec3{std::sin(a), 0, std::cos(a)} * ring, kSpotStep, spot) &&
+                if (navigation::nearest_point(p + Vec3{std::sin(a), 0, std::cos(a)} * ring, kSpotStep,
+                                              spot) &&
                     has_room(*v, spot, along)) {
                     at = spot;
                     found = true;
@@ -160,8 +161,8 @@ void Unstuck::PutBackOnRoad() {
             }
         }
         if (!found) {
-            engine::log_error("Unstuck: no road with room within " + std::to_string(int(kRoadReach)) + " m of \"" +
-                              v->path() + "\"; it stays where it is");
+            engine::log_error("Unstuck: no road with room within " + std::to_string(int(kRoadReach)) +
+                              " m of \"" + v->path() + "\"; it stays where it is");
             return;
         }
     }

@@ -5,8 +5,8 @@
 // The button's PutBackOnRoad puts the vehicle on the road at the nearest point of the route line
 // where it has room (the route starts at the vehicle, so that is the first spot along the route
 // clear of whatever holds it), upright and facing along the route (with no route, at the nearest
-// road point, facing as it did), and hides the button again. The driving controls hidden (walking, a set piece) hold the
-// watch; it starts afresh when they show again.
+// road point, facing as it did), and hides the button again. The driving controls hidden (walking, a set
+// piece) hold the watch; it starts afresh when they show again.
 
 #include <vector>
 
@@ -27,22 +27,22 @@ public:
 
     // The point of the polyline `route` nearest `p` (across the ground) and the route's way there;
     // false for a route of no length.
-    static bool nearest_on_route(const std::vector<engine::Vec3>& route, const engine::Vec3& p, engine::Vec3& at,
-                                 engine::Vec3& along);
+    static bool nearest_on_route(const std::vector<engine::Vec3>& route, const engine::Vec3& p,
+                                 engine::Vec3& at, engine::Vec3& along);
     // Spots on `route` from its point nearest `p` on towards its end, `step` metres apart and up
     // to `reach` metres along, each with the route's way there (across the ground).
     struct Spot {
         engine::Vec3 at, along;
     };
-    static std::vector<Spot> spots_along(const std::vector<engine::Vec3>& route, const engine::Vec3& p, float step,
-                                         float reach);
+    static std::vector<Spot> spots_along(const std::vector<engine::Vec3>& route, const engine::Vec3& p,
+                                         float step, float reach);
 
 private:
     // Whether `vehicle` would stand at `at` facing `along` without touching static geometry.
-    static bool has_room(const engine::SceneObject& vehicle, const engine::Vec3& at, const engine::Vec3& along);
+    static bool has_room(const engine::SceneObject& vehicle, const engine::Vec3& at,
+                         const engine::Vec3& along);
     void restart_watch(engine::SceneObject* vehicle);
     engine::Ref<engine::SceneObject> watched_;
     engine::Vec3 anchor_;
     double still_ = 0;
 };
-

@@ -39,7 +39,8 @@ void MapLine::paths() {
     path = navigation::find_path(from, to->position());
     // Away from every mesh (in the air, out at sea) there is no path; a route that asks for it
     // runs straight to the target there instead.
-    if (path.empty() && roadGuide && !navigation::on_mesh(from)) path = back_to_the_road(from, to->position());
+    if (path.empty() && roadGuide && !navigation::on_mesh(from))
+        path = back_to_the_road(from, to->position());
     if (straightGuide && path.empty() && !navigation::on_mesh(from)) path = {from, to->position()};
     if (engine::LineRenderer* l = required_once(&MapLine::line)) l->positions = path;
 }

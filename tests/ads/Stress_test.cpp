@@ -9,6 +9,8 @@
 #include <random>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "AdsFixture.h"
 #include "ads/GDPR_ZentoManager.h"
 
@@ -37,7 +39,7 @@ private:
 
 // The fill profile with every latency and show cut to a few milliseconds of wall time.
 std::string fast_profile() {
-    engine::Json profile = {{"extends", "fill"}};
+    nlohmann::json profile = {{"extends", "fill"}};
     int ms = 1;
     for (const char* format : {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner"}) {
         profile["primary"][format] = {{"load", {{"latency", 0.001 * ms}}},

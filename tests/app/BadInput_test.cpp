@@ -2,6 +2,7 @@
 // time limit, never in an abort or a hang.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -34,8 +35,9 @@ Outcome run(const std::string& args) {
     return r;
 }
 
+// One folder a process: other test processes (and other checkouts) run these tests at once.
 fs::path scratch() {
-    const fs::path dir = fs::temp_directory_path() / "hh_bad_input";
+    const fs::path dir = fs::temp_directory_path() / ("hh_bad_input_" + std::to_string(getpid()));
     fs::create_directories(dir / "prefabs");
     return dir;
 }
@@ -98,7 +100,8 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
         {"not JSON",
          "script " + write("notjson.hhs", "load-file " + write("cows.json", "Moo\x01 cows") + "\n"), 1,
          "cows.json: /: not valid JSON (line 1, column 1: syntax error)", "Moo"},
-        {"a directory", "check " + scratch().string(), 1, "hh_bad_input: is a directory, not a file"},
+        {"a directory", "check " + scratch().string(), 1,
+         scratch().filename().string() + ": is a directory, not a file"},
         {"a missing file", "check " + (scratch() / "nowhere.json").string(), 1, "nowhere.json: no such file"},
         {"misspelt scene name",
          "check " +
@@ -142,12 +145,12 @@ TEST(BadInput, EndsInAMessageAndAnExitCode) {
          "--set " + std::string(100000, 'k') + "=1 script " + write("one.hhs", "frames 1\n"), 2,
          "--set: unknown setting \"kkkkk", std::string(1000, 'k')},
         {"a directory as a script", "script " + scratch().string(), 1,
-         "hh_bad_input:0: cannot read the script: is a directory, not a file"},
+         scratch().filename().string() + ":0: cannot read the script: is a directory, not a file"},
         {"an endless script", "script /dev/zero", 1,
          "/dev/zero:0: cannot read the script: larger than 4 MiB"},
         {"a script line of 2 MB", "script " + write("wide.hhs", "# " + std::string(2000000, 'x') + "\n"), 1,
          "wide.hhs:0: cannot read the script: line 1 is longer than 1048576 bytes"},
-        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 256 MiB"},
+        {"an endless recording", "autoplay --replay /dev/zero", 1, "replay /dev/zero: larger than 64 MiB"},
         {"a directory as a recording", "autoplay --replay " + scratch().string(), 1,
          "is a directory, not a file"},
         {"settings that are not JSON",

@@ -158,10 +158,13 @@ TEST(AutoplayReplay, EndsInTheRecordedStateAndCatchesADifference) {
     fs::create_directories(dir);
     const fs::path rec = dir / "career.rec";
     std::string out;
-    run("autoplay --mode 1 --level 1 --time-limit 30 --record " + rec.string(), out);
+    // Two levels: the way to the second shows a full-screen ad, which the player closes by its
+    // close button.
+    run("autoplay --mode 1 --level 2 --time-limit 120 --record " + rec.string(), out);
     ASSERT_NE(out.find("recorded " + rec.string() + ": state "), std::string::npos) << out;
     const std::string text = read_text(rec);
     ASSERT_NE(text.find("\nT Canvas/PlayButton\n"), std::string::npos) << "the menus were tapped through";
+    EXPECT_NE(text.find("\nA close\n"), std::string::npos) << "the full-screen ad was closed by a tap";
 
     EXPECT_EQ(run("autoplay --replay " + rec.string(), out), 0) << out;
     EXPECT_NE(out.find(": same"), std::string::npos) << out;

@@ -10,6 +10,7 @@
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/DataFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
@@ -28,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = (fuzz::scratch() / "clip.json").string();
     fuzz::write_file(path, bytes);
     if (!engine::check_clip_file(path, "clip.json").empty()) return 0;
-    engine::Json j;
+    engine::JsonDocument j;
     std::string error;
-    if (!engine::parse_json(bytes, j, error)) return 0;
+    if (!engine::parse_json_document(std::string(bytes), j, error)) return 0;
     std::vector<std::string> errors;
     engine::ReadContext ctx;
     ctx.file = "clip.json";
     ctx.errors = &errors;
     engine::AnimationClip clip;
-    if (!engine::read_clip(j, ctx, "", clip)) return 0;
+    if (!engine::read_clip(j.root(), ctx, "", clip)) return 0;
     for (float t : {-1.0f, 0.0f, clip.length * 0.5f, clip.length, clip.length + 1.0f}) clip.apply(*root, t);
     clip.fire(*root, -1.0f, clip.length + 1.0f, true);
     engine::Console::instance().clear();

@@ -8,6 +8,7 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/engine/DataFile.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/DataFile.h"
+#include "platform/engine/JsonDocument.h"
 
 namespace platform::ads {
 
@@ -372,8 +373,10 @@ public:
             throw file_problem(referrer,
                                shown(referred_at) + ": no profile file " + file + " (" + error + ")");
         }
-        json document;
-        if (!engine::parse_json(text, document, error, /*comments=*/true)) throw file_problem(file, error);
+        engine::JsonDocument parsed;
+        if (!engine::parse_json_document(std::move(text), parsed, error, /*comments=*/true))
+            throw file_problem(file, error);
+        json document = engine::convert_to<json>(parsed.root());
         try {
             AdProfile scratch;
             read_profile(document, scratch);

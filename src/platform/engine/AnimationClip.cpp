@@ -165,7 +165,7 @@ bool read_event(const JsonValue& j, const ReadContext& ctx, const std::string& p
         ctx.error(pointer_join(ptr, "method"), ev.component->name + " has no method \"" + name + "\"");
         return false;
     }
-    if (j.contains("arg")) ev.arg = j["arg"].to_json();
+    if (j.contains("arg")) ev.arg = j["arg"].to_value();
     const Json& a = ev.arg;
     bool fits = false;
     switch (ev.method->arg) {
@@ -255,11 +255,6 @@ bool read_clip(const JsonValue& j, const ReadContext& ctx, const std::string& pt
     return ok;
 }
 
-bool read_clip(const nlohmann::json& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out) {
-    const JsonDocument doc = JsonDocument::from_json(j);
-    return read_clip(doc.root(), ctx, ptr, out);
-}
-
 void AnimationClip::apply(SceneObject& root, float t) const {
     t = std::clamp(t, 0.0f, length);
     for (const ClipTrack& tr : tracks) {
@@ -329,14 +324,14 @@ void AnimationClip::fire(SceneObject& root, float from, float to, bool from_incl
 std::vector<std::string> check_clip_file(const std::string& path, const std::string& display) {
     std::vector<std::string> errors;
     std::string text, error;
-    Json j;
+    JsonDocument j;
     if (!read_data_file(path, text, error)) return {display + ": " + error};
-    if (!parse_json(text, j, error)) return {display + ": /: " + error};
+    if (!parse_json_document(std::move(text), j, error)) return {display + ": /: " + error};
     ReadContext ctx;
     ctx.file = display;
     ctx.errors = &errors;
     AnimationClip clip;
-    read_clip(j, ctx, "", clip);
+    read_clip(j.root(), ctx, "", clip);
     return errors;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/Value.h"
 
 #include "platform/engine/Assets.h"
 
@@ -51,7 +51,7 @@ struct ClipEvent {
     std::string path;
     const TypeInfo* component = nullptr;
     const MethodInfo* method = nullptr;
-    nlohmann::json arg;
+    Value arg;
 };
 
 struct AnimationClip : Asset {
@@ -73,7 +73,6 @@ constexpr const char* asset_type_name<AnimationClip>() {
 
 // Reads a clip; every problem goes to ctx as "FILE: POINTER: message". False when any was found.
 bool read_clip(const JsonValue& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out);
-bool read_clip(const nlohmann::json& j, const ReadContext& ctx, const std::string& ptr, AnimationClip& out);
 // Reads assets/clips/NAME.json files; `display` names the file in messages.
 std::vector<std::string> check_clip_file(const std::string& path, const std::string& display);
 

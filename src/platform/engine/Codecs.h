@@ -371,8 +371,7 @@ std::decay_t<A> arg_value(const MethodArg& a) {
     else if constexpr (std::is_same_v<D, std::string>)
         return a.value.is_string() ? a.value.get<std::string>() : std::string();
     else if constexpr (std::is_same_v<D, std::string_view>)
-        return a.value.is_string() ? std::string_view(a.value.get_ref<const std::string&>())
-                                   : std::string_view();
+        return a.value.is_string() ? std::string_view(a.value.str()) : std::string_view();
     else if constexpr (std::is_same_v<D, SceneObject*>)
         return a.object.get();
     else if constexpr (std::is_same_v<D, Ref<SceneObject>>)
@@ -532,7 +531,7 @@ void Registry::global_value(std::string name, std::function<T()> get,
             ctx.file = name;
             ctx.errors = &errors;
             T v{};
-            if (!Codec<T>::read(JsonDocument::from_json(j).root(), v, ctx, ""))
+            if (!Codec<T>::read(JsonDocument::from_value(j).root(), v, ctx, ""))
                 return errors.empty() ? std::string("bad value") : errors.front();
             return set(v);
         });

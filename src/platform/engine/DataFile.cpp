@@ -8,8 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/engine/JsonDocument.h"
-
 namespace engine {
 
 bool path_exists(const std::string& path) {
@@ -96,17 +94,6 @@ bool read_data_file(const std::string& path, std::string& out, std::string& erro
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return true;
-}
-
-bool parse_json(std::string_view text, nlohmann::json& out, std::string& error, bool comments,
-                int max_depth) {
-    JsonDocument doc;
-    if (!parse_json_document(std::string(text), doc, error, comments, max_depth)) {
-        out = nlohmann::json();
-        return false;
-    }
-    out = doc.root().to_json();
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 // 64 MiB: far above any real data file, far below what would exhaust memory.
@@ -23,12 +21,6 @@ constexpr int kMaxJsonDepth = 256;
 // "larger than 64 MiB", "file name too long".
 bool read_data_file(const std::string& path, std::string& out, std::string& error,
                     std::size_t max_bytes = kMaxDataFileBytes);
-
-// Parses `text`. On failure returns false and sets `error`, e.g. "not valid JSON (line 3,
-// column 7: syntax error)", "not valid JSON (line 1, column 6: number out of range)", "nested
-// deeper than 256 levels (line 9, column 2)". `comments` allows // and /* */ comments.
-bool parse_json(std::string_view text, nlohmann::json& out, std::string& error, bool comments = false,
-                int max_depth = kMaxJsonDepth);
 
 // True when `path` names an existing file system entry; never throws (a name too long for the
 // file system, a missing directory or no permission all give false).

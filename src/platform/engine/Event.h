@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/Value.h"
 
 #include "platform/engine/Ref.h"
 
@@ -20,7 +20,7 @@ struct EventCall {
     Ref<Component> component;  // empty for set_active on an object
     const MethodInfo* method = nullptr;
     std::string method_name;
-    nlohmann::json arg;           // the argument as authored (null when none)
+    Value arg;                    // the argument as authored (null when none)
     Ref<SceneObject> object_arg;  // the argument when it names an object
 };
 

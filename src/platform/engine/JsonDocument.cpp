@@ -147,34 +147,6 @@ double JsonValue::get_double() const {
     return get<double>();
 }
 
-nlohmann::json JsonValue::to_json() const {
-    switch (kind_) {
-        case Kind::Null:
-            return nullptr;
-        case Kind::Boolean:
-            return b_;
-        case Kind::Integer:
-            return i_;
-        case Kind::Unsigned:
-            return u_;
-        case Kind::Float:
-            return d_;
-        case Kind::String:
-            return std::string(s_, size_);
-        case Kind::Array: {
-            nlohmann::json out = nlohmann::json::array();
-            for (const JsonValue& e : elements()) out.push_back(e.to_json());
-            return out;
-        }
-        case Kind::Object: {
-            nlohmann::json out = nlohmann::json::object();
-            for (const JsonMember& m : members()) out[std::string(m.key)] = m.value.to_json();
-            return out;
-        }
-    }
-    return nullptr;
-}
-
 // ---- documents -------------------------------------------------------------------------------
 
 namespace {
@@ -544,35 +516,36 @@ public:
     static bool parse_document(std::string text, JsonDocument& out, std::string& error, bool comments,
                                int max_depth, JsonRootWatch* watch);
 
-    // A deep copy of a value nlohmann::json parsed.
-    static JsonValue copy(const nlohmann::json& j, JsonDocument::Arena& arena) {
-        switch (j.type()) {
-            case nlohmann::json::value_t::boolean:
-                return JsonValue::boolean(j.get<bool>());
-            case nlohmann::json::value_t::number_integer:
+    // A deep copy of an engine value.
+    static JsonValue copy(const Value& j, JsonDocument::Arena& arena) {
+        switch (j.kind()) {
+            case Value::Kind::Null:
+                return JsonValue();
+            case Value::Kind::Boolean:
+                return JsonValue::boolean(j.get_bool());
+            case Value::Kind::Integer:
                 return JsonValue::integer(j.get<std::int64_t>());
-            case nlohmann::json::value_t::number_unsigned:
+            case Value::Kind::Unsigned:
                 return JsonValue::unsigned_integer(j.get<std::uint64_t>());
-            case nlohmann::json::value_t::number_float:
+            case Value::Kind::Float:
                 return JsonValue::number(j.get<double>());
-            case nlohmann::json::value_t::string:
-                return JsonValue::string(arena.copy(j.get_ref<const std::string&>()));
-            case nlohmann::json::value_t::array: {
+            case Value::Kind::String:
+                return JsonValue::string(arena.copy(std::string_view(j.str())));
+            case Value::Kind::Array: {
                 std::vector<JsonValue> items;
                 items.reserve(j.size());
-                for (const nlohmann::json& e : j) items.push_back(copy(e, arena));
+                for (const Value& e : j.elements()) items.push_back(copy(e, arena));
                 return JsonValue::array(arena.copy(items.data(), items.size()), items.size());
             }
-            case nlohmann::json::value_t::object: {
+            case Value::Kind::Object: {
                 std::vector<JsonMember> members;
                 members.reserve(j.size());
-                for (auto it = j.begin(); it != j.end(); ++it)
-                    members.push_back({arena.copy(it.key()), copy(it.value(), arena)});
+                for (const ValueMember& m : j.members())
+                    members.push_back({arena.copy(std::string_view(m.key)), copy(m.value, arena)});
                 return JsonValue::object(arena.copy(members.data(), members.size()), members.size());
             }
-            default:
-                return JsonValue();
         }
+        return JsonValue();
     }
 
 private:
@@ -585,7 +558,7 @@ private:
             case element_type::STRING:
                 return JsonValue::string(e.get_string().value_unsafe());
             case element_type::INT64: {
-                // Integers from 0 up are unsigned, below 0 signed, as nlohmann::json reads them.
+                // Integers from 0 up are unsigned, below 0 signed.
                 const std::int64_t v = e.get_int64().value_unsafe();
                 return v < 0 ? JsonValue::integer(v)
                              : JsonValue::unsigned_integer(static_cast<std::uint64_t>(v));
@@ -731,16 +704,26 @@ bool JsonParser::parse_document(std::string text, JsonDocument& out, std::string
     return true;
 }
 
-JsonDocument JsonDocument::from_json(const nlohmann::json& j) {
+JsonDocument JsonDocument::from_value(const Value& v) {
     JsonDocument doc;
     doc.arena_ = std::make_unique<Arena>(Arena::kMinChunk);
-    doc.root_ = JsonParser::copy(j, *doc.arena_);
+    doc.root_ = JsonParser::copy(v, *doc.arena_);
     return doc;
 }
 
 bool parse_json_document(std::string text, JsonDocument& out, std::string& error, bool comments,
                          int max_depth) {
     return JsonParser::parse_document(std::move(text), out, error, comments, max_depth, nullptr);
+}
+
+bool parse_json(std::string_view text, Value& out, std::string& error, bool comments, int max_depth) {
+    JsonDocument doc;
+    if (!parse_json_document(std::string(text), doc, error, comments, max_depth)) {
+        out = Value();
+        return false;
+    }
+    out = doc.root().to_value();
+    return true;
 }
 
 bool parse_json_document(std::string text, JsonDocument& out, std::string& error, JsonRootWatch& watch) {

@@ -1,8 +1,7 @@
 #pragma once
 // A parsed JSON file held compactly for reading: values are 16 bytes, arrays and objects are
 // spans in one arena, strings view the file's own text where they hold no escape. Objects list
-// their members sorted by key with one member per key (the last one written wins), so walking
-// them gives the same order and values as nlohmann::json's std::map.
+// their members sorted by key with one member per key (the last one written wins).
 //
 //   JsonDocument doc;
 //   if (parse_json_document(std::move(text), doc, error)) use(doc.root()["objects"]);
@@ -16,9 +15,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/DataFile.h"
+#include "platform/engine/Value.h"
 
 namespace engine {
 
@@ -53,7 +51,7 @@ public:
     bool is_object() const { return kind_ == Kind::Object; }
     bool is_structured() const { return is_array() || is_object(); }
 
-    // As nlohmann::json counts: elements or members; 0 for null, 1 for any other value.
+    // Elements or members; 0 for null, 1 for any other value.
     std::size_t size() const;
     bool empty() const { return size() == 0; }
 
@@ -80,14 +78,14 @@ public:
     std::int64_t get_int64() const;
     std::uint64_t get_uint64() const;
     double get_double() const;
-    // Numbers convert as nlohmann::json's get<T>() does; strings copy.
+    // Numbers convert as a C++ cast does (booleans as 0 or 1, anything else as 0); strings copy.
     template <class T>
     T get() const;
 
-    // The value as a nlohmann::json (a deep copy).
-    nlohmann::json to_json() const;
-    // Compact text as nlohmann::json::dump() writes it.
-    std::string dump() const { return to_json().dump(); }
+    // The value as the engine's own value (a deep copy).
+    Value to_value() const { return Value::from(*this); }
+    // Compact JSON text.
+    std::string dump() const { return to_value().dump(); }
 
 private:
     Kind kind_ = Kind::Null;
@@ -141,8 +139,8 @@ public:
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;
 
-    // A deep copy of `j` (keys in its order, which is sorted for nlohmann::json).
-    static JsonDocument from_json(const nlohmann::json& j);
+    // A deep copy of `v` (members in its order, which is sorted).
+    static JsonDocument from_value(const Value& v);
 
     const JsonValue& root() const { return root_; }
 
@@ -172,5 +170,44 @@ bool parse_json_document(std::string text, JsonDocument& out, std::string& error
                          int max_depth = kMaxJsonDepth);
 // The same without comments, watching the elements of `watch.key`.
 bool parse_json_document(std::string text, JsonDocument& out, std::string& error, JsonRootWatch& watch);
+
+// Parses `text` into the engine's own value. On failure returns false and sets `error`, e.g.
+// "not valid JSON (line 3, column 7: syntax error)", "not valid JSON (line 1, column 6: number out
+// of range)", "nested deeper than 256 levels (line 9, column 2)". `comments` allows // and /* */
+// comments.
+bool parse_json(std::string_view text, Value& out, std::string& error, bool comments = false,
+                int max_depth = kMaxJsonDepth);
+
+// Builds a value of another JSON library's type from `v`, for code that hands JSON on to one
+// (J: made from nullptr, bool, numbers and strings, with J::array(), J::object(), push_back and
+// operator[] taking a key).
+template <class J>
+J convert_to(const JsonValue& v) {
+    switch (v.kind()) {
+        case JsonValue::Kind::Null:
+            return J(nullptr);
+        case JsonValue::Kind::Boolean:
+            return J(v.get_bool());
+        case JsonValue::Kind::Integer:
+            return J(v.get_int64());
+        case JsonValue::Kind::Unsigned:
+            return J(v.get_uint64());
+        case JsonValue::Kind::Float:
+            return J(v.get_double());
+        case JsonValue::Kind::String:
+            return J(std::string(v.str()));
+        case JsonValue::Kind::Array: {
+            J out = J::array();
+            for (const JsonValue& e : v.elements()) out.push_back(convert_to<J>(e));
+            return out;
+        }
+        case JsonValue::Kind::Object: {
+            J out = J::object();
+            for (const JsonMember& m : v.members()) out[std::string(m.key)] = convert_to<J>(m.value);
+            return out;
+        }
+    }
+    return J(nullptr);
+}
 
 }  // namespace engine

@@ -62,7 +62,8 @@ bool Settings::load_file(const std::string& path, std::string& error) {
         // An address of the wrong type turns its feature off rather than leaving the built-in
         // (production) address in place.
         const bool address = key.ends_with("_url");
-        const std::string where = path + ": " + pointer_join("", key.size() > 80 ? key.substr(0, 80) + "..." : key);
+        const std::string where =
+            path + ": " + pointer_join("", key.size() > 80 ? key.substr(0, 80) + "..." : key);
         if (v.is_string()) {
             settings()[key] = std::string(v.str());
         } else if (address) {

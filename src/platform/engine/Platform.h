@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 // Key-value settings of the run (identifiers, addresses, platform values).

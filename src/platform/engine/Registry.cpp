@@ -25,47 +25,6 @@ namespace {
 constexpr std::size_t kDescribeChars = 200;
 constexpr int kDescribeDepth = 8;
 
-// Writes at most about kDescribeChars characters and kDescribeDepth levels, so a huge or deeply
-// nested value costs little and never recurses far.
-void describe_into(const Json& value, std::string& out, int depth) {
-    if (out.size() > kDescribeChars) return;
-    if (value.is_string()) {
-        const std::string& s = value.get_ref<const std::string&>();
-        out += '"';
-        if (s.size() > kDescribeChars)
-            out.append(s, 0, kDescribeChars).append("...");
-        else
-            out += s;
-        out += '"';
-        return;
-    }
-    if (!value.is_structured()) {
-        out += value.dump();
-        return;
-    }
-    const bool array = value.is_array();
-    out += array ? '[' : '{';
-    if (depth >= kDescribeDepth && !value.empty()) {
-        out += "...";
-    } else {
-        bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (out.size() > kDescribeChars) {
-                out += ",...";
-                break;
-            }
-            if (!first) out += ',';
-            first = false;
-            if (!array) {
-                describe_into(Json(it.key()), out, depth + 1);
-                out += ':';
-            }
-            describe_into(*it, out, depth + 1);
-        }
-    }
-    out += array ? ']' : '}';
-}
-
 void describe_string(std::string_view s, std::string& out) {
     out += '"';
     if (s.size() > kDescribeChars)
@@ -75,8 +34,10 @@ void describe_string(std::string_view s, std::string& out) {
     out += '"';
 }
 
-// The same text for a parsed file's value.
-void describe_into(const JsonValue& value, std::string& out, int depth) {
+// Writes at most about kDescribeChars characters and kDescribeDepth levels, so a huge or deeply
+// nested value costs little and never recurses far. `V`: a parsed file's value or an engine value.
+template <class V>
+void describe_into(const V& value, std::string& out, int depth) {
     if (out.size() > kDescribeChars) return;
     if (value.is_string()) return describe_string(value.str(), out);
     if (!value.is_structured()) {
@@ -99,12 +60,12 @@ void describe_into(const JsonValue& value, std::string& out, int depth) {
             return true;
         };
         if (array) {
-            for (const JsonValue& e : value.elements()) {
+            for (const auto& e : value.elements()) {
                 if (!next()) break;
                 describe_into(e, out, depth + 1);
             }
         } else {
-            for (const JsonMember& m : value.members()) {
+            for (const auto& m : value.members()) {
                 if (!next()) break;
                 if (out.size() <= kDescribeChars) describe_string(m.key, out);
                 out += ':';
@@ -461,7 +422,7 @@ bool read_event_call(const JsonValue& j, EventCall& call, const ReadContext& ctx
     if (arg.is_boolean())
         call.arg = arg.get_bool();
     else
-        call.arg = arg.to_json();
+        call.arg = arg.to_value();
     const PointerFn arg_ptr = [&] { return at("arg"); };
     std::string_view id, type;
     if (!split_reference(*target, id, type)) {

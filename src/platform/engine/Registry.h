@@ -22,15 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/EnumNames.h"
 #include "platform/engine/JsonDocument.h"
+#include "platform/engine/Value.h"
 
 namespace engine {
 
-using Json = nlohmann::json;
+// What fields write back, globals read and set, methods take: the engine's own value.
+using Json = Value;
 
 class AssetTable;
 

@@ -883,8 +883,13 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
             source = std::make_unique<SceneSource>();
             source->display = path;
             source->path = path;
-            source->doc = JsonDocument::from_json(
-                Json{{"format", 1}, {"name", "check"}, {"objects", Json::array({Json{{"prefab", name}}})}});
+            Json placed = Json::object();
+            placed["prefab"] = name;
+            Json scene = Json::object();
+            scene["format"] = 1;
+            scene["name"] = "check";
+            scene["objects"] = Json::array({placed});
+            source->doc = JsonDocument::from_value(scene);
             source->prefabs[name] = std::move(prefab);
             read_prefabs(*source, assets_dir);
         }

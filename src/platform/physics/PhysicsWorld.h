@@ -15,6 +15,8 @@
 
 namespace physics {
 
+constexpr float kTouching = 0.001f;  // a contact point this close counts as touching
+
 inline btVector3 to_bt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -127,6 +129,10 @@ private:
     void collect_contacts();
     void forget_pairs(const Collider& c);
     Collider* collider_of(const btCollisionObject* object, int child_index) const;
+    // A query's hit on `object` (its compound child or triangle `child`) written to `hit`; false
+    // when it names no collider.
+    bool fill_hit(const btCollisionObject* object, int child, const btVector3& point, const btVector3& normal,
+                  float distance, RaycastHit& hit) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -19,6 +19,7 @@ struct State {
     std::unordered_set<GLuint> depth_only;  // framebuffers that draw no colour (shadow maps)
     GLuint draw_fbo = 0;
     std::vector<GLuint> queries;  // of this frame's colour passes
+    std::vector<int> samples;     // each query's target's samples a pixel
     std::size_t used = 0;
     bool counting = false;
 };
@@ -80,20 +81,23 @@ std::size_t texel_bytes(GLint format) {
     }
 }
 
-// Samples are counted while a colour target is bound, in one query per stretch of drawing.
+// Samples are counted while a colour target is bound, in one query per binding (a multisampled
+// target's samples count as one pixel between them).
 void count_samples(bool on) {
-    if (!g.in_frame || on == g.counting || !epoxy_is_desktop_gl()) return;
-    if (on) {
-        if (g.used == g.queries.size()) {
-            GLuint q = 0;
-            glGenQueries(1, &q);
-            g.queries.push_back(q);
-        }
-        glBeginQuery(GL_SAMPLES_PASSED, g.queries[g.used++]);
-    } else {
-        glEndQuery(GL_SAMPLES_PASSED);
-    }
+    if (!g.in_frame || !epoxy_is_desktop_gl()) return;
+    if (g.counting) glEndQuery(GL_SAMPLES_PASSED);
     g.counting = on;
+    if (!on) return;
+    if (g.used == g.queries.size()) {
+        GLuint q = 0;
+        glGenQueries(1, &q);
+        g.queries.push_back(q);
+        g.samples.push_back(1);
+    }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    g.samples[g.used] = samples > 1 ? samples : 1;
+    glBeginQuery(GL_SAMPLES_PASSED, g.queries[g.used++]);
 }
 
 void drawn(GLenum mode, long count, long instances) {
@@ -265,11 +269,11 @@ GpuFrameStats end_frame(int width, int height) {
     if (!g.on) return s;
     count_samples(false);
     g.in_frame = false;
-    GLuint64 samples = 0;
+    double pixels = 0;
     for (std::size_t i = 0; i < g.used; ++i) {
         GLuint64 n = 0;
         glGetQueryObjectui64v(g.queries[i], GL_QUERY_RESULT, &n);
-        samples += n;
+        pixels += double(n) / g.samples[i];
     }
     s.draw_calls = g.draws;
     s.triangles = g.triangles;
@@ -279,7 +283,7 @@ GpuFrameStats end_frame(int width, int height) {
     // The window's own colour and depth buffers.
     s.target_bytes = total(g.targets) + std::size_t(8) * width * height;
     const double shown = double(width) * height;
-    s.overdraw = epoxy_is_desktop_gl() && shown > 0 ? double(samples) / shown : -1;
+    s.overdraw = epoxy_is_desktop_gl() && shown > 0 ? pixels / shown : -1;
     return s;
 }
 

@@ -75,35 +75,38 @@ void Renderer::draw_view(const engine::Engine& engine) {
 }
 
 void Renderer::draw(const engine::Engine& engine) {
+    gl_stats::begin_frame();
     if (height_ <= width_) {
         ui_.set_origin(0, 0);
         draw_screen(engine, width_, height_, 0);
-        return;
-    }
-    const std::string platform = engine::Platform::name();
-    if (platform == "Android" || platform == "IPhonePlayer") {
+    } else if (const std::string platform = engine::Platform::name();
+               platform == "Android" || platform == "IPhonePlayer") {
         ui_.draw_notice("Turn your phone", width_, height_);
-        return;
+    } else {
+        draw_letterboxed(engine);
     }
-    draw_letterboxed(engine);
+    if (gl_stats::enabled()) gpu_stats_ = gl_stats::end_frame(width_, height_);
 }
 
 void Renderer::draw_screen(const engine::Engine& engine, int width, int height, GLuint target) {
-    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it. What
-    // covers is known from the last frame, so a new scene's first frame draws the world: without
-    // it the new screen's controls would show over the old screen's picture.
+    // A screen the UI covers with an opaque picture (a menu) hides the world: skip drawing it.
+    // This frame's UI decides, not the last one's: in the frame a cover goes away (a new scene's
+    // first frame among them) the world is drawn, scaled up to the window, never left as whatever
+    // the window held before. The mini map's picture goes by the panel as it was last laid out.
     const bool fresh = scene_changed_;
     scene_changed_ = false;
-    if (fresh || !ui_.covers_screen()) {
+    if (fresh || !ui_.covers_screen())
         draw_view(engine);
+    else
+        ui_.set_view_picture(nullptr, 0);
+    ui_.lay_out(engine, width, height);
+    if (!ui_.covers_screen()) {
         world_.set_output(target);
         world_.draw(engine, width, height);
         world_.set_output(0);
-    } else {
-        ui_.set_view_picture(nullptr, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    ui_.draw(engine, width, height);
+    ui_.present(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

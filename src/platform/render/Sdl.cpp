@@ -1,12 +1,10 @@
-#include <dlfcn.h>
-
 #include "platform/render/Sdl.h"
+
+#include "platform/engine/SharedLibrary.h"
 
 namespace render::sdl {
 
 namespace {
-
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 
 struct Loaded {
     Api api;
@@ -15,24 +13,15 @@ struct Loaded {
 
 Loaded open_library() {
     Loaded l;
-    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        l.error = std::string("cannot load ") + kLibrary + ": " + (why ? why : "not found");
-        return l;
-    }
-    Api api;
-    std::string missing;
-#define HH_SDL_RESOLVE(name)                                                   \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "SDL_" #name)); \
-    if (!api.name) missing += std::string(missing.empty() ? "" : ", ") + "SDL_" #name;
-    HH_SDL_FUNCTIONS(HH_SDL_RESOLVE)
-#undef HH_SDL_RESOLVE
-    if (!missing.empty()) {
-        l.error = std::string(kLibrary) + " lacks " + missing;
-        return l;  // the library stays mapped: nothing of it is called
-    }
-    l.api = api;
+#define HH_NAME(name) "SDL_" #name,
+    const std::vector<const char*> names = {HH_SDL_FUNCTIONS(HH_NAME)};
+#undef HH_NAME
+    std::vector<void*> found;
+    if (!engine::open_functions("libSDL2-2.0.so.0", names, found, l.error)) return l;
+    std::size_t i = 0;
+#define HH_TAKE(name) l.api.name = reinterpret_cast<decltype(l.api.name)>(found[i++]);
+    HH_SDL_FUNCTIONS(HH_TAKE)
+#undef HH_TAKE
     return l;
 }
 

@@ -9,16 +9,16 @@
 
 namespace render::sdl {
 
-#define HH_SDL_FUNCTIONS(X)                                                                                  \
-    X(BuildAudioCVT)                                                                                         \
-    X(CloseAudioDevice) X(ConvertAudio) X(CreateWindow) X(DestroyWindow) X(FreeWAV) X(GL_CreateContext)      \
-        X(GL_DeleteContext) X(GL_GetDrawableSize) X(GL_GetProcAddress) X(GL_SetAttribute)                    \
-            X(GL_SetSwapInterval) X(GL_SwapWindow) X(GameControllerClose) X(GameControllerGetJoystick)       \
-                X(GameControllerOpen) X(GetCurrentDisplayMode) X(GetError) X(GetWindowDisplayIndex)          \
-                    X(GetWindowSize) X(InitSubSystem) X(JoystickInstanceID) X(LoadWAV_RW) X(LockAudioDevice) \
-                        X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent) X(QuitSubSystem)                 \
-                            X(RWFromConstMem) X(RWFromFile) X(SetHint) X(UnlockAudioDevice)                  \
-                                X(WaitEventTimeout)
+// clang-format off
+#define HH_SDL_FUNCTIONS(X) \
+    X(BuildAudioCVT) X(CloseAudioDevice) X(ConvertAudio) X(CreateWindow) X(DestroyWindow) X(FreeWAV) \
+    X(GL_CreateContext) X(GL_DeleteContext) X(GL_GetDrawableSize) X(GL_GetProcAddress) \
+    X(GL_SetAttribute) X(GL_SetSwapInterval) X(GL_SwapWindow) X(GameControllerClose) \
+    X(GameControllerGetJoystick) X(GameControllerOpen) X(GetCurrentDisplayMode) X(GetError) \
+    X(GetWindowDisplayIndex) X(GetWindowSize) X(InitSubSystem) X(JoystickInstanceID) X(LoadWAV_RW) \
+    X(LockAudioDevice) X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent) X(QuitSubSystem) \
+    X(RWFromConstMem) X(RWFromFile) X(SetHint) X(UnlockAudioDevice) X(WaitEventTimeout)
+// clang-format on
 
 struct Api {
 #define HH_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

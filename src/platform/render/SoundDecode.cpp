@@ -124,7 +124,24 @@ std::string decode_ogg(const unsigned char* bytes, std::size_t size, int rate, s
                    reinterpret_cast<const Uint8*>(samples.data()), samples.size() * sizeof(float), rate, out);
 }
 
+// A RIFF file's chunks each fit in what is left of the file. The decoder takes a chunk's length
+// on trust and asks for that much memory (a damaged "data" length of 0xffffffff asks for 4 GiB).
+std::string wav_chunks_problem(const unsigned char* bytes, std::size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return "";  // not a RIFF file: the decoder says what it is not
+    std::size_t at = 12;
+    while (at + 8 <= size) {
+        const std::size_t length = std::size_t(bytes[at + 4]) | std::size_t(bytes[at + 5]) << 8 |
+                                   std::size_t(bytes[at + 6]) << 16 | std::size_t(bytes[at + 7]) << 24;
+        if (length > size - at - 8)
+            return "a chunk of " + std::to_string(length) + " bytes runs past the end of the file";
+        at += 8 + length + (length & 1);
+    }
+    return "";
+}
+
 std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, std::vector<float>& out) {
+    if (std::string problem = wav_chunks_problem(bytes, size); !problem.empty()) return problem;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;

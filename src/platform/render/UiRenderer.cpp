@@ -133,6 +133,11 @@ bool UiRenderer::init(std::string& error) {
 // ---- layout and drawing ------------------------------------------------------------------------
 
 void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
+    lay_out(engine, width, height);
+    present(width, height);
+}
+
+void UiRenderer::lay_out(const engine::Engine& engine, int width, int height) {
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
     notice_ = false;
@@ -160,9 +165,12 @@ void UiRenderer::draw(const engine::Engine& engine, int width, int height) {
     radii_.assign(layout_.elements().size(), 0.f);
     for (std::size_t i = 0; i < layout_.elements().size(); ++i) draw_element(i);
     draw_ads();
+    covers_screen_ = covering_;
+}
+
+void UiRenderer::present(int width, int height) {
     flush(width, height);
     std::swap(layout_, last_layout_);
-    covers_screen_ = covering_;
 }
 
 void UiRenderer::draw_element(std::size_t index) {

@@ -34,8 +34,13 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     bool init(std::string& error);
 
-    // Draws over whatever the framebuffer holds, `width` x `height` pixels.
+    // Draws over whatever the framebuffer holds, `width` x `height` pixels: lay_out, then present.
     void draw(const engine::Engine& engine, int width, int height);
+    // The frame in two halves, so that what lies behind the UI is drawn knowing what covers it:
+    // lay_out places this frame's elements (and says whether they cover the screen), present
+    // draws them over the framebuffer.
+    void lay_out(const engine::Engine& engine, int width, int height);
+    void present(int width, int height);
 
     // Instead of the screen, a notice in the middle of a black window (a phone held upright);
     // the pointer does nothing until the next draw.
@@ -52,8 +57,8 @@ public:
     void pointer_pressed(float x, float y);
     void pointer_released(float x, float y);
 
-    // The last frame drew an opaque, untextured image over the whole window, so nothing behind
-    // the UI showed.
+    // The frame laid out last has an opaque, untextured image over the whole window, so nothing
+    // behind the UI shows.
     bool covers_screen() const { return covers_screen_; }
     // Window pixels per reference pixel.
     float scale() const { return scale_; }

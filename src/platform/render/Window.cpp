@@ -133,8 +133,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(w);
     const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    win->frame_ = std::chrono::nanoseconds(1'000'000'000 / (hz > 0 ? hz : 60));
-    win->shown_ = Clock::now();
+    win->pacer_ =
+        FramePacer(std::chrono::nanoseconds(1'000'000'000 / (hz > 0 ? hz : 60)), FramePacer::Clock::now());
     return win;
 }
 
@@ -157,19 +157,12 @@ int Window::height() const {
     return h;
 }
 
-// A display that paces its swaps returns from them one refresh after the last; a virtual one
-// (or a driver that ignores the swap interval) returns at once, and then the rest of the
-// refresh is slept away. A frame that took longer starts the next one at once.
 void Window::swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-    const auto now = Clock::now();
-    const auto due = shown_ + frame_;
-    if (paced_ && now < due - frame_ / 20) {
-        std::this_thread::sleep_until(due);
-        shown_ = due;
-    } else {
-        shown_ = now;
-    }
+    if (!paced_) return;
+    const auto now = FramePacer::Clock::now();
+    const auto shown = pacer_.shown_at(now);
+    if (shown > now) std::this_thread::sleep_until(shown);
 }
 
 void Window::finish(bool wait) {

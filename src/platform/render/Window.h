@@ -20,6 +20,26 @@ struct WindowOptions {
     std::string title = "Herd Hauler";
 };
 
+// Holds frames to the display's refresh where its swaps do not: a display that paces them
+// returns from each one a refresh after the last, a virtual one (or a driver that ignores the
+// swap interval) at once, and then the rest of the refresh is slept away. A frame that took
+// longer starts the next one at once, with no catching up.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    FramePacer(Clock::duration refresh, Clock::time_point start) : refresh_(refresh), shown_(start) {}
+    // A swap returned at `now`: when the frame counts as shown (`now` when there is nothing to wait).
+    Clock::time_point shown_at(Clock::time_point now) {
+        const auto due = shown_ + refresh_;
+        shown_ = now < due - refresh_ / 20 ? due : now;
+        return shown_;
+    }
+
+private:
+    Clock::duration refresh_;
+    Clock::time_point shown_;  // when the last frame was shown
+};
+
 class Window {
 public:
     // nullptr with `error` saying why when no window or GL context can be made.
@@ -49,10 +69,8 @@ private:
     void* context_ = nullptr;                          // SDL_GLContext
     void* pad_ = nullptr;                              // SDL_GameController
     bool minimized_ = false;
-    using Clock = std::chrono::steady_clock;
     bool paced_ = false;
-    Clock::duration frame_{};  // the display's refresh
-    Clock::time_point shown_;  // when the last frame was shown
+    FramePacer pacer_{std::chrono::milliseconds(16), FramePacer::Clock::now()};
 };
 
 // Writes RGB rows (from the top) as a PNG; false with a console line on failure.

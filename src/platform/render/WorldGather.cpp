@@ -83,21 +83,11 @@ void WorldRenderer::upload(GpuMesh& g, const engine::Mesh& mesh) {
     g.count = static_cast<GLsizei>(index_scratch_.size());
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    const std::size_t vbytes = scratch_.size() * sizeof(float), ibytes = index_scratch_.size() * 4;
-    if (vbytes > g.vertex_capacity) {
-        g.vertex_capacity = vbytes;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch_.data(), GL_DYNAMIC_DRAW);
-    } else if (vbytes) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch_.data());
-    }
+    fill_buffer(GL_ARRAY_BUFFER, scratch_.data(), scratch_.size() * sizeof(float), g.vertex_capacity,
+                GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    if (ibytes > g.index_capacity) {
-        g.index_capacity = ibytes;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), index_scratch_.data(),
-                     GL_DYNAMIC_DRAW);
-    } else if (ibytes) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), index_scratch_.data());
-    }
+    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, index_scratch_.data(), index_scratch_.size() * 4, g.index_capacity,
+                GL_DYNAMIC_DRAW);
 }
 
 // ---- gathering ---------------------------------------------------------------------------------
@@ -259,24 +249,12 @@ void WorldRenderer::build_group(Group& g, std::size_t from, std::size_t to) {
         merged_attributes(kMergedFloats * sizeof(float));
     }
     glBindVertexArray(g.vao);
-    const std::size_t vbytes = merged_vertices_.size() * sizeof(float),
-                      ibytes = merged_indices_.size() * sizeof(std::uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    if (vbytes > g.vertex_bytes) {
-        g.vertex_bytes = vbytes;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data(),
-                     GL_STATIC_DRAW);
-    } else if (vbytes) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), merged_vertices_.data());
-    }
+    fill_buffer(GL_ARRAY_BUFFER, merged_vertices_.data(), merged_vertices_.size() * sizeof(float),
+                g.vertex_bytes, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    if (ibytes > g.index_bytes) {
-        g.index_bytes = ibytes;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), merged_indices_.data(),
-                     GL_STATIC_DRAW);
-    } else if (ibytes) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), merged_indices_.data());
-    }
+    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, merged_indices_.data(),
+                merged_indices_.size() * sizeof(std::uint32_t), g.index_bytes, GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(merged_indices_.size());
     g.built = g.hash;

@@ -48,6 +48,9 @@ struct RunningHash {
 // Vertex attributes of merged vertices (position, normal, uv, colour, params) from the bound
 // array buffer into the bound vertex array; the model matrix is left to the identity.
 void merged_attributes(GLsizei stride);
+// Writes `bytes` into the buffer bound to `target`, growing its storage (to `capacity`, which it
+// updates) only when they do not fit.
+void fill_buffer(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity, GLenum usage);
 void identity_model();
 
 inline void uniform3(GLuint p, const char* name, const engine::Vec3& v) {

@@ -26,6 +26,15 @@ void merged_attributes(GLsizei stride) {
     }
 }
 
+void fill_buffer(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity, GLenum usage) {
+    if (bytes > capacity) {
+        capacity = bytes;
+        glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    } else if (bytes) {
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
 void identity_model() {
     for (int k = 0; k < 4; ++k)
         glVertexAttrib4f(3 + k, k == 0 ? 1.f : 0.f, k == 1 ? 1.f : 0.f, k == 2 ? 1.f : 0.f,

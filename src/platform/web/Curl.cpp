@@ -1,12 +1,10 @@
-#include <dlfcn.h>
-
 #include "platform/web/Curl.h"
+
+#include "platform/engine/SharedLibrary.h"
 
 namespace platform::curl {
 
 namespace {
-
-constexpr const char* kLibrary = "libcurl.so.4";
 
 struct Loaded {
     Api api;
@@ -15,24 +13,15 @@ struct Loaded {
 
 Loaded open_library() {
     Loaded l;
-    void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        l.error = std::string("cannot load ") + kLibrary + ": " + (why ? why : "not found");
-        return l;
-    }
-    Api api;
-    std::string missing;
-#define HH_CURL_RESOLVE(name)                                                   \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "curl_" #name)); \
-    if (!api.name) missing += std::string(missing.empty() ? "" : ", ") + "curl_" #name;
-    HH_CURL_FUNCTIONS(HH_CURL_RESOLVE)
-#undef HH_CURL_RESOLVE
-    if (!missing.empty()) {
-        l.error = std::string(kLibrary) + " lacks " + missing;
-        return l;  // the library stays mapped: nothing of it is called
-    }
-    l.api = api;
+#define HH_NAME(name) "curl_" #name,
+    const std::vector<const char*> names = {HH_CURL_FUNCTIONS(HH_NAME)};
+#undef HH_NAME
+    std::vector<void*> found;
+    if (!engine::open_functions("libcurl.so.4", names, found, l.error)) return l;
+    std::size_t i = 0;
+#define HH_TAKE(name) l.api.name = reinterpret_cast<decltype(l.api.name)>(found[i++]);
+    HH_CURL_FUNCTIONS(HH_TAKE)
+#undef HH_TAKE
     return l;
 }
 

@@ -9,11 +9,12 @@
 
 namespace platform::curl {
 
-#define HH_CURL_FUNCTIONS(X)                                                                                 \
-    X(easy_cleanup)                                                                                          \
-    X(easy_getinfo) X(easy_init) X(easy_setopt) X(easy_strerror) X(global_cleanup) X(global_init)            \
-        X(multi_add_handle) X(multi_cleanup) X(multi_info_read) X(multi_init) X(multi_perform) X(multi_poll) \
-            X(multi_remove_handle) X(multi_wakeup)
+// clang-format off
+#define HH_CURL_FUNCTIONS(X) \
+    X(easy_cleanup) X(easy_getinfo) X(easy_init) X(easy_setopt) X(easy_strerror) X(global_cleanup) \
+    X(global_init) X(multi_add_handle) X(multi_cleanup) X(multi_info_read) X(multi_init) \
+    X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_wakeup)
+// clang-format on
 
 struct Api {
 #define HH_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
@@ -32,7 +33,10 @@ protected:
         ctx.errors = errors ? errors : &local;
         auto c = std::make_shared<AnimationClip>();
         c->name = "test";
-        const bool ok = read_clip(Json::parse(json), ctx, "/assets/test", *c);
+        JsonDocument doc;
+        std::string error;
+        EXPECT_TRUE(parse_json_document(json, doc, error)) << error;
+        const bool ok = read_clip(doc.root(), ctx, "/assets/test", *c);
         if (!errors) {
             EXPECT_TRUE(ok) << (local.empty() ? "" : local.front());
         }

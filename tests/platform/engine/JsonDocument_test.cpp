@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -159,9 +160,9 @@ TEST(JsonDocument, RefusalsSayWhereAndWhy) {
         std::string error;
         EXPECT_FALSE(parse_json_document(c.text, doc, error));
         EXPECT_EQ(error, c.error);
-        json j;
+        Value v;
         std::string same;
-        EXPECT_FALSE(parse_json(c.text, j, same));
+        EXPECT_FALSE(parse_json(c.text, v, same));
         EXPECT_EQ(same, c.error);
     }
 }
@@ -263,8 +264,8 @@ TEST(JsonDocument, CommentsAndDepthFollowTheOptions) {
     }
 }
 
-// Values keep pointing at the document's text and arena when the document moves, and a copy of
-// a nlohmann::json value reads back equal.
+// Values keep pointing at the document's arena when the document moves, and an engine value
+// copied into a document and back reads equal and writes what nlohmann::json writes.
 TEST(JsonDocument, ValuesOutliveMovesOfTheirDocument) {
     JsonDocument doc;
     std::string error;
@@ -275,10 +276,15 @@ TEST(JsonDocument, ValuesOutliveMovesOfTheirDocument) {
     EXPECT_EQ(a->str(), "b");
     EXPECT_EQ(moved.root()["esc\n"][0].str(), "x\ty");
 
-    const json j = {{"k", {1, -2, 2.5, "s", nullptr, true}}, {"e", json::object()}};
-    const JsonDocument copy = JsonDocument::from_json(j);
+    const json j = {{"k", {1, -2, 2.5, "s\n\"q\"", nullptr, true, 1e300, 0.1}}, {"e", json::object()}};
+    Value v = Value::object();
+    v["k"] = Value::array({1, -2, 2.5, "s\n\"q\"", nullptr, true, 1e300, 0.1});
+    v["e"] = Value::object();
+    EXPECT_EQ(v.dump(), j.dump());
+    const JsonDocument copy = JsonDocument::from_value(v);
     expect_same(copy.root(), j, "");
-    EXPECT_EQ(copy.root().to_json(), j);
+    EXPECT_EQ(copy.root().to_value(), v);
+    EXPECT_EQ(copy.root().dump(), j.dump());
 }
 
 }  // namespace

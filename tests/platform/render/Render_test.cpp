@@ -22,6 +22,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/engine/UI.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle_kit/ControlScheme.h"
@@ -141,19 +142,27 @@ TEST_F(RenderTest, TheSunsDiscShowsWhereTheSunIs) {
 }
 
 // Each quality level takes its own path (shadow map size, samples, render scale).
-class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {};
+class RedBox : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    // At the case's quality level (every path, even where the driver rasterizes in software): an
+    // unlit red box 5 m ahead of a camera looking along z.
+    SceneObject* red_box_ahead() {
+        engine::QualitySettings::set_level(GetParam());
+        renderer->world().set_software(false);
+        camera_looking_along_z();
+        SceneObject* box = engine->create_object("Box");
+        box->set_local_position({0, 0, 5});
+        box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+        auto material = std::make_shared<engine::Material>();
+        material->color = {1, 0, 0, 1};
+        material->unlit = true;
+        box->add_component<engine::MeshRenderer>()->shared_material = material;
+        return box;
+    }
+};
 
 TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
-    engine::QualitySettings::set_level(GetParam());
-    renderer->world().set_software(false);  // every path, even where the driver rasterizes in software
-    camera_looking_along_z();
-    SceneObject* box = engine->create_object("Box");
-    box->set_local_position({0, 0, 5});
-    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
-    auto material = std::make_shared<engine::Material>();
-    material->color = {1, 0, 0, 1};
-    material->unlit = true;
-    box->add_component<engine::MeshRenderer>()->shared_material = material;
+    SceneObject* box = red_box_ahead();
     SceneObject* sun = engine->create_object("Sun");
     sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
     sun->add_component<engine::Light>();
@@ -176,6 +185,84 @@ TEST_P(RedBox, InFrontOfTheCameraCoversTheCentrePixel) {
 INSTANTIATE_TEST_SUITE_P(Quality, RedBox, ::testing::Range(0, 6), [](const auto& info) {
     return testsupport::case_name(engine::QualitySettings::at(info.param).name);
 });
+
+// What a frame asks of the GPU, counted at the calls: a box adds its triangles (its own pass and
+// the shadow map's); the shadow maps' depth does not count as shading, so a picture of sky and
+// one box is shaded about once a pixel; the maps' memory follows their size as the quality
+// changes.
+TEST_F(RenderTest, TheGpuFiguresCountWhatTheFrameAsks) {
+    render::gl_stats::enable();
+    camera_looking_along_z();
+    SceneObject* sun = engine->create_object("Sun");
+    sun->set_local_rotation(engine::Quat::from_euler({50, 30, 0}));
+    sun->add_component<engine::Light>();
+    draw();
+    const render::GpuFrameStats sky = renderer->gpu_stats();
+    EXPECT_GT(sky.draw_calls, 0);
+    EXPECT_NEAR(sky.overdraw, 1.0, 0.01);
+
+    SceneObject* box = engine->create_object("Box");
+    box->set_local_position({0, 0, 5});
+    box->add_component<engine::MeshFilter>()->shared_mesh = engine::make_builtin_mesh("Box");
+    box->add_component<engine::MeshRenderer>()->shared_material = std::make_shared<engine::Material>();
+    draw();
+    const render::GpuFrameStats one = renderer->gpu_stats();
+    EXPECT_EQ(one.triangles - sky.triangles, 2 * 12);
+    EXPECT_GT(one.draw_calls, sky.draw_calls);
+    EXPECT_NEAR(one.overdraw, 1.0, 0.01);
+    const auto map_bytes = [](int level) {
+        const auto side = static_cast<std::size_t>(engine::QualitySettings::at(level).shadow_resolution);
+        return 2 * side * side * 4;  // the still casters' map and the whole one
+    };
+    EXPECT_GE(one.texture_bytes, map_bytes(4));
+
+    engine::QualitySettings::set_level(1);
+    draw();
+    const render::GpuFrameStats low = renderer->gpu_stats();
+    EXPECT_EQ(one.texture_bytes - low.texture_bytes, map_bytes(4) - map_bytes(1));  // made anew, not added
+}
+
+TEST(GpuBudget, SaysWhichFiguresAreOver) {
+    render::GpuFrameStats s;
+    s.draw_calls = 150;
+    s.triangles = 250'000;
+    s.texture_bytes = std::size_t(128) << 20;
+    s.overdraw = 2.5;
+    EXPECT_EQ(render::gl_stats::over_budget(s), "");  // at the budget is within it
+    s.draw_calls = 238;
+    s.overdraw = 3.52;
+    EXPECT_EQ(render::gl_stats::over_budget(s), "draw calls 238 > 150; overdraw 3.52 > 2.50");
+    s.draw_calls = 10;
+    s.triangles = 300'000;
+    s.buffer_bytes = std::size_t(2) << 20;
+    EXPECT_EQ(render::gl_stats::over_budget(s),
+              "triangles 300.0 k > 250.0 k; GPU memory 130.0 MiB > 128.0 MiB; "
+              "overdraw 3.52 > 2.50");
+}
+
+// A world drawn at a lower render scale is scaled up to the whole window in every frame: in the
+// frame a full-screen cover (a loading screen) goes away, and at every level of the list.
+TEST_P(RedBox, IsDrawnInTheFrameAFullScreenCoverGoesAway) {
+    red_box_ahead();
+    SceneObject* cover = element(canvas(), "Cover", {}, {0, 0});
+    cover->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    cover->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    cover->add_component<engine::Image>()->color = {0, 0, 1, 1};
+    draw();
+    draw();
+    EXPECT_GT(at(kW / 2, kH / 2).b, 240);  // the cover
+    cover->set_active(false);
+    draw();
+    const Pixel c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 240);  // the box, not what the window held before
+    EXPECT_LT(c.b, 20);
+    // Every corner shows sky (pale, not the cover's blue, not black): the picture fills the
+    // window, whatever its scale.
+    for (const auto& [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) {
+        EXPECT_GT(at(x, y).r, 100) << x << "," << y;
+        EXPECT_GT(at(x, y).b, 150) << x << "," << y;
+    }
+}
 
 TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     SceneObject* c = canvas();

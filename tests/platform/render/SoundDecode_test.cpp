@@ -47,7 +47,9 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
     Bytes hole = music;
     for (std::size_t i = music.size() / 2; i < music.size() / 2 + 4000; ++i) hole[i] = 0;
     Bytes wide = click;
-    wide[22] = 12;  // channels
+    wide[22] = 12;          // channels
+    Bytes endless = click;  // its data chunk's length (after "fmt " and its 16 bytes) says 4 GiB
+    for (std::size_t i = 40; i < 44; ++i) endless[i] = 0xff;
     const Case cases[] = {
         {"nothing", {}, true, "not an Ogg Vorbis stream"},
         {"cut inside its headers", Bytes(music.begin(), music.begin() + 3000), true,
@@ -56,6 +58,7 @@ TEST(SoundDecode, DamagedFilesAreRefusedWithAReason) {
         {"WAV bytes as Ogg", click, true, "not an Ogg Vorbis stream"},
         {"Ogg bytes as WAV", music, false, "not a WAV file"},
         {"a WAV of 12 channels", wide, false, "12 channels"},
+        {"a WAV whose data chunk claims 4 GiB", endless, false, "runs past the end of the file"},
     };
     for (const Case& c : cases) {
         std::vector<float> out{1, 2};
