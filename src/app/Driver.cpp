@@ -350,6 +350,7 @@ void Driver::start_level(engine::Engine& engine) {
     lift_trim_ = 0;
     rings_age_ = 0;
     hands_.release_all();
+    sightings_ = {};
     set_step("level start");
 }
 
@@ -366,7 +367,7 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
         if (!away_ && level_scene_.get()) return;
         start_level(engine);
     }
-    const DriverView view(engine, screen);
+    const DriverView view(engine, screen, sightings_, kLook);
     if (outcome_ == LevelOutcome::Playing) outcome_ = outcome_shown(view);
     if (outcome_ != LevelOutcome::Playing) {
         set_step(outcome_ == LevelOutcome::Completed ? "level complete" : "level failed");

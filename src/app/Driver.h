@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DriverHands.h"
+#include "app/DriverView.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/UiLayout.h"
@@ -28,7 +29,6 @@ class Button;
 
 namespace app {
 
-class DriverView;
 using engine::ScreenRect;
 
 // The buttons the screen shows now, from the screen's one layout at the 1280x720 reference: a
@@ -152,6 +152,7 @@ private:
     Tapper tap_;
     AdTapper tap_ad_;
     DriverHands hands_;
+    Sightings sightings_;
     std::string seen_;  // what the player last saw to act on, and since when
     double seen_since_ = 0;
     int level_ = 0;

@@ -1,5 +1,7 @@
 #include "app/DriverView.h"
 
+#include "app/Driver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,16 +14,6 @@ namespace app {
 namespace {
 
 using engine::Vec3;
-
-// The active camera with the highest depth: the one that draws the world.
-const engine::Camera* world_camera(const engine::SceneObject& o, const engine::Camera* best) {
-    if (!o.active_self()) return best;
-    if (const auto* c = o.get_component<engine::Camera>();
-        c && c->enabled() && (!best || c->depth > best->depth))
-        best = c;
-    for (const engine::SceneObject* child : o.children()) best = world_camera(*child, best);
-    return best;
-}
 
 // The object's size in the world: its scale times its parents'.
 Vec3 world_scale(const engine::SceneObject& o) {
@@ -39,12 +31,23 @@ bool unlit(const engine::MeshRenderer& mesh) {
 
 }  // namespace
 
-DriverView::DriverView(const engine::Engine& engine, const ScreenButtons& screen) {
+DriverView::DriverView(const engine::Engine& engine, const ScreenButtons& screen, Sightings& seen,
+                       double since) {
     read_texts(screen);
-    const engine::Camera* camera = nullptr;
-    for (const engine::SceneObject* root : engine.roots()) camera = world_camera(*root, camera);
-    for (const engine::SceneObject* root : engine.roots())
-        if (root->active_self()) find(*root, camera);
+    // One walk over what is shown, twice a second: the camera that draws the world (the active
+    // one with the highest depth), the route line, and the glowing meshes.
+    if ((seen.age += since) >= 0.5) {
+        seen = {};
+        seen.age = 0;
+        for (const engine::SceneObject* root : engine.roots())
+            if (root->active_self()) find(*root, seen);
+    }
+    const engine::LineRenderer* line = seen.line.get();
+    if (line && line->is_active_and_enabled() && line->positions.size() >= 2) route_ = line->positions;
+    const engine::Camera* camera = seen.camera.get();
+    if (!camera || !camera->is_active_and_enabled()) return;
+    for (const auto& ref : seen.glowing)
+        if (const engine::SceneObject* o = ref.get(); o && o->active_in_hierarchy()) see(*o, *camera);
 }
 
 void DriverView::read_texts(const ScreenButtons& screen) {
@@ -56,24 +59,33 @@ void DriverView::read_texts(const ScreenButtons& screen) {
     }
 }
 
-void DriverView::find(const engine::SceneObject& o, const engine::Camera* camera) {
-    if (const auto* line = o.get_component<engine::LineRenderer>();
-        line && line->enabled() && line->positions.size() >= 2 && route_.empty())
-        route_ = line->positions;
-    if (const auto* mesh = o.get_component<engine::MeshRenderer>();
-        mesh && mesh->enabled() && unlit(*mesh) && camera) {
-        // In the camera's view: in front of it and within its picture's frame (16:9).
-        const engine::SceneObject& eye = camera->object();
-        const Vec3 local = eye.rotation().inverse() * (o.position() - eye.position());
-        const float half_v = std::tan(camera->field_of_view * 3.14159265f / 360);
-        const Vec3 scale = world_scale(o);
-        const float radius = std::max(std::abs(scale.x), std::abs(scale.z)) / 2;
-        if (local.z > camera->near_clip && std::abs(local.y) < local.z * half_v * 1.1f + radius &&
-            std::abs(local.x) < local.z * half_v * 16 / 9 * 1.1f + radius)
-            markers_.push_back({o.position(), radius, 2 * radius / (local.z * half_v) * 360});
+void DriverView::find(const engine::SceneObject& o, Sightings& seen) {
+    for (const auto& component : o.components()) {
+        engine::Component* c = component.get();
+        if (!c->enabled()) continue;
+        if (auto* line = dynamic_cast<engine::LineRenderer*>(c)) {
+            if (!seen.line.get()) seen.line = engine::Ref<engine::LineRenderer>(line);
+        } else if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(c)) {
+            if (unlit(*mesh)) seen.glowing.emplace_back(&o);
+        } else if (auto* eye = dynamic_cast<engine::Camera*>(c)) {
+            const engine::Camera* best = seen.camera.get();
+            if (!best || eye->depth > best->depth) seen.camera = engine::Ref<engine::Camera>(eye);
+        }
     }
-    for (const engine::SceneObject* c : o.children())
-        if (c->active_self()) find(*c, camera);
+    for (const engine::SceneObject* child : o.children())
+        if (child->active_self()) find(*child, seen);
+}
+
+// A glowing mesh in the camera's view (in front of it and within its 16:9 picture's frame).
+void DriverView::see(const engine::SceneObject& o, const engine::Camera& camera) {
+    const engine::SceneObject& eye = camera.object();
+    const Vec3 local = eye.rotation().inverse() * (o.position() - eye.position());
+    const float half_v = std::tan(camera.field_of_view * 3.14159265f / 360);
+    const Vec3 scale = world_scale(o);
+    const float radius = std::max(std::abs(scale.x), std::abs(scale.z)) / 2;
+    if (local.z > camera.near_clip && std::abs(local.y) < local.z * half_v * 1.1f + radius &&
+        std::abs(local.x) < local.z * half_v * 16 / 9 * 1.1f + radius)
+        markers_.push_back({o.position(), radius, 2 * radius / (local.z * half_v) * 360});
 }
 
 bool DriverView::shows(std::string_view text) const {

@@ -17,11 +17,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Driver.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Rendering.h"
 
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
 namespace app {
+
+class ScreenButtons;
 
 struct SeenMarker {
     engine::Vec3 position;  // in the world
@@ -29,9 +36,20 @@ struct SeenMarker {
     float screen_size = 0;  // pixels of the 1280x720 screen across its drawn mesh
 };
 
+// What the eye has picked out of the world lately: the camera, the route line and the glowing
+// meshes. A person takes in a new thing within a moment, not at once: the player looks the world
+// over again twice a second and reads these (where they are, whether they still show) every look.
+struct Sightings {
+    double age = 1e9;  // seconds since the world was looked over
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<engine::LineRenderer> line;
+    std::vector<engine::Ref<engine::SceneObject>> glowing;
+};
+
 class DriverView {
 public:
-    DriverView(const engine::Engine& engine, const ScreenButtons& screen);
+    // `seen` is kept from look to look; `since` is the time since the last look.
+    DriverView(const engine::Engine& engine, const ScreenButtons& screen, Sightings& seen, double since);
 
     // Whether a shown text reads exactly `text`.
     bool shows(std::string_view text) const;
@@ -44,7 +62,8 @@ public:
 
 private:
     void read_texts(const ScreenButtons& screen);
-    void find(const engine::SceneObject& o, const engine::Camera* camera);
+    static void find(const engine::SceneObject& o, Sightings& seen);
+    void see(const engine::SceneObject& o, const engine::Camera& camera);
 
     std::vector<std::string> texts_;
     std::vector<engine::Vec3> route_;

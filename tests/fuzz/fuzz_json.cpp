@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/DataFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "support/JsonReference.h"

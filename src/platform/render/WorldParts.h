@@ -29,7 +29,7 @@ constexpr int kSkyColumns = 16, kSkyRows = 24;
 // Draws a mesh must keep its place and look, the mini map's included, before it counts as still.
 constexpr int kStillDraws = 45;
 // Metres a side of the ground cells still meshes are merged by.
-constexpr float kCell = 96;
+constexpr float kCell = 128;
 
 // A running hash of what a cached drawing was made from, eight bytes at a step.
 struct RunningHash {
