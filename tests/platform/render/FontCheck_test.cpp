@@ -112,7 +112,8 @@ TEST(FontCheck, EachKindOfDamageIsRefusedWithItsReason) {
     const Case cases[] = {
         {"cut to 2000 bytes", [](Bytes& d) { d.resize(2000); }, "table passes the end of the file"},
         {"cut inside the table directory", [](Bytes& d) { d.resize(100); }, "table directory passes the end"},
-        {"a font collection's header", [](Bytes& d) { std::copy_n("ttcf", 4, d.begin()); }, "not a single TrueType font"},
+        {"a font collection's header", [](Bytes& d) { std::copy_n("ttcf", 4, d.begin()); },
+         "not a single TrueType font"},
         {"no version", [](Bytes& d) { put32(d, 0, 0x01020304); }, "not a single TrueType font"},
         {"a table count past the file", [](Bytes& d) { put16(d, 4, 0xffff); },
          "table directory passes the end"},
