@@ -15,11 +15,7 @@ namespace kit {
 
 // The object of the scene's driving controller (enabled or not) on an active object, or nullptr.
 inline engine::SceneObject* driving_vehicle() {
-    vehicle_kit::DrivingController* first = nullptr;
-    for (vehicle_kit::DrivingController* c : vehicle_kit::DrivingController::created())
-        if (!c->destroying() && c->object().active_in_hierarchy() &&
-            (!first || engine::comes_before(*c, *first)))
-            first = c;
+    vehicle_kit::DrivingController* first = vehicle_kit::DrivingController::first_active();
     return first ? &first->object() : nullptr;
 }
 

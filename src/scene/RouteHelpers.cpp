@@ -16,15 +16,6 @@ const engine::SceneObject* player_in_play() {
     return nullptr;
 }
 
-engine::SceneObject* first_active_vehicle() {
-    vehicle_kit::DrivingController* first = nullptr;
-    for (vehicle_kit::DrivingController* c : vehicle_kit::DrivingController::created())
-        if (!c->destroying() && c->object().active_in_hierarchy() &&
-            (!first || engine::comes_before(*c, *first)))
-            first = c;
-    return first ? &first->object() : nullptr;
-}
-
 engine::SceneObject* tagged_below(const engine::SceneObject& root, const std::string& tag) {
     for (engine::SceneObject* c : root.children()) {
         if (c->compare_tag(tag)) return c;
@@ -40,8 +31,9 @@ void FollowPlayer::on_update() {
 }
 
 void RouteToTruck::on_enable() {
-    engine::SceneObject* truck = first_active_vehicle();
-    if (!truck) return;
+    vehicle_kit::DrivingController* first = vehicle_kit::DrivingController::first_active();
+    if (!first) return;
+    engine::SceneObject* truck = &first->object();
     engine::SceneObject* door = tagged_below(*truck, doorTag);
     MapLine::point_at(door ? door : truck);
 }

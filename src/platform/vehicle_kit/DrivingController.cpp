@@ -251,6 +251,15 @@ DrivingController* DrivingController::in_play() {
     return nullptr;
 }
 
+DrivingController* DrivingController::first_active() {
+    DrivingController* first = nullptr;
+    for (DrivingController* c : created())
+        if (!c->destroying() && c->object().active_in_hierarchy() &&
+            (!first || engine::comes_before(*c, *first)))
+            first = c;
+    return first;
+}
+
 float DrivingController::speed() const {
     return rig_ && rig_->vehicle ? float(rig_->vehicle->getCurrentSpeedKmHour()) : 0.0f;
 }

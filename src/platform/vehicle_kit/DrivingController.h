@@ -57,6 +57,9 @@ public:
     // Every controller created (its object has been active) and not yet destroyed, enabled or
     // not, in creation order.
     static const std::vector<DrivingController*>& created();
+    // The first (in scene order) controller whose object is active, enabled or not: the truck
+    // waiting for its driver; nullptr with none.
+    static DrivingController* first_active();
 
     float speed() const;                                // km/h, signed: negative when rolling backwards
     float engine_rpm() const;                           // for the engine sound and the HUD
