@@ -356,7 +356,11 @@ private:
     bool judge_level();
     void finish_level(const char* outcome, const std::string& why);
     void not_reached();
-    std::string level_text() const { return mode_text_ + " level " + std::to_string(driver_.level() + 1); }
+    std::string level_text() const {
+        if (driver_.on_detour())
+            return mode_text_ + ", on the way: career level " + std::to_string(driver_.level() + 1);
+        return mode_text_ + " level " + std::to_string(driver_.level() + 1);
+    }
 
     const AutoplayOptions& autoplay_;
     const int mode_;
@@ -510,10 +514,17 @@ bool ModePlay::judge_level() {
         if (outcome == LevelOutcome::Failed) why = "(failure panel)";
         if (!errors_.empty()) why = "(error line)";
         finish_level("FAILED", why);
-        counts_.add(mode_, driver_.level(), false);
+        counts_.add(mode_, driver_.on_detour() ? 0 : driver_.level(), false);
         return false;
     }
     if (outcome != LevelOutcome::Completed) return true;
+    if (driver_.on_detour()) {
+        // A career level its lock asked for, on the way to this mode: not one of the mode's own.
+        finish_level("passed", "");
+        driver_.continue_to_next();
+        between_levels_ = true;
+        return true;
+    }
     finish_level("passed", "");
     counts_.add(mode_, driver_.level(), true);
     const int last = autoplay_.level_set ? autoplay_.level : whole_mode_ ? driver_.offered_levels() - 1 : 0;

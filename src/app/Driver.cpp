@@ -245,7 +245,7 @@ void Driver::menus(engine::Engine& engine, const ScreenButtons& screen) {
 void Driver::level_selection(engine::Engine&, const ScreenButtons& screen) {
     set_step("scene LevelSelection");
     if (settle_ > 0) return;
-    const int mode = goal_.mode;
+    const int mode = wanted_mode();
     const bool panel_modes = mode == 1 || mode == 5 || mode == 6;
     // The mode buttons, while they show.
     for (const engine::UiLayout::Element& e : screen.layout().elements()) {
@@ -271,11 +271,13 @@ void Driver::level_selection(engine::Engine&, const ScreenButtons& screen) {
             trace_ += " " + std::to_string(i + 1);
     if (!tiles.empty() && tiles[0]) trace_ += "; tile 1 under: " + screen.layout().covered_by(*tiles[0]);
     // The wanted level if it is open, else the highest open one before it (played first).
-    for (int i = std::min(goal_.level, offered_levels_ - 1); i >= 0 && !tiles.empty(); --i) {
+    const int wanted = on_detour() ? detour_until_ - 1 : goal_.level;
+    for (int i = std::min(wanted, offered_levels_ - 1); i >= 0 && !tiles.empty(); --i) {
         engine::Button* b = tiles[static_cast<std::size_t>(i)];
         if (b && screen.tappable(*b) && !lock_shown(b->object(), screen)) {
             level_ = i;
             by_menu_ = false;
+            detour_level_ = on_detour();
             tap(b);
             return;
         }
@@ -286,17 +288,28 @@ void Driver::level_selection(engine::Engine&, const ScreenButtons& screen) {
 }
 
 void Driver::pick_mode(const engine::SceneObject& button, const ScreenButtons& screen) {
-    const int mode = goal_.mode;
+    const int mode = wanted_mode();
     const engine::SceneObject* lock = lock_shown(button, screen);
     mode_locked_ = lock != nullptr;
-    // A lock that is a button of its own opens the mode when tapped, as a player finds out.
+    // A lock that is a button of its own opens the mode when tapped, as a player finds out. When
+    // it stays shut (no video to watch) and its words ask for a career level, play that first.
     if (engine::Button* open = lock ? lock->get_component<engine::Button>() : nullptr;
         open && screen.tappable(*open)) {
+        if ((lock_wait_ += kLook) > kPatience) {
+            if (const int asked = career_level_asked(*lock, screen); asked > 0 && mode != 1) {
+                detour_until_ = asked;
+                lock_wait_ = 0;
+                mode_locked_ = false;
+                return;
+            }
+        }
         tap(open);
         return;
     }
+    lock_wait_ = 0;
     engine::Button* b = lock ? nullptr : button.get_component<engine::Button>();
     if (b && screen.tappable(*b)) {
+        by_menu_ = false;  // the way back from the last level ends here
         tap(b);
         return;
     }
@@ -311,6 +324,19 @@ const engine::SceneObject* Driver::lock_shown(const engine::SceneObject& button,
     for (const engine::SceneObject* c : button.children())
         if (c->name() == "Lock" && screen.shown(*c)) return c;
     return nullptr;
+}
+
+int Driver::career_level_asked(const engine::SceneObject& lock, const ScreenButtons& screen) {
+    static constexpr std::string_view kAsk = "career level ";
+    for (const engine::SceneObject* c : lock.children()) {
+        const auto* label = c->get_component<engine::TextLabel>();
+        if (!label || !screen.shown(*c)) continue;
+        const std::size_t at = label->text.find(kAsk);
+        if (at == std::string::npos) continue;
+        const int n = std::atoi(label->text.c_str() + at + kAsk.size());
+        if (n > 0 && n <= 100) return n;
+    }
+    return 0;
 }
 
 // The number a tile shows on its label, 0 when it shows none.
@@ -378,7 +404,8 @@ void Driver::gameplay(engine::Engine& engine, const ScreenButtons& screen) {
                 want_next_ = false;
                 in_level_ = false;
                 by_menu_ = true;
-                goal_.level = level_ + 1;
+                // A career level played on the way to another mode leaves that mode's goal alone.
+                if (!detour_level_) goal_.level = level_ + 1;
             }
         }
         vehicle_.brake = 1;

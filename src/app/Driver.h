@@ -96,7 +96,11 @@ public:
     LevelOutcome outcome() const { return outcome_; }
     // After a completed level: on to the next one by the completion panel's Menu and the next
     // level's tile on the selection screen (the tile says which level it is; Next does not).
-    void continue_to_next() { want_next_ = true; }
+    void continue_to_next() {
+        want_next_ = true;
+        // The career level the wanted mode's lock asked for is done: back to that mode.
+        if (on_detour() && level_ + 1 >= detour_until_) detour_until_ = 0;
+    }
     // Changes whenever the player is shown a new step (a new objective, a panel).
     const std::string& step_name() const { return step_name_; }
     std::uint64_t step_count() const { return step_count_; }
@@ -112,6 +116,9 @@ public:
     const std::string& stuck_reason() const { return stuck_; }
     // The wanted mode shows its lock: the selection does not offer it yet.
     bool mode_locked() const { return mode_locked_; }
+    // Playing career levels first because the wanted mode's lock asks for them ("finish career
+    // level N") and tapping it opened nothing (no video to watch).
+    bool on_detour() const { return detour_until_ > 0; }
 
 private:
     void look(engine::Engine& engine);
@@ -121,6 +128,9 @@ private:
     static const engine::SceneObject* lock_shown(const engine::SceneObject& button,
                                                  const ScreenButtons& screen);
     static int tile_number(const engine::SceneObject& button, const ScreenButtons& screen);
+    // The career level a lock's words ask to finish ("... finish career level 3"), 0 when none.
+    static int career_level_asked(const engine::SceneObject& lock, const ScreenButtons& screen);
+    int wanted_mode() const { return on_detour() ? 1 : goal_.mode; }
     void gameplay(engine::Engine& engine, const ScreenButtons& screen);
     void start_level(engine::Engine& engine);
     LevelOutcome outcome_shown(const DriverView& view) const;
@@ -168,7 +178,10 @@ private:
     std::string trace_;
     std::string covered_;
     bool mode_locked_ = false;
-    double waiting_ = 0;  // seconds without a button to tap where one is expected
+    int detour_until_ = 0;       // career levels to finish before the wanted mode opens
+    bool detour_level_ = false;  // the level in play is one of those
+    double lock_wait_ = 0;       // seconds the wanted mode's lock has been tapped in vain
+    double waiting_ = 0;         // seconds without a button to tap where one is expected
     double settle_ = 0;
     std::uint64_t frame_ = 0;
     double rings_age_ = 0;

@@ -91,14 +91,23 @@ std::string played_other_level(const Recording& recording, const std::vector<std
     const std::string started = "LevelStarted_";
     const std::string mode = LevelEventLog::mode_name(recording.mode);
     const std::string expected = started + mode + "_Level_";
-    std::string last;
+    // Career levels may come first: the way to a mode whose lock asks for one (with no video).
+    const std::string on_the_way = started + LevelEventLog::mode_name(1) + "_Level_";
+    const auto mismatch = [&](const std::string& e) {
+        return "the header says mode " + std::to_string(recording.mode) + " (" + mode +
+               "), the replay played " + echo(e.substr(started.size()));
+    };
+    std::string last, first_other;
     for (const std::string& e : events) {
         if (e.rfind(started, 0) != 0) continue;
-        if (e.rfind(expected, 0) != 0)
-            return "the header says mode " + std::to_string(recording.mode) + " (" + mode +
-                   "), the replay played " + echo(e.substr(started.size()));
-        last = e.substr(expected.size());
+        if (e.rfind(expected, 0) == 0) {
+            last = e.substr(expected.size());
+            continue;
+        }
+        if (!last.empty() || e.rfind(on_the_way, 0) != 0) return mismatch(e);
+        if (first_other.empty()) first_other = e;
     }
+    if (last.empty() && !first_other.empty()) return mismatch(first_other);
     if (recording.level_set && !last.empty() && last != std::to_string(recording.level + 1))
         return "the header says the run went up to level " + std::to_string(recording.level + 1) +
                ", the replay ended on level " + echo(last);

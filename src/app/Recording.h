@@ -44,8 +44,9 @@ struct Recording {
 std::string read_recording(const std::string& path, Recording& out);
 
 // "" when the levels a replay started (the game's "LevelStarted_MODE_Level_N" analytics events,
-// in order) are of the recording's mode and, when it went up to a level, end on that level; else
-// what was played instead of what the header says.
+// in order) are of the recording's mode (after career levels played first on the way to a mode
+// whose lock asks for them) and, when it went up to a level, end on that level; else what was
+// played instead of what the header says.
 std::string played_other_level(const Recording& recording, const std::vector<std::string>& events);
 
 // One frame's record line ("F ..."), as the reader reads it back.

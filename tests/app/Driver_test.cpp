@@ -11,6 +11,7 @@
 
 #include "app/Driver.h"
 #include "app/DriverHands.h"
+#include "app/Recording.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
@@ -228,6 +229,26 @@ TEST(DriverHands, PulsesKeysToFollowAWishWithinTheHoldAndReactionTimes) {
         EXPECT_NEAR(throttle_sum / frames, c.throttle, 0.05) << c.hold;
         EXPECT_GE(shortest + 1e-9, c.hold) << "a press or release shorter than the hold";
     }
+}
+
+// A replay plays the recording's mode; career levels may come first only as the way to a mode
+// whose lock asks for them, never after the mode's own levels, and not instead of them.
+TEST(RecordingReplay, OnlyCareerLevelsMayComeBeforeTheModesOwn) {
+    app::Recording walk;
+    walk.mode = 4;
+    const std::string c1 = "LevelStarted_Career_Level_1", w1 = "LevelStarted_OpenDrive_Level_1";
+    const struct {
+        std::vector<std::string> events;
+        bool ok;
+    } cases[] = {
+        {{w1}, true},
+        {{c1, "LevelStarted_Career_Level_2", w1}, true},
+        {{c1}, false},                               // never reached the mode
+        {{w1, c1}, false},                           // the mode's level, then something else
+        {{"LevelStarted_Ship_Level_1", w1}, false},  // only career levels open a lock
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::played_other_level(walk, c.events).empty(), c.ok) << c.events.size() << " events";
 }
 
 }  // namespace
