@@ -13,4 +13,20 @@ namespace engine {
 bool open_functions(const char* library, const std::vector<const char*>& names, std::vector<void*>& functions,
                     std::string& error);
 
+// A library's table of functions, filled once: `take` copies the found pointers (in the order of
+// `names`) into the table. `error` is empty when the library and every function were found.
+template <class Api>
+struct LoadedApi {
+    Api api;
+    std::string error;
+};
+
+template <class Api, class Take>
+LoadedApi<Api> open_api(const char* library, const std::vector<const char*>& names, Take take) {
+    LoadedApi<Api> l;
+    std::vector<void*> found;
+    if (open_functions(library, names, found, l.error)) take(found, l.api);
+    return l;
+}
+
 }  // namespace engine

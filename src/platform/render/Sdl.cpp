@@ -6,27 +6,17 @@ namespace render::sdl {
 
 namespace {
 
-struct Loaded {
-    Api api;
-    std::string error;
-};
-
-Loaded open_library() {
-    Loaded l;
+const engine::LoadedApi<Api>& loaded() {
 #define HH_NAME(name) "SDL_" #name,
-    const std::vector<const char*> names = {HH_SDL_FUNCTIONS(HH_NAME)};
+    static const std::vector<const char*> names = {HH_SDL_FUNCTIONS(HH_NAME)};
 #undef HH_NAME
-    std::vector<void*> found;
-    if (!engine::open_functions("libSDL2-2.0.so.0", names, found, l.error)) return l;
-    std::size_t i = 0;
-#define HH_TAKE(name) l.api.name = reinterpret_cast<decltype(l.api.name)>(found[i++]);
-    HH_SDL_FUNCTIONS(HH_TAKE)
+    static const engine::LoadedApi<Api> l =
+        engine::open_api<Api>("libSDL2-2.0.so.0", names, [](const std::vector<void*>& found, Api& api) {
+            std::size_t i = 0;
+#define HH_TAKE(name) api.name = reinterpret_cast<decltype(api.name)>(found[i++]);
+            HH_SDL_FUNCTIONS(HH_TAKE)
 #undef HH_TAKE
-    return l;
-}
-
-const Loaded& loaded() {
-    static const Loaded l = open_library();
+        });
     return l;
 }
 
