@@ -1,5 +1,7 @@
-// Loading a scene that holds the whole landscape: the first load bakes the navigation mesh (no
-// disk cache), later loads of the same world take it from memory, as a level restart does.
+// Loading a scene that holds the whole landscape: the first load reads the navigation meshes
+// baked with the game (no disk cache), later loads of the same world take them from memory, as a
+// level restart does; and a first load with nothing baked, which bakes them (as after a change to
+// the world that the build has not baked yet).
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +24,32 @@ std::string world_scene() {
     return path.string();
 }
 
-void BM_WorldLoadFirst(benchmark::State& state) {
+void load_first(benchmark::State& state, const std::string& shipped) {
     app::register_all_types();
     navigation::set_cache_dir("");
+    navigation::set_shipped_dir(shipped);
     const std::string file = world_scene();
+    const int bakes = navigation::bake_count();
     for (auto _ : state) {
         navigation::clear_memory_cache();
         engine::Engine engine(app::default_assets_dir());
         if (!engine.load_scene_file(file)) state.SkipWithError("the world did not load");
         engine.tick(1.0 / 60);
     }
+    state.counters["bakes"] = navigation::bake_count() - bakes;
+    navigation::set_shipped_dir(app::default_navmesh_dir());
     std::filesystem::remove(file);
 }
+
+void BM_WorldLoadFirst(benchmark::State& state) {
+    load_first(state, app::default_navmesh_dir());
+}
 BENCHMARK(BM_WorldLoadFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorldLoadFirstBaking(benchmark::State& state) {
+    load_first(state, "");
+}
+BENCHMARK(BM_WorldLoadFirstBaking)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WorldLoadAgain(benchmark::State& state) {
     app::register_all_types();

@@ -28,6 +28,9 @@
 #ifndef HH_ASSETS_DIR
 #define HH_ASSETS_DIR "assets"
 #endif
+#ifndef HH_NAVMESH_DIR
+#define HH_NAVMESH_DIR ""
+#endif
 
 namespace app {
 
@@ -35,6 +38,7 @@ void register_all_types() {
     static bool done = false;
     if (done) return;
     done = true;
+    navigation::set_shipped_dir(default_navmesh_dir());
     auto& reg = engine::Registry::instance();
     engine::register_engine_types(reg);
     engine::register_platform_globals(reg);
@@ -57,6 +61,11 @@ std::string default_assets_dir() {
     if (const char* env = std::getenv("HERDHAULER_ASSETS"); env && *env) return env;
     if (std::filesystem::exists("assets/scenes")) return "assets";
     return HH_ASSETS_DIR;
+}
+
+std::string default_navmesh_dir() {
+    if (const char* env = std::getenv("HERDHAULER_NAVMESH"); env) return env;
+    return HH_NAVMESH_DIR;
 }
 
 std::string default_data_dir() {

@@ -17,9 +17,13 @@ struct Options {
     bool headless = true;
 };
 
-// Registers every engine and game type once (idempotent).
+// Registers every engine and game type once (idempotent), and points the navigation at the
+// meshes baked with the game (`default_navmesh_dir`).
 void register_all_types();
 std::string default_assets_dir();
+// The navigation meshes of the game's scenes, baked by `herdhauler bake-navmesh` when the game is
+// built: $HERDHAULER_NAVMESH ("" for none), else the build's own folder.
+std::string default_navmesh_dir();
 std::string default_data_dir();
 // Loads <assets>/settings.json, then the settings files, then the overrides.
 void apply_settings(const Options& options);

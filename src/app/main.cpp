@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Suggest.h"
 #include "platform/engine/UiLayout.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/web/UrlOpener.h"
 
 namespace {
@@ -37,6 +39,8 @@ commands:
   autoplay           the built-in player plays levels from the splash screen on, one line per
                      level and "N passed, N failed"; options below (default: career level 1)
   check FILE...      validate scene and prefab files; exits non-zero on any problem
+  bake-navmesh DIR   load every scene as a game does and write the navigation meshes it bakes
+                     to DIR, for the game to read on its first loads (the build runs it)
   list types         the component types scene files may use
   list fields TYPE   the fields and methods of a component type
   list scenes        the scenes of the assets folder
@@ -150,6 +154,55 @@ int run_check(const app::Options& options, const std::vector<std::string>& files
         problems += static_cast<int>(errors.size());
     }
     return problems == 0 ? 0 : 1;
+}
+
+// Each scene built as loading it would, but left unplayed, and each of its surfaces baked: the
+// meshes are the ones a game asks for when the surface comes into play (objects that a level
+// moves or switches on later give another mesh, which then bakes in the game).
+int run_bake_navmesh(const app::Options& options, const std::string& dir) {
+    engine::Console::instance().set_echo(!options.quiet);
+    app::register_all_types();
+    app::apply_settings(options);
+    navigation::set_shipped_dir("");  // everything anew
+    navigation::set_cache_dir("");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".navmesh" || entry.path().filename() == "index.txt")
+            std::filesystem::remove(entry.path(), ec);
+    if (ec) return usage_error("bake-navmesh: cannot use " + dir + ": " + ec.message());
+    engine::Engine engine(options.assets_dir);
+    int failed = 0;
+    for (const std::string& scene : engine::scene_names(options.assets_dir)) {
+        const std::string file = options.assets_dir + "/scenes/" + scene + ".json";
+        const auto source = engine::read_scene_source(file, options.assets_dir);
+        engine::BuiltScene built;
+        std::vector<std::string> errors = source->errors;
+        if (errors.empty()) engine::build_scene(engine, *source, built, errors);
+        for (const std::string& e : errors) std::fprintf(stderr, "bake-navmesh: %s\n", e.c_str());
+        failed += int(errors.size());
+        int shipped = 0;
+        std::vector<engine::SceneObject*> open(built.roots.begin(), built.roots.end());
+        while (!open.empty()) {
+            engine::SceneObject* o = open.back();
+            open.pop_back();
+            for (engine::SceneObject* c : o->children()) open.push_back(c);
+            auto* surface = o->get_component<navigation::NavMeshSurface>();
+            if (!surface) continue;
+            std::string error;
+            if (surface->bake() && navigation::ship_surface(*surface, dir, error)) {
+                ++shipped;
+            } else {
+                std::fprintf(stderr, "bake-navmesh: %s: %s\n", scene.c_str(),
+                             error.empty() ? "the surface does not bake (see above)" : error.c_str());
+                ++failed;
+            }
+        }
+        for (engine::SceneObject* r : built.roots) engine.discard_staged(r);
+        if (shipped)
+            std::printf("%s: %d navigation mesh%s\n", scene.c_str(), shipped, shipped == 1 ? "" : "es");
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 int run_list(const app::Options& options, const std::vector<std::string>& what) {
@@ -271,7 +324,11 @@ int main(int argc, char** argv) {
         if (rest.empty()) return usage_error("check needs at least one FILE");
         return run_check(options, rest);
     }
-    return usage_error(
-        "unknown command \"" + command + "\"" +
-        engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
+    if (command == "bake-navmesh") {
+        if (rest.size() != 1) return usage_error("bake-navmesh needs one DIR");
+        return run_bake_navmesh(options, rest[0]);
+    }
+    return usage_error("unknown command \"" + command + "\"" +
+                       engine::did_you_mean(
+                           command, {"shot", "script", "check", "bake-navmesh", "list", "autoplay", "help"}));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -347,19 +348,25 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     return "";
 }
 
-// ---- disk cache ----------------------------------------------------------------------------
+// ---- disk cache and shipped meshes ----------------------------------------------------------
 
-std::string cache_file(std::uint64_t hash) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(hash));
-    return cache_dir_ref() + "/" + name;
+std::string& shipped_dir_ref() {
+    static std::string dir;
+    return dir;
 }
 
+std::string mesh_file(const std::string& dir, std::uint64_t hash) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(hash));
+    return dir + "/" + name;
+}
+
+enum class Read { Missing, Damaged, Ok };
+
 // File: magic, version, input hash, payload size, payload checksum, payload.
-bool read_cached(std::uint64_t hash, std::vector<unsigned char>& blob) {
-    if (cache_dir_ref().empty()) return false;
-    std::ifstream in(cache_file(hash), std::ios::binary);
-    if (!in) return false;
+Read read_mesh(const std::string& file, std::uint64_t hash, std::vector<unsigned char>& blob) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Read::Missing;
     char magic[4];
     std::uint32_t version = 0;
     std::uint64_t h = 0, size = 0, sum = 0;
@@ -369,21 +376,21 @@ bool read_cached(std::uint64_t hash, std::vector<unsigned char>& blob) {
     in.read(reinterpret_cast<char*>(&size), sizeof size);
     in.read(reinterpret_cast<char*>(&sum), sizeof sum);
     if (!in || std::memcmp(magic, kMagic, 4) || version != kFileVersion || h != hash || size > (1u << 28))
-        return false;
+        return Read::Damaged;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
-    if (!in || fnv(1469598103934665603ull, blob.data(), blob.size()) != sum) {
-        engine::log_error("navigation cache " + cache_file(hash) + ": damaged; baking again");
-        return false;
-    }
-    return true;
+    if (!in || in.peek() != std::char_traits<char>::eof() ||
+        fnv(1469598103934665603ull, blob.data(), blob.size()) != sum)
+        return Read::Damaged;
+    return Read::Ok;
 }
 
-void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
-    if (cache_dir_ref().empty()) return;
+// Whole files only: written beside and renamed, so a reader never sees half of one.
+bool write_mesh(const std::string& dir, std::uint64_t hash, const std::vector<unsigned char>& blob,
+                std::string& error) {
     std::error_code ec;
-    std::filesystem::create_directories(cache_dir_ref(), ec);
-    const std::string path = cache_file(hash), tmp = path + ".tmp";
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = mesh_file(dir, hash), tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = blob.size(), sum = fnv(1469598103934665603ull, blob.data(), blob.size());
@@ -394,12 +401,65 @@ void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
         out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
         out.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
         if (!out) {
-            engine::log_error("navigation cache " + tmp + ": cannot write");
+            error = tmp + ": cannot write";
             std::filesystem::remove(tmp, ec);
-            return;
+            return false;
         }
     }
-    std::filesystem::rename(tmp, path, ec);  // whole files only: a reader never sees half of one
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) error = path + ": cannot write (" + ec.message() + ")";
+    return !ec;
+}
+
+void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
+    if (cache_dir_ref().empty()) return;
+    if (std::string error; !write_mesh(cache_dir_ref(), hash, blob, error))
+        engine::log_error("navigation cache " + error);
+}
+
+// The shipped index: object path -> hash of the input it was baked from. Read once for a
+// directory; lines that do not parse are passed over.
+using ShippedIndex = std::map<std::string, std::uint64_t, std::less<>>;
+
+ShippedIndex read_index(const std::string& dir) {
+    ShippedIndex index;
+    std::ifstream in(dir + "/index.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        if (space != 16 || line.size() < 18) continue;
+        char* end = nullptr;
+        const unsigned long long h = std::strtoull(line.substr(0, 16).c_str(), &end, 16);
+        if (end && *end == 0) index[line.substr(17)] = h;
+    }
+    return index;
+}
+
+std::optional<ShippedIndex>& shipped_index_ref() {
+    static std::optional<ShippedIndex> index;
+    return index;
+}
+
+const ShippedIndex& shipped_index() {
+    auto& index = shipped_index_ref();
+    if (!index) index = shipped_dir_ref().empty() ? ShippedIndex{} : read_index(shipped_dir_ref());
+    return *index;
+}
+
+// A mesh for `hash` from the shipped directory, then the cache directory; a damaged file is said
+// (once for each file) and left for a bake to replace.
+std::shared_ptr<NavMeshData> read_stored(std::uint64_t hash) {
+    for (const std::string* dir : {&shipped_dir_ref(), &cache_dir_ref()}) {
+        if (dir->empty()) continue;
+        const std::string file = mesh_file(*dir, hash);
+        std::vector<unsigned char> blob;
+        const Read r = read_mesh(file, hash, blob);
+        if (r == Read::Missing) continue;
+        if (r == Read::Ok)
+            if (auto d = make_data(std::move(blob))) return d;
+        engine::log_error("navigation mesh " + file + ": damaged; baking again");
+    }
+    return nullptr;
 }
 
 // Where a point meets a mesh: the polygon under or nearest to it within a box around it, first a
@@ -488,15 +548,17 @@ bool NavMeshSurface::bake() {
         from_cache_ = true;
         return true;
     }
-    std::vector<unsigned char> blob;
-    if (read_cached(hash_, blob)) {
-        if (auto d = make_data(std::move(blob))) {
-            data_ = d;
-            from_cache_ = true;
-            memory_cache()[hash_] = data_;
-            return true;
-        }
+    if (auto d = read_stored(hash_)) {
+        data_ = d;
+        from_cache_ = true;
+        memory_cache()[hash_] = data_;
+        return true;
     }
+    const std::string path = object().path();
+    if (auto it = shipped_index().find(path); it != shipped_index().end() && it->second != hash_)
+        engine::log_info("NavMeshSurface on \"" + path + "\": the mesh shipped with the game is for other " +
+                         "geometry (the scene changed since the build); baking it now");
+    std::vector<unsigned char> blob;
     std::string error;
     if (cell_size <= 0 || agent_height <= 0 || agent_radius < 0 || max_slope <= 0 || max_slope >= 90)
         error = "cell_size and agent_height must be positive, max_slope between 0 and 90";
@@ -506,8 +568,7 @@ bool NavMeshSurface::bake() {
     std::shared_ptr<NavMeshData> d = error.empty() ? make_data(blob) : nullptr;
     if (error.empty() && !d) error = "Detour cannot load the built mesh";
     if (!error.empty()) {
-        engine::log_error("NavMeshSurface on \"" + object().path() + "\": " + error +
-                          "; paths over it are empty");
+        engine::log_error("NavMeshSurface on \"" + path + "\": " + error + "; paths over it are empty");
         return false;
     }
     data_ = d;
@@ -559,6 +620,43 @@ void set_cache_dir(std::string dir) {
 
 const std::string& cache_dir() {
     return cache_dir_ref();
+}
+
+void set_shipped_dir(std::string dir) {
+    shipped_dir_ref() = std::move(dir);
+    shipped_index_ref().reset();
+}
+
+const std::string& shipped_dir() {
+    return shipped_dir_ref();
+}
+
+bool ship_surface(const NavMeshSurface& surface, const std::string& dir, std::string& error) {
+    const std::string path = surface.object().path();
+    if (!surface.data()) {
+        error = "NavMeshSurface on \"" + path + "\" has no mesh";
+        return false;
+    }
+    if (!write_mesh(dir, surface.input_hash(), surface.data()->blob, error)) return false;
+    ShippedIndex index = read_index(dir);
+    index[path] = surface.input_hash();
+    const std::string file = dir + "/index.txt", tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const auto& [path, hash] : index) {
+            char h[20];
+            std::snprintf(h, sizeof h, "%016llx ", static_cast<unsigned long long>(hash));
+            out << h << path << "\n";
+        }
+        if (!out) {
+            error = tmp + ": cannot write";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) error = file + ": cannot write (" + ec.message() + ")";
+    return !ec;
 }
 
 void clear_memory_cache() {

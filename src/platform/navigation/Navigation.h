@@ -2,7 +2,8 @@
 // Navigation meshes and path queries. A NavMeshSurface bakes a mesh when its scene loads from
 // the static colliders and meshes of its object's subtree; find_path() searches every surface
 // in play. A baked mesh is kept by a hash of its input, in memory and under the cache directory,
-// so loading the same scene again does not bake again.
+// so loading the same scene again does not bake again. The meshes of the game's own scenes are
+// baked when the game is built (the shipped directory): a first load reads them.
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,7 @@ public:
     bool needs_bake() const { return needs_bake_; }
     // Hash of the last bake's input.
     std::uint64_t input_hash() const { return hash_; }
-    // True when the last bake came from a cache rather than being built.
+    // True when the last bake came from a cache (or the shipped meshes) rather than being built.
     bool from_cache() const { return from_cache_; }
     const std::shared_ptr<const NavMeshData>& data() const { return data_; }
 
@@ -83,6 +84,16 @@ std::string area_problem(const NavGeometry& g, float cell_size);
 // $XDG_CACHE_HOME/herdhauler/navmesh (or ~/.cache/...).
 void set_cache_dir(std::string dir);
 const std::string& cache_dir();
+// Where the meshes baked with the game are (read only; "" for none): files as in the cache
+// directory, and "index.txt", one "HASH OBJECT-PATH" line for each surface baked. A surface whose
+// path is listed with another hash (its scene changed since) bakes, with one line saying so; a
+// damaged file is said and baked again.
+void set_shipped_dir(std::string dir);
+const std::string& shipped_dir();
+// The surface's last baked mesh into `dir` (as the cache does) and its line in `dir`'s index.txt,
+// added or replaced. False, with the reason in `error`, when it has none or a file cannot be
+// written.
+bool ship_surface(const NavMeshSurface& surface, const std::string& dir, std::string& error);
 // Forgets the in-memory cache (the disk cache stays).
 void clear_memory_cache();
 // Bakes counted since start (cache hits do not count).

@@ -27,6 +27,7 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(dir_);
         set_cache_dir("");
+        set_shipped_dir("");
     }
     // A slab whose top face is at y = 0, spanning [x0, x1] × [z0, z1].
     void slab(SceneObject* parent, float x0, float x1, float z0, float z1) {
@@ -222,6 +223,62 @@ TEST_F(NavigationTest, BakedMeshesComeBackFromMemoryThenFromDisk) {
     s->agent_radius = 1;
     s->bake();
     EXPECT_NE(s->input_hash(), hash);
+}
+
+// The meshes baked with the game: a first load takes its surface's mesh from there, with the same
+// paths as a bake; a surface whose geometry changed since bakes, with a line that says so; a
+// damaged file is said and baked over; geometry the index does not list bakes without a word.
+TEST_F(NavigationTest, ShippedMeshesServeFirstLoadsUntilTheirSceneChanges) {
+    set_cache_dir("");
+    NavMeshSurface* s = l_shape();
+    ASSERT_TRUE(s->has_mesh());
+    const std::vector<Vec3> baked = find_path({2, 0, 2}, {18, 0, 18});
+    const std::filesystem::path ship = dir_ / "shipped";
+    std::string error;
+    ASSERT_TRUE(ship_surface(*s, ship.string(), error)) << error;
+    set_shipped_dir(ship.string());
+    const int bakes = bake_count();
+
+    clear_memory_cache();
+    ASSERT_TRUE(s->bake());
+    EXPECT_TRUE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes);
+    const std::vector<Vec3> shipped = find_path({2, 0, 2}, {18, 0, 18});
+    ASSERT_EQ(shipped.size(), baked.size());
+    for (std::size_t i = 0; i < baked.size(); ++i) EXPECT_EQ(engine::distance(shipped[i], baked[i]), 0);
+
+    const std::string stale =
+        "NavMeshSurface on \"Ground\": the mesh shipped with the game is for other geometry";
+    std::size_t from = Console::instance().size();
+    engine_.find_path("Ground")->children().front()->set_position({10, -0.4f, 2});
+    ASSERT_TRUE(s->bake());
+    EXPECT_FALSE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes + 1);
+    EXPECT_TRUE(Console::instance().contains(stale, from));
+    EXPECT_TRUE(Console::instance().errors(from).empty());
+    engine_.find_path("Ground")->children().front()->set_position({10, -0.5f, 2});
+
+    for (const auto& entry : std::filesystem::directory_iterator(ship)) {
+        if (entry.path().extension() != ".navmesh") continue;
+        std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40);
+        f.put('\x7f');
+    }
+    clear_memory_cache();
+    from = Console::instance().size();
+    ASSERT_TRUE(s->bake());
+    EXPECT_FALSE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes + 2);
+    EXPECT_TRUE(Console::instance().contains("damaged; baking again", from));
+    EXPECT_FALSE(Console::instance().contains(stale, from));
+
+    from = Console::instance().size();
+    SceneObject* other = engine_.create_object("Other");
+    slab(other, 0, 10, 0, 10);
+    other->add_component<NavMeshSurface>();
+    engine_.tick(1.0 / 60);
+    EXPECT_TRUE(other->get_component<NavMeshSurface>()->has_mesh());
+    EXPECT_EQ(Console::instance().size(), from);
 }
 
 }  // namespace
