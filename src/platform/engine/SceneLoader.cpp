@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -339,7 +342,7 @@ SceneObject* Builder::build_object(const JsonValue& j, const std::string& file, 
         auto [named, added] = prefab_files_.try_emplace(p->first);
         if (added) named->second = "prefabs/" + p->first + ".json";
         prefab_file_name = &named->second;
-        prefab = p->second.root().find("object");
+        prefab = p->second->root().find("object");
         if (!prefab) {
             error(*prefab_file_name, "", "a prefab file holds {\"format\": 1, \"object\": {...}}");
             return nullptr;
@@ -578,7 +581,7 @@ bool Builder::build(BuiltScene& out) {
     assets_->fallback = &common_assets(engine_.assets_dir());
     if (const JsonValue* assets = doc.find("assets")) read_assets(*assets, file, *assets_);
     for (const auto& [name, prefab] : source_.prefabs)
-        if (const JsonValue* assets = prefab.root().find("assets"))
+        if (const JsonValue* assets = prefab->root().find("assets"))
             read_assets(*assets, "prefabs/" + name + ".json", *assets_);
 
     ids_.reserve(source_.object_count);
@@ -777,12 +780,65 @@ std::string prefab_reference(const SceneSource& source, const std::string& name)
         if (std::string at = search(source.display); !at.empty()) return at;
     }
     for (const auto& [prefab_name, prefab] : source.prefabs)
-        if (const JsonValue* object = prefab.root().find("object")) {
+        if (const JsonValue* object = prefab->root().find("object")) {
             stack.clear();
             stack.emplace_back(object, "/object");
             if (std::string at = search("prefabs/" + prefab_name + ".json"); !at.empty()) return at;
         }
     return "";
+}
+
+// Parsed prefab files by path, each with the text it was parsed from. An entry lives while one of
+// the last kKeptReads scene reads used it.
+struct PrefabCache {
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const JsonDocument> doc;
+        std::uint64_t last_read = 0;
+    };
+    static constexpr std::uint64_t kKeptReads = 3;
+    std::mutex mutex;
+    std::map<std::string, Entry, std::less<>> entries;
+    std::uint64_t reads = 0;
+
+    static PrefabCache& instance() {
+        static PrefabCache cache;
+        return cache;
+    }
+    // A scene read begins: entries no recent read used go.
+    void begin_read() {
+        const std::lock_guard lock(mutex);
+        ++reads;
+        std::erase_if(entries, [&](const auto& e) { return e.second.last_read + kKeptReads <= reads; });
+    }
+};
+
+// The prefab file parsed, or nullptr with its problems in `errors`. The file is always read:
+// only a text the cache holds byte for byte is taken from it.
+std::shared_ptr<const JsonDocument> read_prefab_file(const std::string& path, const std::string& display,
+                                                     std::vector<std::string>& errors) {
+    std::string text, error;
+    if (!read_data_file(path, text, error)) {
+        errors.push_back(display + ": " + error);
+        return nullptr;
+    }
+    PrefabCache& cache = PrefabCache::instance();
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (auto it = cache.entries.find(path); it != cache.entries.end() && it->second.text == text) {
+            it->second.last_read = cache.reads;
+            return it->second.doc;
+        }
+    }
+    auto doc = std::make_shared<JsonDocument>();
+    std::string kept = text;
+    if (!parse_json_document(std::move(text), *doc, error)) {
+        errors.push_back(display + ": /: " + error);
+        return nullptr;
+    }
+    const std::lock_guard lock(cache.mutex);
+    cache.entries[path] = {std::move(kept), doc, cache.reads};
+    return doc;
 }
 
 void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk* scene = nullptr) {
@@ -794,20 +850,21 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk*
         for (const JsonValue& o : *objects) source.object_count += collect_prefab_names(o, wanted);
     }
     for (const auto& [name, prefab] : source.prefabs)
-        if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
+        if (const JsonValue* object = prefab->root().find("object")) collect_prefab_names(*object, wanted);
     while (!wanted.empty()) {
         const std::string name = *wanted.begin();
         wanted.erase(wanted.begin());
         if (source.prefabs.count(name)) continue;
         if (!valid_asset_name(name)) {
-            source.prefabs[name] = JsonDocument();
+            source.prefabs[name] = std::make_shared<JsonDocument>();
             continue;
         }
-        JsonDocument prefab;
         const std::string file = "prefabs/" + name + ".json";
         std::vector<std::string> unread;
         const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
-        if (!read_json_file(assets_dir + "/" + file, "prefabs/" + shown + ".json", prefab, unread)) {
+        std::shared_ptr<const JsonDocument> prefab =
+            read_prefab_file(assets_dir + "/" + file, "prefabs/" + shown + ".json", unread);
+        if (!prefab) {
             // Said where the scene names it, so the reference can be found and mended.
             const std::string at = prefab_reference(source, name);
             for (const std::string& e : unread)
@@ -815,7 +872,7 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk*
                     at.empty() ? e : at + ": the prefab \"" + shown + "\" cannot be read: " + e);
             continue;
         }
-        if (const JsonValue* object = prefab.root().find("object")) collect_prefab_names(*object, wanted);
+        if (const JsonValue* object = prefab->root().find("object")) collect_prefab_names(*object, wanted);
         source.prefabs[name] = std::move(prefab);
     }
 }
@@ -832,6 +889,7 @@ std::vector<std::string> scene_names(const std::string& assets_dir) {
 }
 
 std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir) {
+    PrefabCache::instance().begin_read();
     auto source = std::make_unique<SceneSource>();
     source->path = path;
     source->display = path;
@@ -872,7 +930,7 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         for (const std::string& scene : scene_names(assets_dir)) {
             auto in_scene = read_scene_source(assets_dir + "/scenes/" + scene + ".json", assets_dir);
             if (!in_scene->prefabs.count(name)) continue;
-            in_scene->prefabs[name] = std::move(prefab);
+            in_scene->prefabs[name] = std::make_shared<JsonDocument>(std::move(prefab));
             read_prefabs(*in_scene, assets_dir);
             source = std::move(in_scene);
             prefab_file = "prefabs/" + name + ".json";
@@ -890,7 +948,7 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
             scene["name"] = "check";
             scene["objects"] = Json::array({placed});
             source->doc = JsonDocument::from_value(scene);
-            source->prefabs[name] = std::move(prefab);
+            source->prefabs[name] = std::make_shared<JsonDocument>(std::move(prefab));
             read_prefabs(*source, assets_dir);
         }
     } else {

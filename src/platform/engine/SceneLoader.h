@@ -23,7 +23,8 @@ struct SceneSource {
     std::string display;  // the file for messages: the path as given
     std::string path;
     JsonDocument doc;
-    std::map<std::string, JsonDocument, std::less<>> prefabs;  // name -> parsed prefab file
+    // name -> parsed prefab file (shared with later reads of the same text: see read_scene_source)
+    std::map<std::string, std::shared_ptr<const JsonDocument>, std::less<>> prefabs;
     std::vector<std::string> errors;
     std::size_t object_count = 0;  // objects the scene file lists itself, at any depth (a size hint)
     // When set, fields that name a scene must name one of `scene_names` (`check` sets them).
@@ -39,6 +40,8 @@ struct BuiltScene {
 };
 
 // Reads and parses `path` and every prefab it names from <assets_dir>/prefabs. Safe on any thread.
+// A prefab file whose text is what a recent read found is not parsed again: the prefabs of the
+// last few scenes read are kept (a level restart, or a menu and back, reads the same ones).
 std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir);
 // Builds the objects as staged (no moments run). On any problem builds nothing and returns false.
 bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,

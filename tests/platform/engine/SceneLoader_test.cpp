@@ -276,3 +276,33 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A prefab read again is parsed only when its text changed: a scene read after an edit (the same
+// length, or a file that no longer parses) sees the edit, never the kept copy.
+TEST_F(SceneTest, APrefabEditedBetweenReadsIsReadAfresh) {
+    write("scenes/S.json", R"({"format": 1, "name": "S", "objects": [{"prefab": "p"}]})");
+    const auto name_in = [&](const SceneSource& source) {
+        const JsonValue* object = source.prefabs.at("p")->root().find("object");
+        return object ? std::string((*object)["name"].str()) : std::string("-");
+    };
+    const std::string scene = (dir_ / "scenes/S.json").string();
+    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Aaa"}})");
+    const auto first = read_scene_source(scene, dir_.string());
+    const auto again = read_scene_source(scene, dir_.string());
+    EXPECT_EQ(name_in(*first), "Aaa");
+    EXPECT_EQ(first->prefabs.at("p"), again->prefabs.at("p")) << "the same text is not parsed twice";
+
+    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Bbb"}})");
+    const auto edited = read_scene_source(scene, dir_.string());
+    EXPECT_EQ(name_in(*edited), "Bbb");
+    EXPECT_EQ(name_in(*first), "Aaa") << "a source already read keeps its own document";
+
+    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Bbb"})");
+    const auto broken = read_scene_source(scene, dir_.string());
+    ASSERT_EQ(broken->errors.size(), 1u);
+    EXPECT_NE(broken->errors[0].find("prefabs/p.json"), std::string::npos) << broken->errors[0];
+}
+
+}  // namespace
