@@ -239,7 +239,8 @@ private:
         errors_.push_back(file + ": " + (ptr.empty() ? std::string("/") : std::string(ptr)) +
                           (where_.empty() ? "" : " (" + where_ + ")") + ": " + msg);
     }
-    void read_assets(const JsonValue& j, const std::string& file, AssetTable& into);
+    void read_assets(const JsonValue& j, const std::string& file, AssetTable& into,
+                     const std::shared_ptr<const JsonDocument>& doc = nullptr);
     // Registry::type, remembering the last type of each of a few hash slots: a scene names the
     // same few types over and over.
     const TypeInfo* type_named(std::string_view type) {
@@ -582,7 +583,7 @@ bool Builder::build(BuiltScene& out) {
     if (const JsonValue* assets = doc.find("assets")) read_assets(*assets, file, *assets_);
     for (const auto& [name, prefab] : source_.prefabs)
         if (const JsonValue* assets = prefab->root().find("assets"))
-            read_assets(*assets, "prefabs/" + name + ".json", *assets_);
+            read_assets(*assets, "prefabs/" + name + ".json", *assets_, prefab);
 
     ids_.reserve(source_.object_count);
     fields_.reserve(source_.object_count);
@@ -616,8 +617,43 @@ bool Builder::build(BuiltScene& out) {
 
 namespace {
 
+// Meshes decoded from a prefab document that later loads share (see read_scene_source): by the
+// document, while it lives, and the asset's name. Meshes only: code changes a mesh through its
+// own copy (MeshFilter::mesh), whereas materials are painted where they are.
+class DecodedMeshes {
+public:
+    static DecodedMeshes& instance() {
+        static DecodedMeshes memo;
+        return memo;
+    }
+    std::shared_ptr<Mesh> find(const JsonDocument* doc, std::string_view name) {
+        const std::lock_guard lock(mutex_);
+        auto it = docs_.find(doc);
+        if (it == docs_.end() || it->second.doc.expired()) return nullptr;
+        auto m = it->second.meshes.find(name);
+        return m == it->second.meshes.end() ? nullptr : m->second;
+    }
+    void add(const std::shared_ptr<const JsonDocument>& doc, const std::string& name,
+             std::shared_ptr<Mesh> mesh) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(docs_, [](const auto& d) { return d.second.doc.expired(); });
+        Entry& e = docs_[doc.get()];
+        if (e.doc.expired()) e = Entry{doc, {}};
+        e.meshes[name] = std::move(mesh);
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const JsonDocument> doc;
+        std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+    };
+    std::mutex mutex_;
+    std::map<const JsonDocument*, Entry> docs_;
+};
+
 void read_asset_entry(const std::string& name, const JsonValue& j, const std::string& file,
-                      const std::string& ptr, AssetTable& into, std::vector<std::string>& errors) {
+                      const std::string& ptr, AssetTable& into, std::vector<std::string>& errors,
+                      const std::shared_ptr<const JsonDocument>& doc) {
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
@@ -670,6 +706,12 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
         }
         asset = a;
     } else if (type == "Mesh") {
+        if (doc)
+            if (auto decoded = DecodedMeshes::instance().find(doc.get(), name)) {
+                into.add(std::move(decoded));
+                return;
+            }
+        const std::size_t errors_before = errors.size();
         known({"vertices", "normals", "triangles"});
         auto a = std::make_shared<Mesh>();
         if (j.contains("vertices"))
@@ -684,6 +726,8 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
                 break;
             }
         if (a->normals.empty()) a->recalculate_normals();
+        a->name = name;
+        if (doc && errors.size() == errors_before) DecodedMeshes::instance().add(doc, name, a);
         asset = a;
     } else if (type == "AnimationClip") {
         auto a = std::make_shared<AnimationClip>();
@@ -699,13 +743,14 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
 }
 
 void read_assets_into(const JsonValue& j, const std::string& file, AssetTable& into,
-                      std::vector<std::string>& errors) {
+                      std::vector<std::string>& errors,
+                      const std::shared_ptr<const JsonDocument>& doc = nullptr) {
     if (!j.is_object()) {
         errors.push_back(file + ": /assets: expected {\"name\": {\"type\": ...}}");
         return;
     }
     for (const auto& [name, entry] : j.members())
-        read_asset_entry(std::string(name), entry, file, pointer_join("/assets", name), into, errors);
+        read_asset_entry(std::string(name), entry, file, pointer_join("/assets", name), into, errors, doc);
 }
 
 // Every assets/clips/NAME.json is the clip NAME, shared by all scenes (in name order).
@@ -730,8 +775,9 @@ void read_clip_folder(const std::string& assets_dir, AssetTable& into, std::vect
 
 }  // namespace
 
-void Builder::read_assets(const JsonValue& j, const std::string& file, AssetTable& into) {
-    read_assets_into(j, file, into, errors_);
+void Builder::read_assets(const JsonValue& j, const std::string& file, AssetTable& into,
+                          const std::shared_ptr<const JsonDocument>& doc) {
+    read_assets_into(j, file, into, errors_, doc);
 }
 
 const AssetTable& common_assets(const std::string& assets_dir) {

@@ -5,6 +5,7 @@
 
 #include "Probe.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
@@ -303,6 +304,39 @@ TEST_F(SceneTest, APrefabEditedBetweenReadsIsReadAfresh) {
     const auto broken = read_scene_source(scene, dir_.string());
     ASSERT_EQ(broken->errors.size(), 1u);
     EXPECT_NE(broken->errors[0].find("prefabs/p.json"), std::string::npos) << broken->errors[0];
+}
+
+// A prefab's meshes are decoded once for its text, and again when the text changes.
+TEST_F(SceneTest, APrefabsMeshesFollowItsText) {
+    write("scenes/S.json", R"({"format": 1, "name": "S", "objects": [{"prefab": "p"}]})");
+    const auto prefab = [](float x) {
+        return R"({"format": 1, "assets": {"Tri": {"type": "Mesh", "vertices": [[0, 0, 0], [)" +
+               std::to_string(int(x)) + R"(, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2]}},
+                   "object": {"name": "P", "components": [{"type": "MeshFilter", "mesh": "Tri"}]}})";
+    };
+    const auto mesh_of_load = [&] {
+        const auto source = read_scene_source((dir_ / "scenes/S.json").string(), dir_.string());
+        BuiltScene built;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(build_scene(*engine_, *source, built, errors)) << (errors.empty() ? "" : errors[0]);
+        std::shared_ptr<Mesh> mesh;
+        if (!built.roots.empty()) {
+            if (auto* f = built.roots[0]->get_component<MeshFilter>()) mesh = f->shared_mesh;
+            for (SceneObject* r : built.roots) engine_->discard_staged(r);
+        }
+        return mesh;
+    };
+    write("prefabs/p.json", prefab(1));
+    const auto first = mesh_of_load(), again = mesh_of_load();
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->vertices[1].x, 1);
+    EXPECT_EQ(first->normals.size(), 3u);
+    write("prefabs/p.json", prefab(7));
+    const auto edited = mesh_of_load();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->vertices[1].x, 7);
+    EXPECT_EQ(first->vertices[1].x, 1);
 }
 
 }  // namespace
