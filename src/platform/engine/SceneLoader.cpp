@@ -946,6 +946,12 @@ std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const st
     return source;
 }
 
+void forget_kept_prefabs() {
+    PrefabCache& cache = PrefabCache::instance();
+    const std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+}
+
 bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
                  std::vector<std::string>& errors) {
     Builder builder(engine, source, errors);

@@ -43,6 +43,9 @@ struct BuiltScene {
 // A prefab file whose text is what a recent read found is not parsed again: the prefabs of the
 // last few scenes read are kept (a level restart, or a menu and back, reads the same ones).
 std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir);
+// Forgets the kept prefabs (and the meshes decoded from them): the next read parses anew, as the
+// first one of a run does.
+void forget_kept_prefabs();
 // Builds the objects as staged (no moments run). On any problem builds nothing and returns false.
 bool build_scene(Engine& engine, const SceneSource& source, BuiltScene& out,
                  std::vector<std::string>& errors);

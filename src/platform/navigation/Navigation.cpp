@@ -39,7 +39,7 @@ constexpr double kMaxGridCells = 40'000'000;
 
 constexpr int kMaxPolys = 1024;
 constexpr char kMagic[4] = {'H', 'H', 'N', 'M'};
-constexpr std::uint32_t kFileVersion = 1;
+constexpr std::uint32_t kFileVersion = 2;
 
 std::vector<NavMeshSurface*>& surfaces() {
     static std::vector<NavMeshSurface*> list;
@@ -64,9 +64,16 @@ std::string& cache_dir_ref() {
     return dir;
 }
 
+// Eight bytes a step (the input of a world's roads is some 100 kB), the rest byte by byte.
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    for (; n > 0; ++p, --n) h = (h ^ *p) * 1099511628211ull;
     return h;
 }
 
@@ -120,14 +127,22 @@ void add_box(Builder& b, const physics::BoxCollider& box) {
     }
 }
 
+// transform_point's arithmetic with the object's pose found once, not again for every point.
+struct ToWorld {
+    Vec3 p, s;
+    engine::Quat r;
+    explicit ToWorld(const engine::SceneObject& o) : s(o.local_scale()) { o.world_pose(p, r); }
+    Vec3 operator()(const Vec3& v) const { return p + r * Vec3{v.x * s.x, v.y * s.y, v.z * s.z}; }
+};
+
 void add_heightfield(Builder& b, const physics::HeightfieldCollider& hf) {
     if (hf.columns < 2 || hf.rows < 2 || int(hf.heights.size()) != hf.columns * hf.rows) return;
-    const engine::SceneObject& o = hf.object();
+    const ToWorld world(hf.object());
     auto at = [&](int col, int row) {
         const Vec3 local{(col - (hf.columns - 1) * 0.5f) * hf.cell_size,
                          hf.heights[std::size_t(row * hf.columns + col)],
                          (row - (hf.rows - 1) * 0.5f) * hf.cell_size};
-        return o.transform_point(local + hf.center);
+        return world(local + hf.center);
     };
     for (int r = 0; r + 1 < hf.rows; ++r)
         for (int c = 0; c + 1 < hf.columns; ++c) {
@@ -139,13 +154,13 @@ void add_heightfield(Builder& b, const physics::HeightfieldCollider& hf) {
 
 void add_mesh(Builder& b, const engine::SceneObject& o, const engine::Mesh& mesh) {
     const std::size_t nv = mesh.vertices.size();
+    const ToWorld world(o);
     for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
         const int a = mesh.triangles[i], c = mesh.triangles[i + 1], d = mesh.triangles[i + 2];
         if (a < 0 || c < 0 || d < 0 || std::size_t(a) >= nv || std::size_t(c) >= nv || std::size_t(d) >= nv)
             continue;
-        b.add_triangle(o.transform_point(mesh.vertices[std::size_t(a)]),
-                       o.transform_point(mesh.vertices[std::size_t(c)]),
-                       o.transform_point(mesh.vertices[std::size_t(d)]));
+        b.add_triangle(world(mesh.vertices[std::size_t(a)]), world(mesh.vertices[std::size_t(c)]),
+                       world(mesh.vertices[std::size_t(d)]));
     }
 }
 
@@ -375,8 +390,9 @@ Read read_mesh(const std::string& file, std::uint64_t hash, std::vector<unsigned
     in.read(reinterpret_cast<char*>(&h), sizeof h);
     in.read(reinterpret_cast<char*>(&size), sizeof size);
     in.read(reinterpret_cast<char*>(&sum), sizeof sum);
-    if (!in || std::memcmp(magic, kMagic, 4) || version != kFileVersion || h != hash || size > (1u << 28))
-        return Read::Damaged;
+    if (in && !std::memcmp(magic, kMagic, 4) && version != kFileVersion)
+        return Read::Missing;  // older game's
+    if (!in || std::memcmp(magic, kMagic, 4) || h != hash || size > (1u << 28)) return Read::Damaged;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
     if (!in || in.peek() != std::char_traits<char>::eof() ||
