@@ -1,7 +1,7 @@
-// Loading a scene that holds the whole landscape: the first load parses the prefab files and
-// reads the navigation meshes baked with the game (no disk cache), later loads of the same world take them
-// from memory, as a level restart does; and a first load with nothing baked, which bakes them (as after a
-// change to the world that the build has not baked yet).
+// Loading a scene that holds the whole landscape: the first load parses the prefab files, makes
+// the ground's meshes and reads the navigation meshes baked with the game (no disk cache); later
+// loads of the same world take all three from memory, as a level restart does; and a first load
+// with nothing baked, which bakes them (as after a change to the world not yet built).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/navigation/Navigation.h"
+#include "world/TerrainSurface.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void load_first(benchmark::State& state, const std::string& shipped) {
     for (auto _ : state) {
         navigation::clear_memory_cache();
         engine::forget_kept_prefabs();
+        world::TerrainSurface::forget_made();
         engine::Engine engine(app::default_assets_dir());
         if (!engine.load_scene_file(file)) state.SkipWithError("the world did not load");
         engine.tick(1.0 / 60);

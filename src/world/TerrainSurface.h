@@ -28,6 +28,9 @@ public:
     void on_create() override;
     // Child meshes filled (0 before creation or without a usable heightfield).
     int meshes_built() const { return built_; }
+    // The meshes of the last ground made are kept for the next load of the same ground; this
+    // forgets them (the next load makes them, as the first of a run does).
+    static void forget_made();
 
 private:
     int built_ = 0;

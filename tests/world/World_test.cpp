@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,38 @@ TEST_F(WorldTest, FogSettingLastsAsLongAsTheWorld) {
     EXPECT_GT(engine::RenderSettings::environment().fog_end, 600);
     engine_->find_path("World")->set_active(false);
     EXPECT_EQ(engine::RenderSettings::environment().fog_end, 400);
+}
+
+// Loading the same ground again shares the chunk meshes made the first time; other heights make
+// other meshes (and leave the shared ones as they were).
+TEST_F(WorldTest, GroundMeshesAreMadeAgainOnlyForOtherHeights) {
+    const auto ground = [&](float h) {
+        std::ofstream(scene_file_) << R"({"format": 1, "name": "Ground", "assets": {
+            "G": {"type": "Material", "color": [0, 1, 0, 1]}}, "objects": [{"name": "Ground", "components": [
+            {"type": "HeightfieldCollider", "columns": 3, "rows": 2, "cell_size": 2, "heights": [0, 0, )" +
+                                          std::to_string(h) + R"(, 0, 0, 0]},
+            {"type": "TerrainSurface", "materials": ["G"], "chunk": 4}],
+            "children": [{"name": "Chunk0_0_0", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}]})";
+        EXPECT_TRUE(load());
+        const auto* f = engine_->find_path("Ground/Chunk0_0_0")->get_component<engine::MeshFilter>();
+        return f->shared_mesh;
+    };
+    const auto first = ground(1), again = ground(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, again);
+    const auto top = [](const engine::Mesh& m) {
+        float y = 0;
+        for (const Vec3& v : m.vertices) y = std::max(y, v.y);
+        return y;
+    };
+    EXPECT_EQ(top(*first), 1);
+    const auto higher = ground(3);
+    ASSERT_TRUE(higher);
+    EXPECT_NE(higher, first);
+    EXPECT_EQ(top(*higher), 3);
+    EXPECT_EQ(top(*first), 1);
+    for (const engine::LogLine& line : engine::Console::instance().lines())
+        EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 }  // namespace

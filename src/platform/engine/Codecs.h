@@ -3,6 +3,7 @@
 // Included by Registry.h; not meant to be included on its own.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -231,8 +232,16 @@ struct Codec<std::vector<T>> {
         if (!expect_kind(j.is_array(), "a list", j, c, p)) return false;
         std::vector<T> out(j.size());
         bool ok = true;
-        for (std::size_t i = 0; i < j.size(); ++i)
-            ok = Codec<T>::read(j[i], out[i], c, pointer_join(p, i)) && ok;
+        // pointer_join(p, i) for each element, in one string (a mesh has thousands of them).
+        std::string at = p + "/";
+        const std::size_t base = at.size();
+        char digits[24];
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+            at.resize(base);
+            at.append(digits, end);
+            ok = Codec<T>::read(j[i], out[i], c, at) && ok;
+        }
         if (ok) v = std::move(out);
         return ok;
     }
