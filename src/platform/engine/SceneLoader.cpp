@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -617,35 +618,50 @@ bool Builder::build(BuiltScene& out) {
 
 namespace {
 
-// Meshes decoded from a prefab document that later loads share (see read_scene_source): by the
-// document, while it lives, and the asset's name. Meshes only: code changes a mesh through its
-// own copy (MeshFilter::mesh), whereas materials are painted where they are.
-class DecodedMeshes {
+// Assets decoded from a prefab document that later loads use again (see read_scene_source): by
+// the document, while it lives, and the asset's name. Meshes and clips are shared (code changes
+// a mesh through its own copy, MeshFilter::mesh; clips are only read); every other asset is a
+// fresh copy of the one decoded, as materials are painted where they are.
+class DecodedAssets {
 public:
-    static DecodedMeshes& instance() {
-        static DecodedMeshes memo;
+    static DecodedAssets& instance() {
+        static DecodedAssets memo;
         return memo;
     }
-    std::shared_ptr<Mesh> find(const JsonDocument* doc, std::string_view name) {
+    std::shared_ptr<Asset> find(const JsonDocument* doc, std::string_view name) {
         const std::lock_guard lock(mutex_);
         auto it = docs_.find(doc);
         if (it == docs_.end() || it->second.doc.expired()) return nullptr;
-        auto m = it->second.meshes.find(name);
-        return m == it->second.meshes.end() ? nullptr : m->second;
+        auto a = it->second.assets.find(name);
+        if (a == it->second.assets.end()) return nullptr;
+        const std::shared_ptr<Asset>& kept = a->second;
+        if (std::dynamic_pointer_cast<Mesh>(kept) || std::dynamic_pointer_cast<AnimationClip>(kept))
+            return kept;
+        if (auto m = std::dynamic_pointer_cast<Material>(kept)) return std::make_shared<Material>(*m);
+        if (auto c = std::dynamic_pointer_cast<AudioClip>(kept)) return std::make_shared<AudioClip>(*c);
+        if (auto s = std::dynamic_pointer_cast<Sprite>(kept)) return std::make_shared<Sprite>(*s);
+        return nullptr;
     }
+    // `asset` as decoded; one that is handed out copied is copied here too, so no load holds it.
     void add(const std::shared_ptr<const JsonDocument>& doc, const std::string& name,
-             std::shared_ptr<Mesh> mesh) {
+             std::shared_ptr<Asset> asset) {
         const std::lock_guard lock(mutex_);
         std::erase_if(docs_, [](const auto& d) { return d.second.doc.expired(); });
         Entry& e = docs_[doc.get()];
         if (e.doc.expired()) e = Entry{doc, {}};
-        e.meshes[name] = std::move(mesh);
+        if (auto m = std::dynamic_pointer_cast<Material>(asset))
+            asset = std::make_shared<Material>(*m);
+        else if (auto c = std::dynamic_pointer_cast<AudioClip>(asset))
+            asset = std::make_shared<AudioClip>(*c);
+        else if (auto s = std::dynamic_pointer_cast<Sprite>(asset))
+            asset = std::make_shared<Sprite>(*s);
+        e.assets[name] = std::move(asset);
     }
 
 private:
     struct Entry {
         std::weak_ptr<const JsonDocument> doc;
-        std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes;
+        std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
     };
     std::mutex mutex_;
     std::map<const JsonDocument*, Entry> docs_;
@@ -654,6 +670,12 @@ private:
 void read_asset_entry(const std::string& name, const JsonValue& j, const std::string& file,
                       const std::string& ptr, AssetTable& into, std::vector<std::string>& errors,
                       const std::shared_ptr<const JsonDocument>& doc) {
+    if (doc)
+        if (auto decoded = DecodedAssets::instance().find(doc.get(), name)) {
+            into.add(std::move(decoded));
+            return;
+        }
+    const std::size_t errors_before = errors.size();
     ReadContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
@@ -706,12 +728,6 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
         }
         asset = a;
     } else if (type == "Mesh") {
-        if (doc)
-            if (auto decoded = DecodedMeshes::instance().find(doc.get(), name)) {
-                into.add(std::move(decoded));
-                return;
-            }
-        const std::size_t errors_before = errors.size();
         known({"vertices", "normals", "triangles"});
         auto a = std::make_shared<Mesh>();
         if (j.contains("vertices"))
@@ -726,8 +742,6 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
                 break;
             }
         if (a->normals.empty()) a->recalculate_normals();
-        a->name = name;
-        if (doc && errors.size() == errors_before) DecodedMeshes::instance().add(doc, name, a);
         asset = a;
     } else if (type == "AnimationClip") {
         auto a = std::make_shared<AnimationClip>();
@@ -739,6 +753,7 @@ void read_asset_entry(const std::string& name, const JsonValue& j, const std::st
         return;
     }
     asset->name = name;
+    if (doc && errors.size() == errors_before) DecodedAssets::instance().add(doc, name, asset);
     into.add(asset);
 }
 
@@ -834,13 +849,23 @@ std::string prefab_reference(const SceneSource& source, const std::string& name)
     return "";
 }
 
-// Parsed prefab files by path, each with the text it was parsed from. An entry lives while one of
-// the last kKeptReads scene reads used it.
+// Parsed prefab files by path, each with the text it was parsed from and the prefab names its
+// objects use. An entry lives while one of the last kKeptReads scene reads used it.
 struct PrefabCache {
     struct Entry {
         std::string text;
         std::shared_ptr<const JsonDocument> doc;
+        NameSet names;
+        // The file as it was before it was read, and when it was read.
+        std::uintmax_t size = 0;
+        fs::file_time_type mtime, read_at;
         std::uint64_t last_read = 0;
+        // The file has not changed since when its size and time are as they were, and it was
+        // last written well before it was read: a write after the read gives a later time even
+        // on a file system that keeps coarse times. Otherwise only its text tells.
+        bool unchanged(std::uintmax_t now_size, fs::file_time_type now_mtime) const {
+            return now_size == size && now_mtime == mtime && mtime + std::chrono::seconds(2) < read_at;
+        }
     };
     static constexpr std::uint64_t kKeptReads = 3;
     std::mutex mutex;
@@ -859,32 +884,60 @@ struct PrefabCache {
     }
 };
 
-// The prefab file parsed, or nullptr with its problems in `errors`. The file is always read:
-// only a text the cache holds byte for byte is taken from it.
-std::shared_ptr<const JsonDocument> read_prefab_file(const std::string& path, const std::string& display,
-                                                     std::vector<std::string>& errors) {
-    std::string text, error;
-    if (!read_data_file(path, text, error)) {
-        errors.push_back(display + ": " + error);
-        return nullptr;
-    }
+struct PrefabFile {
+    std::shared_ptr<const JsonDocument> doc;  // nullptr when it cannot be read
+    NameSet names;                            // prefabs its objects use
+};
+
+// The prefab file parsed, or no document with its problems in `errors`. The file is read unless
+// the kept entry for it is known unchanged (see Entry::unchanged); a text the entry holds byte for
+// byte is not parsed again.
+PrefabFile read_prefab_file(const std::string& path, const std::string& display,
+                            std::vector<std::string>& errors) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    const fs::file_time_type mtime = ec ? fs::file_time_type() : fs::last_write_time(path, ec);
+    const bool stat_ok = !ec;
     PrefabCache& cache = PrefabCache::instance();
     {
         const std::lock_guard lock(cache.mutex);
-        if (auto it = cache.entries.find(path); it != cache.entries.end() && it->second.text == text) {
+        if (auto it = cache.entries.find(path);
+            stat_ok && it != cache.entries.end() && it->second.unchanged(size, mtime)) {
             it->second.last_read = cache.reads;
-            return it->second.doc;
+            return {it->second.doc, it->second.names};
+        }
+    }
+    const fs::file_time_type read_at = fs::file_time_type::clock::now();
+    std::string text, error;
+    if (!read_data_file(path, text, error)) {
+        errors.push_back(display + ": " + error);
+        return {};
+    }
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (auto it = cache.entries.find(path); it != cache.entries.end() && it->second.text == text) {
+            PrefabCache::Entry& e = it->second;
+            e.last_read = cache.reads;
+            e.size = stat_ok ? size : 0;
+            e.mtime = mtime;
+            e.read_at = stat_ok ? read_at : fs::file_time_type();
+            return {e.doc, e.names};
         }
     }
     auto doc = std::make_shared<JsonDocument>();
     std::string kept = text;
     if (!parse_json_document(std::move(text), *doc, error)) {
         errors.push_back(display + ": /: " + error);
-        return nullptr;
+        return {};
     }
+    NameSet names;
+    if (const JsonValue* object = doc->root().find("object")) collect_prefab_names(*object, names);
     const std::lock_guard lock(cache.mutex);
-    cache.entries[path] = {std::move(kept), doc, cache.reads};
-    return doc;
+    PrefabCache::Entry& e = cache.entries[path];
+    e = PrefabCache::Entry{std::move(kept),    doc,   names,
+                           stat_ok ? size : 0, mtime, stat_ok ? read_at : fs::file_time_type(),
+                           cache.reads};
+    return {doc, std::move(names)};
 }
 
 void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk* scene = nullptr) {
@@ -908,9 +961,8 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk*
         const std::string file = "prefabs/" + name + ".json";
         std::vector<std::string> unread;
         const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
-        std::shared_ptr<const JsonDocument> prefab =
-            read_prefab_file(assets_dir + "/" + file, "prefabs/" + shown + ".json", unread);
-        if (!prefab) {
+        PrefabFile prefab = read_prefab_file(assets_dir + "/" + file, "prefabs/" + shown + ".json", unread);
+        if (!prefab.doc) {
             // Said where the scene names it, so the reference can be found and mended.
             const std::string at = prefab_reference(source, name);
             for (const std::string& e : unread)
@@ -918,8 +970,8 @@ void read_prefabs(SceneSource& source, const std::string& assets_dir, SceneWalk*
                     at.empty() ? e : at + ": the prefab \"" + shown + "\" cannot be read: " + e);
             continue;
         }
-        if (const JsonValue* object = prefab->root().find("object")) collect_prefab_names(*object, wanted);
-        source.prefabs[name] = std::move(prefab);
+        wanted.merge(prefab.names);
+        source.prefabs[name] = std::move(prefab.doc);
     }
 }
 

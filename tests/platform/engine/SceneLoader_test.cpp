@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -300,19 +301,29 @@ TEST_F(SceneTest, APrefabEditedBetweenReadsIsReadAfresh) {
     EXPECT_EQ(name_in(*edited), "Bbb");
     EXPECT_EQ(name_in(*first), "Aaa") << "a source already read keeps its own document";
 
+    // A file written long ago is known by its size and time; an edit after that is still seen.
+    fs::last_write_time(dir_ / "prefabs/p.json", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Bbb");
+    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Bbb");
+    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Ccc"}})");
+    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Ccc");
+
     write("prefabs/p.json", R"({"format": 1, "object": {"name": "Bbb"})");
     const auto broken = read_scene_source(scene, dir_.string());
     ASSERT_EQ(broken->errors.size(), 1u);
     EXPECT_NE(broken->errors[0].find("prefabs/p.json"), std::string::npos) << broken->errors[0];
 }
 
-// A prefab's meshes are decoded once for its text, and again when the text changes.
+// A prefab's meshes are decoded once for its text, and again when the text changes; its
+// materials are each load's own (a load paints them without colouring the next one).
 TEST_F(SceneTest, APrefabsMeshesFollowItsText) {
     write("scenes/S.json", R"({"format": 1, "name": "S", "objects": [{"prefab": "p"}]})");
     const auto prefab = [](float x) {
         return R"({"format": 1, "assets": {"Tri": {"type": "Mesh", "vertices": [[0, 0, 0], [)" +
-               std::to_string(int(x)) + R"(, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2]}},
-                   "object": {"name": "P", "components": [{"type": "MeshFilter", "mesh": "Tri"}]}})";
+               std::to_string(int(x)) + R"(, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2]},
+                   "Red": {"type": "Material", "color": [1, 0, 0, 1]}},
+                   "object": {"name": "P", "components": [{"type": "MeshFilter", "mesh": "Tri"},
+                                                          {"type": "MeshRenderer", "material": "Red"}]}})";
     };
     const auto mesh_of_load = [&] {
         const auto source = read_scene_source((dir_ / "scenes/S.json").string(), dir_.string());
@@ -322,6 +333,10 @@ TEST_F(SceneTest, APrefabsMeshesFollowItsText) {
         std::shared_ptr<Mesh> mesh;
         if (!built.roots.empty()) {
             if (auto* f = built.roots[0]->get_component<MeshFilter>()) mesh = f->shared_mesh;
+            if (auto* r = built.roots[0]->get_component<MeshRenderer>()) {
+                EXPECT_EQ(r->shared_material->color.g, 0) << "as the file says";
+                r->shared_material->color.g = 1;  // painted
+            }
             for (SceneObject* r : built.roots) engine_->discard_staged(r);
         }
         return mesh;
