@@ -142,6 +142,9 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
 void add_static_world(btCollisionWorld& world, btCollisionObject& o, int group, int mask) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
     o.setBroadphaseHandle(world.getBroadphase()->createProxy(lo, hi, o.getCollisionShape()->getShapeType(),
                                                              &o, group, mask, world.getDispatcher()));
 }
@@ -466,7 +469,7 @@ void PhysicsWorld::build_collider(ColliderState& s) {
         world_->addCollisionObject(s.object.get(), group, mask);
     if (c.is_trigger) standalone_triggers_[key_of(c.slot_id())] = &s;
     // The bounds a step would give it (with the contact margin), once: steps do not see the static world.
-    world_->updateSingleAabb(s.object.get());
+    if (!s.static_world) world_->updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::build_body(BodyState& s) {
