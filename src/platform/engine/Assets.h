@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -69,7 +70,12 @@ public:
     const AssetTable* fallback = nullptr;  // searched when a name is not here
 
 private:
-    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
+    // Hashed: a gameplay scene holds over a thousand assets and looks one up per field.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Asset>, NameHash, std::equal_to<>> assets_;
 };
 
 // Type name of an asset for messages and files: "AudioClip", "Sprite", "Material", "Mesh".
