@@ -24,6 +24,7 @@
 #include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
@@ -77,11 +78,8 @@ bool parse_int(const char* text, long lo, long hi, long& out) {
 // ---- the state a run ends in ---------------------------------------------------------------------
 
 struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        const auto* c = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
-    }
+    std::uint64_t h = engine::kFnvStart;
+    void bytes(const void* p, std::size_t n) { h = engine::fnv1a(h, p, n); }
     void text(const std::string& s) { bytes(s.data(), s.size() + 1); }
     void number(float f) { bytes(&f, sizeof f); }
 };
