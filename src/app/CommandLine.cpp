@@ -26,6 +26,29 @@ bool listed_for(const CommandOption& o, std::string_view command) {
 
 }  // namespace
 
+CommandOption flag_option(std::string name, std::string help, std::vector<std::string> commands, bool& into) {
+    return {std::move(name), "", std::move(help), std::move(commands), [&into](const char*) {
+                into = true;
+                return std::string();
+            }};
+}
+
+CommandOption text_option(std::string name, std::string value, std::string help,
+                          std::vector<std::string> commands, std::string& into) {
+    return {std::move(name), std::move(value), std::move(help), std::move(commands), [&into](const char* v) {
+                into = v;
+                return std::string();
+            }};
+}
+
+CommandOption list_option(std::string name, std::string value, std::string help,
+                          std::vector<std::string> commands, std::vector<std::string>& into) {
+    return {std::move(name), std::move(value), std::move(help), std::move(commands), [&into](const char* v) {
+                into.emplace_back(v);
+                return std::string();
+            }};
+}
+
 CommandLine::CommandLine(std::string program, std::string summary)
     : program_(std::move(program)), summary_(std::move(summary)) {}
 

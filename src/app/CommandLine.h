@@ -25,6 +25,14 @@ struct CommandOption {
     std::function<std::string(const char* value)> apply;
 };
 
+// Rows for the common kinds: a flag that sets `into`, a value stored in `into`, a value added
+// to `into` each time the option comes.
+CommandOption flag_option(std::string name, std::string help, std::vector<std::string> commands, bool& into);
+CommandOption text_option(std::string name, std::string value, std::string help,
+                          std::vector<std::string> commands, std::string& into);
+CommandOption list_option(std::string name, std::string value, std::string help,
+                          std::vector<std::string> commands, std::vector<std::string>& into);
+
 struct OptionGroup {
     std::string title;  // "options", "autoplay options"
     std::vector<CommandOption> options;

@@ -123,104 +123,66 @@ int run_list(const Options& options, const std::vector<std::string>& what, const
     return cli.usage_error("usage: list types | list fields TYPE | list scenes | list globals");
 }
 
-std::string set_text(std::string& into, const char* value) {
-    into = value;
-    return "";
-}
-
-std::string set_true(bool& into) {
-    into = true;
+std::string set_safe_area(const char* v) {
+    engine::SafeInsets in;
+    char end = 0;
+    if (std::sscanf(v, "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &end) != 4 || in.left < 0 ||
+        in.top < 0 || in.right < 0 || in.bottom < 0)
+        return "--safe-area needs four pixel counts L,T,R,B, got \"" + std::string(v) + "\"";
+    engine::UiLayout::set_safe_insets(in);
     return "";
 }
 
 OptionGroup general_options(Invocation& in) {
     Options& o = in.options;
     WindowRunOptions& w = in.window;
-    const std::vector<std::string> window = {"window"}, shot = {"shot"}, window_shot = {"window", "shot"};
-    return {
-        "options",
-        {{"--assets",
-          "DIR",
-          "game assets (default: the bundled assets folder)",
-          {},
-          [&o](const char* v) { return set_text(o.assets_dir, v); }},
-         {"--data",
-          "DIR",
-          "where the preference store and analytics log live\n(default: $XDG_DATA_HOME/herdhauler)",
-          {},
-          [&o](const char* v) { return set_text(o.data_dir, v); }},
-         {"--ads",
-          "PROFILE",
-          "simulated ad network profile from assets/ads (default: fill)",
-          {},
-          [&o](const char* v) { return set_text(o.ads_profile, v); }},
-         {"--set",
-          "KEY=VALUE",
-          "override a setting of assets/settings.json",
-          {},
-          [&o](const char* v) {
-              o.settings.emplace_back(v);
-              return std::string();
-          }},
-         {"--settings",
-          "FILE",
-          "read settings from FILE (JSON) over assets/settings.json",
-          {},
-          [&o](const char* v) {
-              o.settings_files.emplace_back(v);
-              return std::string();
-          }},
-         {"--quiet", "", "do not print console lines", {}, [&o](const char*) { return set_true(o.quiet); }},
-         {"--fullscreen", "", "window: cover the screen", window,
-          [&w](const char*) { return set_true(w.fullscreen); }},
-         {"--size", "WxH", "window or shot size in pixels (default 1280x720)", window_shot,
-          [&w](const char* v) {
-              return parse_size(v, w.width, w.height) ? ""
-                                                      : "--size needs WxH, got \"" + std::string(v) + "\"";
-          }},
-         {"--safe-area", "L,T,R,B",
-          "window or shot: pixels at the left, top, right and bottom edges that a\nphone's cut-outs take; "
-          "the "
-          "controls keep clear of them (default none)",
-          window_shot,
-          [](const char* v) {
-              engine::SafeInsets in;
-              char end = 0;
-              if (std::sscanf(v, "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &end) != 4 ||
-                  in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0)
-                  return "--safe-area needs four pixel counts L,T,R,B, got \"" + std::string(v) + "\"";
-              engine::UiLayout::set_safe_insets(in);
-              return std::string();
-          }},
-         {"--fixed-step", "", "window: every frame advances 1/60 s of game time (tests)", window,
-          [&w](const char*) { return set_true(w.fixed_step); }},
-         {"--until-scene", "NAME", "window: quit once scene NAME has been drawn (tests)", window,
-          [&w](const char* v) { return set_text(w.until_scene, v); }},
-         {"--script", "FILE", "shot: run this scenario script first, then draw its final state", shot,
-          [&w](const char* v) { return set_text(w.script, v); }},
-         {"--frames", "N", "shot: draw N frames at 1/60 s before taking the picture (default 1)", shot,
-          [&w](const char* v) {
-              return std::sscanf(v, "%d", &w.frames) != 1 || w.frames < 1 ? "--frames needs a positive number"
-                                                                          : "";
-          }},
-         {"--fps", "", "shot: print how many frames a second were drawn", shot,
-          [&w](const char*) { return set_true(w.fps); }},
-         {"--stats",
-          "",
-          "window, shot and autoplay --shots: print what a frame asks of the GPU (draw\ncalls, triangles, "
-          "state "
-          "changes, GPU memory, overdraw); the window once a second",
-          {"window", "shot", "autoplay"},
-          [&w](const char*) { return set_true(w.stats); }},
-         {"--quality",
-          "N",
-          "start at quality level N (0..5; the settings screen may change it)",
-          {},
-          [&w](const char* v) {
-              return std::sscanf(v, "%d", &w.quality) != 1 || w.quality < 0 || w.quality > 5
-                         ? "--quality needs a level from 0 to 5"
-                         : "";
-          }}}};
+    const std::vector<std::string> all, window = {"window"}, shot = {"shot"},
+                                        window_shot = {"window", "shot"};
+    return {"options",
+            {text_option("--assets", "DIR", "game assets (default: the bundled assets folder)", all,
+                         o.assets_dir),
+             text_option(
+                 "--data", "DIR",
+                 "where the preference store and analytics log live\n(default: $XDG_DATA_HOME/herdhauler)",
+                 all, o.data_dir),
+             text_option("--ads", "PROFILE", "simulated ad network profile from assets/ads (default: fill)",
+                         all, o.ads_profile),
+             list_option("--set", "KEY=VALUE", "override a setting of assets/settings.json", all, o.settings),
+             list_option("--settings", "FILE", "read settings from FILE (JSON) over assets/settings.json",
+                         all, o.settings_files),
+             flag_option("--quiet", "do not print console lines", all, o.quiet),
+             flag_option("--fullscreen", "window: cover the screen", window, w.fullscreen),
+             {"--size", "WxH", "window or shot size in pixels (default 1280x720)", window_shot,
+              [&w](const char* v) {
+                  return parse_size(v, w.width, w.height)
+                             ? ""
+                             : "--size needs WxH, got \"" + std::string(v) + "\"";
+              }},
+             {"--safe-area", "L,T,R,B",
+              "window or shot: pixels at the left, top, right and bottom edges that a\n"
+              "phone's cut-outs take; the controls keep clear of them (default none)",
+              window_shot, set_safe_area},
+             flag_option("--fixed-step", "window: every frame advances 1/60 s of game time (tests)", window,
+                         w.fixed_step),
+             text_option("--until-scene", "NAME", "window: quit once scene NAME has been drawn (tests)",
+                         window, w.until_scene),
+             text_option("--script", "FILE",
+                         "shot: run this scenario script first, then draw its final state", shot, w.script),
+             {"--frames", "N", "shot: draw N frames at 1/60 s before taking the picture (default 1)", shot,
+              [&w](const char* v) {
+                  const bool ok = std::sscanf(v, "%d", &w.frames) == 1 && w.frames >= 1;
+                  return ok ? "" : "--frames needs a positive number";
+              }},
+             flag_option("--fps", "shot: print how many frames a second were drawn", shot, w.fps),
+             flag_option("--stats",
+                         "window, shot and autoplay --shots: print what a frame asks of the GPU (draw\n"
+                         "calls, triangles, state changes, GPU memory, overdraw); the window once a second",
+                         {"window", "shot", "autoplay"}, w.stats),
+             {"--quality", "N", "start at quality level N (0..5; the settings screen may change it)", all,
+              [&w](const char* v) {
+                  const bool ok = std::sscanf(v, "%d", &w.quality) == 1 && w.quality >= 0 && w.quality <= 5;
+                  return ok ? "" : "--quality needs a level from 0 to 5";
+              }}}};
 }
 
 }  // namespace
