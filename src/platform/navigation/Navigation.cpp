@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
@@ -64,8 +65,9 @@ std::string& cache_dir_ref() {
     return dir;
 }
 
-// Eight bytes a step (the input of a world's roads is some 100 kB), the rest byte by byte.
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+// The key of a bake's input: eight bytes a step (a world's roads give some 100 kB), the rest
+// byte by byte as FNV-1a does.
+std::uint64_t input_hash_step(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t w;
@@ -73,7 +75,7 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
         h = (h ^ w) * 0x9e3779b97f4a7c15ull;
         h ^= h >> 29;
     }
-    for (; n > 0; ++p, --n) h = (h ^ *p) * 1099511628211ull;
+    for (; n > 0; ++p, --n) h = engine::fnv1a_step(h, *p);
     return h;
 }
 
@@ -196,10 +198,9 @@ struct Settings {
 };
 
 std::uint64_t hash_input(const NavGeometry& g, const Settings& s) {
-    std::uint64_t h = 1469598103934665603ull;
-    h = fnv(h, &s, sizeof s);
-    h = fnv(h, g.vertices.data(), g.vertices.size() * sizeof(float));
-    h = fnv(h, g.triangles.data(), g.triangles.size() * sizeof(int));
+    std::uint64_t h = input_hash_step(engine::kFnvStart, &s, sizeof s);
+    h = input_hash_step(h, g.vertices.data(), g.vertices.size() * sizeof(float));
+    h = input_hash_step(h, g.triangles.data(), g.triangles.size() * sizeof(int));
     return h;
 }
 
@@ -395,8 +396,7 @@ Read read_mesh(const std::string& file, std::uint64_t hash, std::vector<unsigned
     if (!in || std::memcmp(magic, kMagic, 4) || h != hash || size > (1u << 28)) return Read::Damaged;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
-    if (!in || in.peek() != std::char_traits<char>::eof() ||
-        fnv(1469598103934665603ull, blob.data(), blob.size()) != sum)
+    if (!in || in.peek() != std::char_traits<char>::eof() || engine::fnv1a(blob.data(), blob.size()) != sum)
         return Read::Damaged;
     return Read::Ok;
 }
@@ -409,7 +409,7 @@ bool write_mesh(const std::string& dir, std::uint64_t hash, const std::vector<un
     const std::string path = mesh_file(dir, hash), tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::uint64_t size = blob.size(), sum = fnv(1469598103934665603ull, blob.data(), blob.size());
+        const std::uint64_t size = blob.size(), sum = engine::fnv1a(blob.data(), blob.size());
         out.write(kMagic, 4);
         out.write(reinterpret_cast<const char*>(&kFileVersion), sizeof kFileVersion);
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
