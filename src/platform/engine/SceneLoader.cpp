@@ -634,28 +634,18 @@ public:
         if (it == docs_.end() || it->second.doc.expired()) return nullptr;
         auto a = it->second.assets.find(name);
         if (a == it->second.assets.end()) return nullptr;
-        const std::shared_ptr<Asset>& kept = a->second;
-        if (std::dynamic_pointer_cast<Mesh>(kept) || std::dynamic_pointer_cast<AnimationClip>(kept))
-            return kept;
-        if (auto m = std::dynamic_pointer_cast<Material>(kept)) return std::make_shared<Material>(*m);
-        if (auto c = std::dynamic_pointer_cast<AudioClip>(kept)) return std::make_shared<AudioClip>(*c);
-        if (auto s = std::dynamic_pointer_cast<Sprite>(kept)) return std::make_shared<Sprite>(*s);
-        return nullptr;
+        auto copy = copy_of(a->second);
+        return copy ? copy : a->second;
     }
-    // `asset` as decoded; one that is handed out copied is copied here too, so no load holds it.
+    // `asset` as decoded; one handed out copied is kept as a copy too, so that no load holds it.
     void add(const std::shared_ptr<const JsonDocument>& doc, const std::string& name,
              std::shared_ptr<Asset> asset) {
         const std::lock_guard lock(mutex_);
         std::erase_if(docs_, [](const auto& d) { return d.second.doc.expired(); });
         Entry& e = docs_[doc.get()];
         if (e.doc.expired()) e = Entry{doc, {}};
-        if (auto m = std::dynamic_pointer_cast<Material>(asset))
-            asset = std::make_shared<Material>(*m);
-        else if (auto c = std::dynamic_pointer_cast<AudioClip>(asset))
-            asset = std::make_shared<AudioClip>(*c);
-        else if (auto s = std::dynamic_pointer_cast<Sprite>(asset))
-            asset = std::make_shared<Sprite>(*s);
-        e.assets[name] = std::move(asset);
+        auto copy = copy_of(asset);
+        e.assets[name] = copy ? copy : std::move(asset);
     }
 
 private:
@@ -663,6 +653,13 @@ private:
         std::weak_ptr<const JsonDocument> doc;
         std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
     };
+    // A fresh copy of an asset that is handed out copied; nullptr for one that is shared.
+    static std::shared_ptr<Asset> copy_of(const std::shared_ptr<Asset>& a) {
+        if (auto m = std::dynamic_pointer_cast<Material>(a)) return std::make_shared<Material>(*m);
+        if (auto c = std::dynamic_pointer_cast<AudioClip>(a)) return std::make_shared<AudioClip>(*c);
+        if (auto s = std::dynamic_pointer_cast<Sprite>(a)) return std::make_shared<Sprite>(*s);
+        return nullptr;  // a mesh or a clip
+    }
     std::mutex mutex_;
     std::map<const JsonDocument*, Entry> docs_;
 };
