@@ -6,6 +6,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -444,9 +445,9 @@ ShippedIndex read_index(const std::string& dir) {
     while (std::getline(in, line)) {
         const std::size_t space = line.find(' ');
         if (space != 16 || line.size() < 18) continue;
-        char* end = nullptr;
-        const unsigned long long h = std::strtoull(line.substr(0, 16).c_str(), &end, 16);
-        if (end && *end == 0) index[line.substr(17)] = h;
+        std::uint64_t h = 0;
+        const auto [end, ec] = std::from_chars(line.data(), line.data() + 16, h, 16);
+        if (ec == std::errc() && end == line.data() + 16) index[line.substr(17)] = h;
     }
     return index;
 }
