@@ -13,12 +13,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle_kit/DrivingController.h"
 #include "platform/vehicle_kit/VehicleInput.h"
 #include "progress/SaveData.h"
 #include "scene/MapLine.h"
 #include "selection/Level_Selections.h"
+#include "world/TerrainSurface.h"
 
 namespace {
 
@@ -35,10 +38,19 @@ void career_level_one() {
 }
 
 // Scene switch, creation of every object, on_start of the controller and the level (the
-// navigation mesh comes from the cache after the first load, as on every later load in a run).
-void BM_GameplayLoadAndFirstFrame(benchmark::State& state) {
+// navigation mesh comes from the cache after the first load, as on every later load in a run,
+// and so do the prefab files and what is decoded from them when they have not changed). With
+// `first` each load is the first of a run: nothing is kept from the one before.
+void gameplay_load(benchmark::State& state, bool first) {
     career_level_one();
     for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            engine::forget_kept_prefabs();
+            world::TerrainSurface::forget_made();
+            navigation::clear_memory_cache();
+            state.ResumeTiming();
+        }
         engine::Engine e(app::default_assets_dir());
         e.load_scene("Gameplay");
         e.tick(kDt);
@@ -48,7 +60,15 @@ void BM_GameplayLoadAndFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+void BM_GameplayLoadAndFirstFrame(benchmark::State& state) {
+    gameplay_load(state, false);
+}
 BENCHMARK(BM_GameplayLoadAndFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GameplayFirstLoadOfARun(benchmark::State& state) {
+    gameplay_load(state, true);
+}
+BENCHMARK(BM_GameplayFirstLoadOfARun)->Unit(benchmark::kMillisecond);
 
 // One frame while driving: controller, level scripts, the route line's path query every frame,
 // and the kit's vehicle (raycast vehicle on Bullet) under the driver's throttle.

@@ -846,11 +846,10 @@ std::string prefab_reference(const SceneSource& source, const std::string& name)
     return "";
 }
 
-// Parsed prefab files by path, each with the text it was parsed from and the prefab names its
-// objects use. An entry lives while one of the last kKeptReads scene reads used it.
+// Parsed prefab files by path, each with the prefab names its objects use. An entry lives while
+// one of the last kKeptReads scene reads used it.
 struct PrefabCache {
     struct Entry {
-        std::string text;
         std::shared_ptr<const JsonDocument> doc;
         NameSet names;
         // The file as it was before it was read, and when it was read.
@@ -859,7 +858,8 @@ struct PrefabCache {
         std::uint64_t last_read = 0;
         // The file has not changed since when its size and time are as they were, and it was
         // last written well before it was read: a write after the read gives a later time even
-        // on a file system that keeps coarse times. Otherwise only its text tells.
+        // on a file system that keeps coarse times. A file written just before it was read is
+        // read and parsed again each time, until it has been left alone for a while.
         bool unchanged(std::uintmax_t now_size, fs::file_time_type now_mtime) const {
             return now_size == size && now_mtime == mtime && mtime + std::chrono::seconds(2) < read_at;
         }
@@ -886,9 +886,8 @@ struct PrefabFile {
     NameSet names;                            // prefabs its objects use
 };
 
-// The prefab file parsed, or no document with its problems in `errors`. The file is read unless
-// the kept entry for it is known unchanged (see Entry::unchanged); a text the entry holds byte for
-// byte is not parsed again.
+// The prefab file parsed, or no document with its problems in `errors`. The file is read and
+// parsed unless the kept entry for it is known unchanged (see Entry::unchanged).
 PrefabFile read_prefab_file(const std::string& path, const std::string& display,
                             std::vector<std::string>& errors) {
     std::error_code ec;
@@ -910,19 +909,7 @@ PrefabFile read_prefab_file(const std::string& path, const std::string& display,
         errors.push_back(display + ": " + error);
         return {};
     }
-    {
-        const std::lock_guard lock(cache.mutex);
-        if (auto it = cache.entries.find(path); it != cache.entries.end() && it->second.text == text) {
-            PrefabCache::Entry& e = it->second;
-            e.last_read = cache.reads;
-            e.size = stat_ok ? size : 0;
-            e.mtime = mtime;
-            e.read_at = stat_ok ? read_at : fs::file_time_type();
-            return {e.doc, e.names};
-        }
-    }
     auto doc = std::make_shared<JsonDocument>();
-    std::string kept = text;
     if (!parse_json_document(std::move(text), *doc, error)) {
         errors.push_back(display + ": /: " + error);
         return {};
@@ -931,9 +918,8 @@ PrefabFile read_prefab_file(const std::string& path, const std::string& display,
     if (const JsonValue* object = doc->root().find("object")) collect_prefab_names(*object, names);
     const std::lock_guard lock(cache.mutex);
     PrefabCache::Entry& e = cache.entries[path];
-    e = PrefabCache::Entry{std::move(kept),    doc,   names,
-                           stat_ok ? size : 0, mtime, stat_ok ? read_at : fs::file_time_type(),
-                           cache.reads};
+    e = PrefabCache::Entry{
+        doc, names, stat_ok ? size : 0, mtime, stat_ok ? read_at : fs::file_time_type(), cache.reads};
     return {doc, std::move(names)};
 }
 

@@ -40,8 +40,9 @@ struct BuiltScene {
 };
 
 // Reads and parses `path` and every prefab it names from <assets_dir>/prefabs. Safe on any thread.
-// A prefab file whose text is what a recent read found is not parsed again: the prefabs of the
-// last few scenes read are kept (a level restart, or a menu and back, reads the same ones).
+// A prefab file that has not changed since a recent read (its size and time as they were) is not
+// read again: the prefabs of the last few scenes read are kept (a level restart, or a menu and
+// back, reads the same ones).
 std::unique_ptr<SceneSource> read_scene_source(const std::string& path, const std::string& assets_dir);
 // Forgets the kept prefabs (and the meshes decoded from them): the next read parses anew, as the
 // first one of a run does.

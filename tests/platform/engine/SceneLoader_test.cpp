@@ -281,8 +281,9 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
 
 namespace {
 
-// A prefab read again is parsed only when its text changed: a scene read after an edit (the same
-// length, or a file that no longer parses) sees the edit, never the kept copy.
+// A prefab read again is parsed again only when it changed: a scene read after an edit (of the
+// same length, or one that no longer parses) sees the edit, never the kept copy, also when the
+// edit comes right after a read of a file left alone for long.
 TEST_F(SceneTest, APrefabEditedBetweenReadsIsReadAfresh) {
     write("scenes/S.json", R"({"format": 1, "name": "S", "objects": [{"prefab": "p"}]})");
     const auto name_in = [&](const SceneSource& source) {
@@ -290,25 +291,27 @@ TEST_F(SceneTest, APrefabEditedBetweenReadsIsReadAfresh) {
         return object ? std::string((*object)["name"].str()) : std::string("-");
     };
     const std::string scene = (dir_ / "scenes/S.json").string();
+    const auto age = [&] {
+        fs::last_write_time(dir_ / "prefabs/p.json",
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
     write("prefabs/p.json", R"({"format": 1, "object": {"name": "Aaa"}})");
+    age();
     const auto first = read_scene_source(scene, dir_.string());
     const auto again = read_scene_source(scene, dir_.string());
     EXPECT_EQ(name_in(*first), "Aaa");
-    EXPECT_EQ(first->prefabs.at("p"), again->prefabs.at("p")) << "the same text is not parsed twice";
+    EXPECT_EQ(first->prefabs.at("p"), again->prefabs.at("p")) << "an unchanged file is not parsed twice";
 
     write("prefabs/p.json", R"({"format": 1, "object": {"name": "Bbb"}})");
     const auto edited = read_scene_source(scene, dir_.string());
     EXPECT_EQ(name_in(*edited), "Bbb");
     EXPECT_EQ(name_in(*first), "Aaa") << "a source already read keeps its own document";
-
-    // A file written long ago is known by its size and time; an edit after that is still seen.
-    fs::last_write_time(dir_ / "prefabs/p.json", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Bbb");
-    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Bbb");
     write("prefabs/p.json", R"({"format": 1, "object": {"name": "Ccc"}})");
-    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Ccc");
+    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Ccc") << "just written: read again";
 
-    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Bbb"})");
+    age();
+    EXPECT_EQ(name_in(*read_scene_source(scene, dir_.string())), "Ccc");
+    write("prefabs/p.json", R"({"format": 1, "object": {"name": "Ddd"})");
     const auto broken = read_scene_source(scene, dir_.string());
     ASSERT_EQ(broken->errors.size(), 1u);
     EXPECT_NE(broken->errors[0].find("prefabs/p.json"), std::string::npos) << broken->errors[0];
@@ -342,6 +345,7 @@ TEST_F(SceneTest, APrefabsMeshesFollowItsText) {
         return mesh;
     };
     write("prefabs/p.json", prefab(1));
+    fs::last_write_time(dir_ / "prefabs/p.json", fs::file_time_type::clock::now() - std::chrono::hours(1));
     const auto first = mesh_of_load(), again = mesh_of_load();
     ASSERT_TRUE(first && again);
     EXPECT_EQ(first, again);
