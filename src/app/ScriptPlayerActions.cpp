@@ -3,6 +3,7 @@
 
 #include "app/ScriptSession.h"
 #include "platform/ads_sdk/ScreenAds.h"
+#include "platform/engine/Contacts.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/UiLayout.h"
@@ -54,29 +55,16 @@ bool Session::back(const Words& w) {
     return ok;
 }
 
+// A contact between A and B, delivered as the physics world delivers a real one.
 bool Session::contact(const Words& w) {
     if (!need(w, 3, "trigger-enter|trigger-exit|collide A B")) return false;
     engine::SceneObject* a = object(w[1]);
     engine::SceneObject* b = object(w[2]);
     if (!a || !b) return fail_line("no object \"" + (a ? w[2] : w[1]) + "\"");
-    const std::string& cmd = w[0];
-    auto deliver = [&cmd](engine::SceneObject& to, engine::SceneObject& other) {
-        std::vector<engine::Component*> comps;
-        for (const auto& c : to.components()) comps.push_back(c.get());
-        const engine::Ref<engine::SceneObject> other_ref(&other);
-        for (engine::Component* c : comps) {
-            if (!c->is_active_and_enabled() || !other_ref) continue;
-            if (cmd == "trigger-enter")
-                c->on_trigger_enter(other);
-            else if (cmd == "trigger-exit")
-                c->on_trigger_exit(other);
-            else
-                c->on_collision_enter(other);
-        }
-    };
-    const engine::Ref<engine::SceneObject> ra(a), rb(b);
-    deliver(*a, *b);
-    if (ra && rb) deliver(*b, *a);
+    const engine::ContactMoment moment = w[0] == "trigger-enter"  ? engine::ContactMoment::TriggerEnter
+                                         : w[0] == "trigger-exit" ? engine::ContactMoment::TriggerExit
+                                                                  : engine::ContactMoment::CollisionEnter;
+    engine::deliver_contact(moment, *a, *b);
     return advance(0);
 }
 
