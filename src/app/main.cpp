@@ -179,6 +179,40 @@ int run_list(const app::Options& options, const std::vector<std::string>& what) 
     return usage_error("usage: list types | list fields TYPE | list scenes | list globals");
 }
 
+// A subcommand and its words: `help`, `script`, `shot`, `list`, `autoplay`, `check`.
+int run_command(const app::Options& options, const app::WindowRunOptions& window,
+                const app::AutoplayOptions& autoplay, const std::vector<std::string>& args) {
+    if (args[0] == "help") {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (const std::string problems = app::option_problems(options); !problems.empty())
+        return usage_error(problems);
+    const std::string command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "script") {
+        if (rest.empty()) return usage_error("script needs at least one FILE");
+        return run_scripts(options, rest);
+    }
+    if (command == "shot") {
+        if (rest.size() != 1) return usage_error("shot needs one OUT.png");
+        app::add_vehicle_script_commands();  // a shot's script may drive and walk
+        return app::run_shot(options, window, rest[0]);
+    }
+    if (command == "list") return run_list(options, rest);
+    if (command == "autoplay") {
+        if (!rest.empty()) return usage_error("autoplay takes options only, got \"" + rest[0] + "\"");
+        return app::run_autoplay(options, window, autoplay);
+    }
+    if (command == "check") {
+        if (rest.empty()) return usage_error("check needs at least one FILE");
+        return run_check(options, rest);
+    }
+    return usage_error(
+        "unknown command \"" + command + "\"" +
+        engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,33 +279,5 @@ int main(int argc, char** argv) {
             return usage_error(problems);
         return app::run_window(options, window);
     }
-    if (args[0] == "help") {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (const std::string problems = app::option_problems(options); !problems.empty())
-        return usage_error(problems);
-    const std::string command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "script") {
-        if (rest.empty()) return usage_error("script needs at least one FILE");
-        return run_scripts(options, rest);
-    }
-    if (command == "shot") {
-        if (rest.size() != 1) return usage_error("shot needs one OUT.png");
-        app::add_vehicle_script_commands();  // a shot's script may drive and walk
-        return app::run_shot(options, window, rest[0]);
-    }
-    if (command == "list") return run_list(options, rest);
-    if (command == "autoplay") {
-        if (!rest.empty()) return usage_error("autoplay takes options only, got \"" + rest[0] + "\"");
-        return app::run_autoplay(options, window, autoplay);
-    }
-    if (command == "check") {
-        if (rest.empty()) return usage_error("check needs at least one FILE");
-        return run_check(options, rest);
-    }
-    return usage_error(
-        "unknown command \"" + command + "\"" +
-        engine::did_you_mean(command, {"shot", "script", "check", "list", "autoplay", "help"}));
+    return run_command(options, window, autoplay, args);
 }
