@@ -61,7 +61,8 @@ private:
     bool evaluate(const Words& w, std::size_t at, std::size_t end, Outcome& out);
     void count(const Outcome& o);
 
-    // Commands.
+    // Commands (ScriptCommands.cpp; the player-like click, hold, back and contact in
+    // ScriptPlayerActions.cpp; expect and wait_until with the checks).
     bool load(const Words& w);
     bool frames(const Words& w);
     bool wait(const Words& w);
@@ -79,7 +80,7 @@ private:
     bool allow(const Words& w);
     bool expect(const Words& w, bool print);
 
-    // Expressions.
+    // Expressions (ScriptChecks.cpp).
     bool prefs_value(const Words& w, std::size_t at, Reading& r);
     bool object_state(const Words& w, std::size_t at, Reading& r);
     bool field_value(const Words& w, std::size_t at, Reading& r);
