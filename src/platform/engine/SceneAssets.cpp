@@ -134,9 +134,13 @@ public:
     void add(const std::shared_ptr<const JsonDocument>& doc, const std::string& name,
              std::shared_ptr<Asset> asset) {
         const std::lock_guard lock(mutex_);
-        std::erase_if(docs_, [](const auto& d) { return d.second.doc.expired(); });
-        Entry& e = docs_[doc.get()];
-        if (e.doc.expired()) e = Entry{doc, {}};
+        auto it = docs_.find(doc.get());
+        if (it == docs_.end() || it->second.doc.expired()) {
+            // A document seen for the first time: those gone since are forgotten.
+            std::erase_if(docs_, [](const auto& d) { return d.second.doc.expired(); });
+            it = docs_.insert_or_assign(doc.get(), Entry{doc, {}}).first;
+        }
+        Entry& e = it->second;
         auto copy = copy_of(asset);
         e.assets[name] = copy ? copy : std::move(asset);
     }
