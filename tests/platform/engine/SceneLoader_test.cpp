@@ -8,6 +8,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 
 using namespace engine;
 using enginetest::journal;
@@ -23,7 +24,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         enginetest::register_probe();
-        register_engine_types(Registry::instance());
+        testsupport::register_once({register_engine_types});
         dir_ = fs::temp_directory_path() /
                ("hh_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
