@@ -35,7 +35,7 @@ public:
         if (12 + 16 * tables > n_) return "its table directory passes the end of the file";
         for (const char* tag : {"cmap", "loca", "head", "glyf", "hhea", "hmtx", "maxp"}) {
             Table t;
-            const std::string err = find(tag, t);
+            std::string err = find(tag, t);
             if (!err.empty()) return err;
         }
         find("cmap", cmap_);
@@ -225,7 +225,7 @@ private:
         const int contours = s16(base);
         const int x0 = s16(base + 2), y0 = s16(base + 4), x1 = s16(base + 6), y1 = s16(base + 8);
         if (x0 > x1 || y0 > y1) return name + "'s box is inside out";
-        const std::string short_text = name + "'s outline passes the end of its data";
+        std::string short_text = name + "'s outline passes the end of its data";
         long points_of_simple = 0;
         if (contours > 0) {
             if (10 + 2u * contours + 2 > len) return short_text;
