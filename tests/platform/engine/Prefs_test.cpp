@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -456,13 +457,22 @@ TEST_F(PrefsTest, WritesHeldOutAtExitAreRetriedThenReportedAsLost) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->set_int("Level", 2);
     store->commit();  // fails: held
-    // Released while the closing store waits: the write lands.
-    std::thread release([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Released while the closing store waits: the write lands. The lock is held a while after
+    // closing has begun, and closing ends only after it is let go, so the store did wait for it.
+    using SteadyClock = std::chrono::steady_clock;
+    std::atomic<bool> closing{false};
+    SteadyClock::time_point released;
+    std::thread release([&] {
+        while (!closing) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // held, well inside the exit wait
+        released = SteadyClock::now();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     });
+    closing = true;
     store.reset();
+    const SteadyClock::time_point closed = SteadyClock::now();
     release.join();
+    EXPECT_GE(closed, released) << "the store closed before the lock was let go";
     EXPECT_TRUE(Console::instance().contains("the last changes reached " + path + " at exit"));
     EXPECT_EQ(PrefsStore(path).get_int("Level", 0), 2);
 

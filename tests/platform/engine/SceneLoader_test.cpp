@@ -9,6 +9,7 @@
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
 #include "support/FreshRun.h"
+#include "support/WaitUntil.h"
 
 using namespace engine;
 using enginetest::journal;
@@ -260,10 +261,8 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
     write("scenes/Next.json", R"({"format": 1, "name": "Next", "objects": [ { "name": "Arrived" } ]})");
     auto load = engine_->load_scene_async("Next");
     load->allow_activation(false);
-    for (int i = 0; i < 200 && load->progress() < 0.9f; ++i) {
-        engine_->tick(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(
+        testsupport::wait_until([&] { return load->progress() >= 0.9f; }, [&] { engine_->tick(kDt); }));
     advance(*engine_, 0.5);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
     EXPECT_FALSE(load->done());
