@@ -163,6 +163,24 @@ TEST_F(PrefsTest, GetterOfAnotherTypeReturnsTheDefaultBeforeAndAfterReopening) {
     EXPECT_EQ(errors_since(0), 0u);
 }
 
+// What a replay hashes to compare its end state with the recording's: every key in order, its
+// value tagged with its type, the same from memory and from the file.
+TEST_F(PrefsTest, EntriesAreSortedWithTheirTypesBeforeAndAfterReopening) {
+    const std::string path = file("entries.db");
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"a", "i:3"}, {"b", "s:x"}, {"c", "f:0.5"}};
+    {
+        PrefsStore store(path);
+        store.set_string("b", "x");
+        store.set_int("a", 3);
+        store.set_float("c", 0.5f);
+        EXPECT_EQ(store.entries(), want);
+        store.commit();
+    }
+    EXPECT_EQ(PrefsStore(path).entries(), want);
+    EXPECT_EQ(PrefsStore().entries(), (std::vector<std::pair<std::string, std::string>>{}));
+}
+
 TEST_F(PrefsTest, CommittedValuesSurviveRestartAndUncommittedOnesStayOutOfTheFile) {
     const std::string path = file("prefs.db");
     const std::string odd_string("caf\xc3\xa9\0tail", 10);
