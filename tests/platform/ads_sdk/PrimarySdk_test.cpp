@@ -442,7 +442,7 @@ TEST_F(PrimarySdk, ManualClockDeliversWhatIsDueBeforeAdvanceReturnsAndNothingEar
     ASSERT_TRUE(ad);
     watch(*ad);
     ad->Show();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(testsupport::wait_until([] { return AdNetworks::holding_for_advance(); }));
     EXPECT_EQ(trace_.take(), Lines{});
     clock_->advance(0.0);
     EXPECT_EQ(trace_.take(), (Lines{"opened@cb", "impression@cb", "paid 12000 USD@cb"}));
