@@ -720,8 +720,9 @@ def harbour():
             c.append(obj("Pile", "Cylinder", "WorldWoodDark", (x + sx, -2.5, z), (0.5, 5.0, 0.5)))
     for z in range(z0 - 4, z1, -12):
         c.append(obj("Bollard", "Cylinder", "WorldRockDark", (x - 2.6, 0.45, z), (0.35, 0.5, 0.35)))
-    # Quay wall and harbour buildings.
-    c.append(obj("Quay", "Box", "WorldConcrete", (12, -2.0, -46), (44, 4.2, 3), collider=True))
+    # Quay wall and harbour buildings. The quay's top runs back under the yard's edge, where the
+    # ground falls away towards the sea, so a truck rolls from the yard over it onto the pier.
+    c.append(obj("Quay", "Box", "WorldConcrete", (12, -2.0, -42.75), (44, 4.2, 9.5), collider=True))
     c.append(group("Warehouse", (-14, 0, -38), 0, [
         obj("Walls", "Box", "WorldWallBlue", (0, 3, 0), (12, 6, 9)),
         gable_roof("Roof", 9, 12, 6, "WorldRoofBlue", 0.4),
