@@ -112,6 +112,15 @@ ROADS = [
     ("CentreTrack", "dirt", 7, [(-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191)]),
     ("MountainRoad", "asphalt", 7, [(-130, 192), (-134, 226, 2), (-108, 252, 5), (-104, 282, 8),
                                     (-140, 300, 12), (-146, 326, 15), (-128, 342, 17)]),
+    # Tracks that lead off to one place each and end there: in bends up the eastern hills from the
+    # south end of Eastfield to the old quarry, up the northern hills from the high road to the lookout,
+    # from the forest north to the old mill, from the hospital lane north into the meadows.
+    ("QuarryTrack", "dirt", 7, [(292, 40), (320, 52, 3), (336, 80, 6), (322, 104, 9), (340, 128, 12), (324, 152, 15),
+                                (342, 176, 18), (330, 204, 21)]),
+    ("LookoutTrack", "dirt", 7, [(150, 302), (172, 326, 3), (200, 342, 6), (236, 350, 9), (270, 356, 12),
+                                 (300, 344, 14)]),
+    ("MillTrack", "dirt", 7, [(-150, 26), (-148, 64), (-130, 100), (-106, 126), (-74, 136), (-52, 118)]),
+    ("MeadowTrack", "dirt", 7, [(240, 16), (234, 50), (218, 78), (198, 92)]),
 ]
 
 # The river: from the northern hills south to the sea, west of the village. Its bed is carved
@@ -136,9 +145,14 @@ YARDS = [
     ("EastfieldSquare", "asphalt", 258, 120, 18, 16),
     ("HillFarmYard", "dirt", -128, 352, 26, 20),
     ("BendFarmYard", "dirt", -222, 256, 24, 18),
+    # Room to turn a truck at the ends of the tracks that lead off to one place.
+    ("QuarryYard", "dirt", 330, 212, 22, 18),
+    ("LookoutYard", "dirt", 306, 340, 22, 18),
+    ("MillYard", "dirt", -46, 112, 20, 18),
+    ("MeadowYard", "dirt", 192, 95, 20, 16),
 ]
 # Yards that stand above the ground level of the roads: name -> y.
-YARD_HEIGHT = {"HillFarmYard": 17}
+YARD_HEIGHT = {"HillFarmYard": 17, "QuarryYard": 21, "LookoutYard": 14}
 
 ISLANDS = [  # name, x, z, radius, peak height
     ("GullIsland", -70, -170, 34, 7),
