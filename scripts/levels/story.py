@@ -8,7 +8,7 @@ Run from anywhere: scripts/levels/story.py
 A story level is a rescue: the opening cut scene (an owner tells of a hurt animal, typed out
 panel by panel, closing with a fade), the phone call, the walk to the truck, the drive to the
 farm where the owner and the animal are picked up, and the drive to the place that can help the
-animal (the vet at the river bend farm, in Eastfield or in the village, the hospital, the
+animal (the vet at the river bend farm, at Eastfield or in the village, the hospital, the
 sanctuary's boat at the harbour), where a helper comes out to meet the truck,
 the animal is handed over and the level is complete. The truck's Mode5Controll runs the pick-up
 ("PickAnimal") and the drop (the volume tagged "Hospital", wherever it stands); Level1 holds the
@@ -44,11 +44,11 @@ DROPS = {
                     walk=[(-40, 0, 233), (-36, 0, 231), (-33, 0, 228), (-31, 0, 225), (-31, 0, 222.5)],
                     bench=((-30.4, 222.5), 0), helper="mat_white_trim",
                     building=((-40, 0, 238), 180, "mat_roof_green")),
-    # The Eastfield vet keeps the house west of the ridge road at the village's south end.
-    "eastfield": dict(name="the vet in Eastfield", drop=(283, 0, 67), door=(272.3, 0, 66.8),
-                      walk=[(273.5, 0, 66.5), (274.5, 0, 65.8), (275.5, 0, 65.2), (276.5, 0, 64.6), (277.2, 0, 64.2)],
-                      bench=((277.8, 63.8), -18.4), helper="mat_white_trim", building=None,
-                      sign=((276.8, 62.0), 71.6)),
+    # The vet's surgery at the foot of Eastfield, west of the ridge road above the hospital lane.
+    "eastfield": dict(name="the vet at Eastfield", drop=(293, 0, 30), door=(282.5, 0, 30),
+                      walk=[(283.5, 0, 30.4), (284.5, 0, 30.8), (285.5, 0, 31.2), (286.3, 0, 31.6), (286.8, 0, 32)],
+                      bench=((287.4, 32.4), -6.9), helper="mat_white_trim",
+                      building=((279, 0, 30), 90, "mat_roof_blue")),
     # The farm vet's house east of the river bend farm's yard, between it and the river.
     "bend": dict(name="the vet at the river bend farm", drop=(-222, 0, 256), door=(-202.5, 0, 262),
                  walk=[(-204, 0, 262), (-205, 0, 260), (-206, 0, 258), (-207, 0, 256), (-207, 0, 254)],
@@ -88,7 +88,7 @@ LEVELS = [
         "farm": "cow farm", "to": "eastfield", "pickup": (150, 0, 112), "wait": (150, 0, 118.5), "lying": (145, 0, 120),
         "panels": [
             ("Marta", "The camel cart ran away down the track, through the fence and into our animals!"),
-            ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. The vet in Eastfield must see her."),
+            ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. The vet at Eastfield must see her."),
             ("You", "I know the cow track. Stay with her, Marta, I will be there soon."),
         ],
         "call": [
