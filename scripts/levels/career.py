@@ -62,9 +62,12 @@ CARGO = {("sheep", 1): 1, ("goat", 1): 2, ("cow", 1): 3, ("buffalo", 1): 4, ("el
 # One entry per level (before sorting by length). meeting: a point on a road and the side the
 # family's house stands on (its offset from the point); destination: a point on a road or yard,
 # the truck's heading while unloading, the house's offset from the point. Each level keeps to
-# roads of its own for most of its way: the sheep track and the forest, the cow track, the north
-# road's top, the mountain road, the east road, the forest from the coast, the orchard track, the
-# village bridge and the buffalo track, the west road to the river bend, the ridge road.
+# roads of its own for most of its way (no more than half of it within 15 m of another level's,
+# scripts/levels/report measures it): the cow and orchard tracks; the centre track and the mill
+# track; the north road's top and the lookout track; the depot lane and the hospital lane; the
+# village bridge and the west road; the ridge through Eastfield and the east road; the meadow track
+# and the quarry track; the mountain road and the high road; the heights track and the coast
+# bridge; the high road by the elephant farm, the village bridge and the east road.
 LEVELS = [
     dict(meeting=((90, 117), (-1, -13)), farm='cow', animals=['cow'],
          destination=((219, 162), 79, (-3, 14))),
