@@ -112,15 +112,13 @@ ROADS = [
     ("CentreTrack", "dirt", 7, [(-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191)]),
     ("MountainRoad", "asphalt", 7, [(-130, 192), (-134, 226, 2), (-108, 252, 5), (-104, 282, 8),
                                     (-140, 300, 12), (-146, 326, 15), (-128, 342, 17)]),
-    # Tracks that lead off to one place each and end there: in bends up the eastern hills from the
-    # south end of Eastfield to the old quarry, up the northern hills from the high road to the lookout,
+    # Tracks that lead off to one place each and end there: up the eastern hills from the south
+    # end of Eastfield to the old quarry, up the northern hills from the high road to the lookout,
     # from the forest north to the old mill, from the hospital lane north into the meadows.
-    ("QuarryTrack", "dirt", 7, [(292, 40), (320, 52, 3), (336, 80, 6), (322, 104, 9), (340, 128, 12), (324, 152, 15),
-                                (342, 176, 18), (330, 204, 21)]),
-    ("LookoutTrack", "dirt", 7, [(150, 302), (172, 326, 3), (200, 342, 6), (236, 350, 9), (270, 356, 12),
-                                 (300, 344, 14)]),
-    ("MillTrack", "dirt", 7, [(-150, 26), (-148, 64), (-130, 100), (-106, 126), (-74, 136), (-52, 118)]),
-    ("MeadowTrack", "dirt", 7, [(240, 16), (234, 50), (218, 78), (198, 92)]),
+    ("QuarryTrack", "dirt", 7, [(292, 40), (320, 52, 3), (336, 80, 6)]),
+    ("LookoutTrack", "dirt", 7, [(150, 302), (172, 326, 3), (200, 342, 6)]),
+    ("MillTrack", "dirt", 7, [(-150, 26), (-148, 64), (-130, 100), (-106, 126)]),
+    ("MeadowTrack", "dirt", 7, [(240, 16), (234, 50), (218, 78)]),
 ]
 
 # The river: from the northern hills south to the sea, west of the village. Its bed is carved
@@ -145,14 +143,9 @@ YARDS = [
     ("EastfieldSquare", "asphalt", 258, 120, 18, 16),
     ("HillFarmYard", "dirt", -128, 352, 26, 20),
     ("BendFarmYard", "dirt", -222, 256, 24, 18),
-    # Room to turn a truck at the ends of the tracks that lead off to one place.
-    ("QuarryYard", "dirt", 330, 212, 22, 18),
-    ("LookoutYard", "dirt", 306, 340, 22, 18),
-    ("MillYard", "dirt", -46, 112, 20, 18),
-    ("MeadowYard", "dirt", 192, 95, 20, 16),
 ]
 # Yards that stand above the ground level of the roads: name -> y.
-YARD_HEIGHT = {"HillFarmYard": 17, "QuarryYard": 21, "LookoutYard": 14}
+YARD_HEIGHT = {"HillFarmYard": 17}
 
 ISLANDS = [  # name, x, z, radius, peak height
     ("GullIsland", -70, -170, 34, 7),
@@ -179,10 +172,6 @@ ANCHORS = [
     ("Pier end", 12, -108, "ships moor west of the pier, about (0, -110)"),
     ("Hospital", 158, 14, "front door facing south onto HospitalYard"),
     ("Helipad", 196, 40, "H pad beside the hospital, clear of trees"),
-    ("Quarry yard", 330, 212, "yard 21 m up at the end of QuarryTrack, in the eastern hills"),
-    ("Lookout yard", 306, 340, "yard 14 m up at the end of LookoutTrack, in the northern hills"),
-    ("Mill yard", -46, 112, "yard at the end of MillTrack, north of the sheep farm"),
-    ("Meadow yard", 192, 95, "yard at the end of MeadowTrack, south of the cow farm's pasture"),
     ("Gull Island jetty", -70, -140, "island centre (-70, -170)"),
     ("Pine Island jetty", 150, -195, "island centre (150, -235)"),
     ("Far Island jetty", -230, -248, "island centre (-230, -285)"),
