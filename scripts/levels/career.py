@@ -85,7 +85,7 @@ LEVELS = [
          destination=((320, 52), 67, (5, -13))),
     dict(meeting=((-60, -21), (0, 13)), farm='hill', animals=['goat', 'goat'],
          destination=((105, 297), 84, (-1, 14))),
-    dict(meeting=((-299, 312), (-13, -2)), farm='bend', animals=['buffalo', 'buffalo'],
+    dict(meeting=((-299, 312), (-12.5, 3)), farm='bend', animals=['buffalo', 'buffalo'],
          destination=((47, -21), 89, (0, 14))),
     dict(meeting=((228, 268), (12, 4)), farm='buffalo', animals=['buffalo', 'buffalo'],
          destination=((134, 214), 80, (-2, 14))),

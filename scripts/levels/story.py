@@ -50,10 +50,10 @@ DROPS = {
                       bench=((287.4, 32.4), -6.9), helper="mat_white_trim",
                       building=((279, 0, 30), 90, "mat_roof_blue")),
     # The farm vet's house east of the river bend farm's yard, between it and the river.
-    "bend": dict(name="the vet at the river bend farm", drop=(-222, 0, 256), door=(-202.5, 0, 262),
-                 walk=[(-204, 0, 262), (-205, 0, 260), (-206, 0, 258), (-207, 0, 256), (-207, 0, 254)],
+    "bend": dict(name="the vet at the river bend farm", drop=(-222, 0, 256), door=(-203.5, 0, 266),
+                 walk=[(-204.5, 0, 265), (-205.5, 0, 262), (-206.3, 0, 259), (-207, 0, 256.5), (-207, 0, 254)],
                  bench=((-207.6, 254), 0), helper="mat_shirt_dad",
-                 building=((-199, 0, 262), -90, "mat_barn_red")),
+                 building=((-200, 0, 266), -90, "mat_barn_red")),
     # The sanctuary's boat hand at the harbour, out of the warehouse's door.
     "harbour": dict(name="the sanctuary boat at the harbour", drop=(12, 0, -40), door=(-9.5, 0, -43.5),
                     walk=[(-8, 0, -44), (-6, 0, -44), (-4, 0, -44), (-2, 0, -44), (0, 0, -44)],
