@@ -45,7 +45,7 @@ void make_chunks(const physics::HeightfieldCollider& hf, Chunks& out) {
     const int cells_x = hf.columns - 1, cells_z = hf.rows - 1;
     auto at = [&](int col, int row) {
         return engine::Vec3{(col - cells_x * 0.5f) * hf.cell_size,
-                            hf.heights[std::size_t(row * hf.columns + col)],
+                            hf.heights[std::size_t(row) * std::size_t(hf.columns) + std::size_t(col)],
                             (row - cells_z * 0.5f) * hf.cell_size} +
                hf.center;
     };

@@ -143,7 +143,7 @@ void add_heightfield(Builder& b, const physics::HeightfieldCollider& hf) {
     const ToWorld world(hf.object());
     auto at = [&](int col, int row) {
         const Vec3 local{(col - (hf.columns - 1) * 0.5f) * hf.cell_size,
-                         hf.heights[std::size_t(row * hf.columns + col)],
+                         hf.heights[std::size_t(row) * std::size_t(hf.columns) + std::size_t(col)],
                          (row - (hf.rows - 1) * 0.5f) * hf.cell_size};
         return world(local + hf.center);
     };
@@ -420,9 +420,9 @@ Read read_mesh(const std::string& file, std::uint64_t hash, std::vector<unsigned
     in.read(reinterpret_cast<char*>(&h), sizeof h);
     in.read(reinterpret_cast<char*>(&size), sizeof size);
     in.read(reinterpret_cast<char*>(&sum), sizeof sum);
-    if (in && !std::memcmp(magic, kMagic, 4) && version != kFileVersion)
+    if (in && std::memcmp(magic, kMagic, 4) == 0 && version != kFileVersion)
         return Read::Missing;  // older game's
-    if (!in || std::memcmp(magic, kMagic, 4) || h != hash || size > (1u << 28)) return Read::Damaged;
+    if (!in || std::memcmp(magic, kMagic, 4) != 0 || h != hash || size > (1u << 28)) return Read::Damaged;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
     if (!in || in.peek() != std::char_traits<char>::eof() || engine::fnv1a(blob.data(), blob.size()) != sum)
@@ -500,9 +500,13 @@ std::shared_ptr<NavMeshData> read_stored(std::uint64_t hash) {
         std::vector<unsigned char> blob;
         const Read r = read_mesh(file, hash, blob);
         if (r == Read::Missing) continue;
-        if (r == Read::Ok)
+        if (r == Read::Ok) {
             if (auto d = make_data(std::move(blob))) return d;
-        engine::log_error("navigation mesh " + file + ": damaged; baking again");
+            // Whole and summed right, yet not a mesh Detour takes (written by another build of it).
+            engine::log_error("navigation cache " + file + ": Detour cannot load it; baking again");
+            continue;
+        }
+        engine::log_error("navigation cache " + file + ": damaged; baking again");
     }
     return nullptr;
 }
