@@ -123,6 +123,7 @@ MATERIALS = {
     "mat_hub": [0.741, 0.741, 0.741, 1.0],
     "mat_glass": [0.624, 0.827, 0.91, 1.0],
     "mat_sheep": [0.961, 0.961, 0.941, 1.0],
+    "mat_face": [0.227, 0.204, 0.192, 1.0],
     "mat_goat": [0.557, 0.514, 0.471, 1.0],
     "mat_cow": [0.98, 0.973, 0.949, 1.0],
     "mat_patch": [0.125, 0.125, 0.125, 1.0],
@@ -281,13 +282,12 @@ ANIMAL_KINDS = tuple(_ANIMALS)
 def _animal_parts(kind):
     (L, H, W), by, leg_h, head, body_mat, leg_mat = _ANIMALS[kind]
     woolly = kind in ("sheep", "lamb")
-    hx = L / 2 + 0.15 if woolly else L / 2 + head * 0.35
-    hy = by + 0.2 if woolly else by + H * 0.35
-    body_mesh = "Box" if kind in ("sheep", "lamb", "cow", "calf") else "Sphere"
+    hx, hy = _head_at(kind)
+    body_mesh = "Box" if kind in ("cow", "calf") else "Sphere"
     body_rot = (0, 0, 90) if body_mesh == "Capsule" else None
     body_scale = (L, H, W) if body_mesh != "Capsule" else (H, L / 2, W)
     kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
-            part("Head", "Sphere", body_mat, (hx, hy, 0), (head, head, head))]
+            part("Head", "Sphere", "mat_face" if woolly else body_mat, (hx, hy, 0), (head, head, head))]
     lx, lz = 0.35 * L, 0.3 * W
     leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.16 if kind in ("tiger", "calf")
              else 0.24 if kind != "elephant" else 0.5)
@@ -308,9 +308,14 @@ def _animal_parts(kind):
                          (-L / 2 - 0.04, by + H * 0.2 - t * 0.4, 0), (0.07 + 0.04 * (kind == "elephant"), t, 0.07),
                          (0, 0, -15)))
     if woolly:
-        wool = 0.5 if kind == "sheep" else 0.3
-        for i, x in enumerate((-0.3, 0.1, 0.4) if kind == "sheep" else (-0.15, 0.1)):
-            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x, by + H * 0.38, 0), (wool, wool, wool * 1.2)))
+        # Puffs of wool over the back and flanks and a tuft on the crown: a cloud on legs.
+        k = L / 1.1
+        puffs = ((-0.32, 0.38, 0, 0.5), (0.05, 0.42, 0, 0.52), (0.36, 0.34, 0, 0.44), (-0.15, 0.1, 0.26, 0.42),
+                 (-0.15, 0.1, -0.26, 0.42), (0.2, 0.1, 0.25, 0.4), (0.2, 0.1, -0.25, 0.4), (-0.52, 0.05, 0, 0.36))
+        for i, (x, y, z, s) in enumerate(puffs):
+            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x * k, by + H * y, z * k), (s * k, s * k * 0.9, s * k)))
+        kids.append(part("Tuft", "Sphere", "mat_sheep", (hx - head * 0.15, hy + head * 0.42, 0),
+                         (head * 0.7, head * 0.45, head * 0.7)))
     elif kind == "goat":
         for i, z in enumerate((-0.07, 0.07)):
             kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.2, z), (0.06, 0.2, 0.06),
@@ -353,11 +358,187 @@ def _animal_parts(kind):
     elif kind == "dog":
         for i, z in enumerate((-0.09, 0.09)):
             kids.append(part("Ear%d" % i, "Cone", "mat_patch", (hx - 0.02, hy + 0.17, z), (0.08, 0.12, 0.06)))
+        kids.append(part("Snout", "Box", "mat_wood", (hx + head * 0.5, hy - head * 0.12, 0), (head * 0.6, head * 0.4, head * 0.45)))
+        kids.append(part("Nose", "Sphere", "mat_patch", (hx + head * 0.8, hy - head * 0.05, 0), (0.06, 0.06, 0.07)))
+        kids.append(part("Chest", "Sphere", "mat_white_trim", (L * 0.3, by - H * 0.1, 0), (L * 0.3, H * 0.6, W * 0.8)))
         kids.append(part("Tail", "Cylinder", "mat_wood", (-L / 2 - 0.12, by + 0.15, 0), (0.06, 0.35, 0.06), (0, 0, 50)))
     elif kind == "camel":
         kids.append(part("Hump", "Sphere", "mat_sand", (0, by + H * 0.5, 0), (0.9, 0.7, 0.6)))
         kids.append(part("Neck", "Cylinder", "mat_sand", (L / 2 + 0.05, by + 0.3, 0), (0.3, 0.9, 0.3), (0, 0, -35)))
     return kids
+
+
+_HEAD_PARTS = ("Head", "Ear", "Horn", "Beard", "Muzzle", "Tusk", "Trunk", "Tuft", "Snout", "Nose")
+
+
+def _rig(kind, kids):
+    """Hangs the parts on joints the walking clips turn: each leg from its hip (Leg0..Leg3, the
+    mesh under it), the head and what sits on it from the neck (Head, the skull under it), the tail
+    from its root (Tail). Positions stay as drawn."""
+    (L, H, W), by, leg_h, head, _, _ = _ANIMALS[kind]
+    out, on_head = [], []
+    hx = hy = 0.0
+    for k in kids:
+        name, pos = k["name"], k.get("position", [0, 0, 0])
+        if name.startswith("Leg"):
+            mesh = dict(k, name="Shin", position=v3((0, -leg_h / 2, 0)))
+            out.append(node(name, (pos[0], leg_h, pos[2]), children=[mesh]))
+        elif name == "Tail":
+            rx, ry, rz = k.get("rotation", [0, 0, 0])
+            t = k["scale"][1] / 2
+            a = math.radians(rz)
+            tip = (-math.sin(a) * t, math.cos(a) * t)  # the top end, from the centre
+            if tip[0] < 0:  # the end nearer the body is the root
+                tip = (-tip[0], -tip[1])
+            root = (pos[0] + tip[0], pos[1] + tip[1], pos[2])
+            mesh = dict(k, name="TailMesh", position=v3((-tip[0], -tip[1], 0)))
+            out.append(node("Tail", root, children=[mesh]))
+        elif name.startswith(_HEAD_PARTS):
+            if name == "Head":
+                hx, hy = pos[0], pos[1]
+            on_head.append(k)
+        else:
+            out.append(k)
+    for k in on_head:
+        p = k.get("position", [0, 0, 0])
+        k["position"] = v3((p[0] - hx, p[1] - hy, p[2]))
+        if k["name"] == "Head":
+            k["name"] = "Skull"
+    out.append(node("Head", (hx, hy, 0), children=on_head))
+    return out
+
+
+# How each kind walks: a stride's seconds; leg swing (degrees); body bob and head nod (metres);
+# tail swing (degrees) and wags a stride; the legs' phases in a stride (hind left, hind right,
+# fore left, fore right: a four-beat walk, a trot's diagonals, a pace's sides, a skip's pairs);
+# `hop` bobs the body once a stride off the ground instead of twice a stride.
+GAITS = {
+    "sheep": dict(stride=0.7, swing=24, bob=0.03, nod=0.03, tail=12, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    "goat": dict(stride=0.6, swing=28, bob=0.035, nod=0.06, tail=25, wags=2, phases=(0, 0.5, 0.25, 0.75)),
+    "cow": dict(stride=1.0, swing=20, bob=0.04, nod=0.07, tail=18, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    "buffalo": dict(stride=1.1, swing=18, bob=0.045, nod=0.06, tail=15, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # Slow and heavy: a long stride, small swing, a deep sway of the whole body and the head.
+    "elephant": dict(stride=1.6, swing=13, bob=0.09, nod=0.08, tail=10, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # A prowl: low, smooth, the tail swaying wide.
+    "tiger": dict(stride=0.9, swing=26, bob=0.015, nod=0.01, tail=30, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # Quick trot, tail wagging hard.
+    "dog": dict(stride=0.36, swing=34, bob=0.035, nod=0.02, tail=40, wags=2, phases=(0, 0.5, 0.5, 0)),
+    "camel": dict(stride=1.2, swing=22, bob=0.07, nod=0.1, tail=10, wags=1, phases=(0, 0.5, 0, 0.5)),
+    # Skipping: hind legs together, fore legs together, a hop each stride.
+    "lamb": dict(stride=0.42, swing=30, bob=0.11, nod=0.03, tail=30, wags=2, phases=(0, 0, 0.5, 0.5), hop=True),
+    "calf": dict(stride=0.55, swing=30, bob=0.05, nod=0.05, tail=25, wags=2, phases=(0, 0.5, 0.5, 0)),
+}
+
+
+def _bob(g, t):
+    """The body's rise at time t (0 at the start of every stride)."""
+    f = t / g["stride"]
+    if g.get("hop"):
+        return g["bob"] * abs(math.sin(math.pi * f))
+    return g["bob"] * (1 - math.cos(4 * math.pi * f)) / 2
+
+
+def gait_tracks(kind, length, loop=False, phase=0.0):
+    """The legs', head's and tail's tracks of `kind` walking for `length` seconds (whole strides
+    when `loop`), starting `phase` strides in; a clip that does not loop ends standing."""
+    g = GAITS[kind]
+    stride = g["stride"]
+    steps = max(1, round(length / stride * 8))
+    dt = length / steps
+    times = [i * dt for i in range(steps + 1)]
+    shift = phase * stride
+
+    def keys(value):
+        out = [[t] + list(value(t + shift)) for t in times]
+        if not loop:
+            out[-1] = [length] + list(value(None))
+        return out
+    tracks = []
+    for i, phase in enumerate(g["phases"]):
+        tracks.append(track("Leg%d" % i, "rotation", keys(
+            lambda t, p=phase: (0, 0, 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))))))
+    hx, hy = _head_at(kind)
+    tracks.append(track("Head", "position", keys(
+        lambda t: (hx, hy, 0) if t is None else (hx, hy - g["nod"] * (1 - math.cos(4 * math.pi * t / stride)) / 2, 0))))
+    tracks.append(track("Tail", "rotation", keys(
+        lambda t: (0, 0, 0) if t is None else (g["tail"] * math.sin(2 * math.pi * g["wags"] * t / stride), 0, 0))))
+    return tracks
+
+
+def _head_at(kind):
+    (L, H, W), by, leg_h, head, _, _ = _ANIMALS[kind]
+    woolly = kind in ("sheep", "lamb")
+    hx = L / 2 + 0.15 if woolly else L / 2 + head * 0.35
+    hy = by + 0.2 if woolly else by + H * 0.35
+    return hx, hy
+
+
+def walk_clip(kind, points, length):
+    """A clip that walks an animal of `kind` (its root) along `points` ((x, y, z), in its parent)
+    in `length` seconds with its own gait: legs, head and tail, the body bobbing."""
+    dist = path_length(points)
+    pos, rot, end = walk_keys(points, dist / length)
+    g = GAITS[kind]
+    steps = max(1, round(length / g["stride"] * 8))
+    bobbed = []
+    for i in range(steps + 1):
+        t = length * i / steps
+        x, y, z = _at(pos, t)
+        bobbed.append([t, x, y + (_bob(g, t) if i < steps else 0), z])
+    return clip(length, [track("", "position", bobbed), track("", "rotation", rot)] + gait_tracks(kind, length))
+
+
+def gait_loop(kind, at=None, strides=2, phase=0.0):
+    """A looping clip of `kind` walking on the spot (or moved by something else when `at` is None,
+    a waypoint follower's): the gait from `phase` strides in, and with `at` the body's bob over
+    that point."""
+    g = GAITS[kind]
+    length = g["stride"] * strides
+    tracks = gait_tracks(kind, length, loop=True, phase=phase)
+    if at is not None:
+        steps = strides * 8
+        shift = phase * g["stride"]
+        tracks.insert(0, track("", "position", [
+            [length * i / steps, at[0], at[1] + _bob(g, length * i / steps + shift), at[2]] for i in range(steps + 1)]))
+    return clip(length, tracks, loop=True)
+
+
+def _at(keys, t):
+    """The position keys' value at time t (linear between keys)."""
+    if t <= keys[0][0]:
+        return keys[0][1:]
+    for a, b in zip(keys, keys[1:]):
+        if t <= b[0]:
+            f = 0 if b[0] == a[0] else (t - a[0]) / (b[0] - a[0])
+            return [a[j] + (b[j] - a[j]) * f for j in (1, 2, 3)]
+    return keys[-1][1:]
+
+
+# Each kind's call (assets/audio/NAME.wav, made by scripts/make_audio).
+VOICES = {"sheep": "bleat", "goat": "goat_bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet",
+          "tiger": "growl", "dog": "bark", "camel": "grunt", "lamb": "lamb_bleat", "calf": "calf_moo"}
+
+
+def voice_clip(name):
+    """The AudioClip asset of the sound assets/audio/NAME.wav, its length read from the file."""
+    import wave
+    with wave.open(os.path.join(ROOT, "assets", "audio", name + ".wav")) as w:
+        length = w.getnframes() / w.getframerate()
+    return {"type": "AudioClip", "file": "audio/%s.wav" % name, "length": _num(length, 2)}
+
+
+def calling(animal_obj, kind, id):
+    """Gives an animal made by animal() (with `id`) its call: an AudioSource and animalSound, which
+    calls when the animal is first shown and every 10 s after."""
+    animal_obj["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
+                                 {"type": "animalSound", "animalVoice": "@%s/AudioSource" % id}]
+    return animal_obj
+
+
+def body_size(kind):
+    """(length, height of the back, width) of an animal of `kind`, in metres."""
+    (L, H, W), by, _, _, _, _ = _ANIMALS[kind]
+    return L, by + H / 2, W
 
 
 def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
@@ -366,7 +547,7 @@ def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, ani
     if kind not in _ANIMALS:
         raise ValueError("unknown animal kind %r (known: %s)" % (kind, ", ".join(ANIMAL_KINDS)))
     return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
-                children=_animal_parts(kind))
+                children=_rig(kind, _animal_parts(kind)))
 
 
 def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0, hat=None):
@@ -375,16 +556,33 @@ def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, an
     kids = [
         part("Body", "Cylinder", shirt, (0, 0.9, 0), (0.5, 1.0, 0.35)),
         part("Head", "Sphere", "mat_skin", (0, 1.65, 0), (0.32, 0.32, 0.32)),
-        part("LegL", "Box", "mat_wood", (-0.12, 0.3, 0), (0.14, 0.6, 0.14)),
-        part("LegR", "Box", "mat_wood", (0.12, 0.3, 0), (0.14, 0.6, 0.14)),
-        part("ArmL", "Box", shirt, (-0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, -6)),
-        part("ArmR", "Box", shirt, (0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, 6)),
+        # Legs from the hips and arms from the shoulders, so a walk swings them where they join.
+        node("LegL", (-0.12, 0.6, 0), children=[part("Shin", "Box", "mat_wood", (0, -0.3, 0), (0.14, 0.6, 0.14))]),
+        node("LegR", (0.12, 0.6, 0), children=[part("Shin", "Box", "mat_wood", (0, -0.3, 0), (0.14, 0.6, 0.14))]),
+        node("ArmL", (-0.28, 1.36, 0), children=[
+            part("Sleeve", "Box", shirt, (-0.03, -0.31, 0), (0.11, 0.62, 0.12), (0, 0, -6))]),
+        node("ArmR", (0.28, 1.36, 0), children=[
+            part("Sleeve", "Box", shirt, (0.03, -0.31, 0), (0.11, 0.62, 0.12), (0, 0, 6))]),
     ]
     if hat:
         kids.append(part("Hat", "Cylinder", hat, (0, 1.83, 0.03), (0.36, 0.08, 0.4)))
     scale = (height, height, height) if height != 1.0 else None
     return node(name, position, yaw(rotation), scale, id=id, active=active,
                 components=[animator or {"type": "Animator"}], children=kids)
+
+
+def person_walk_tracks(length, stride=0.9, loop=False):
+    """A person's legs and arms swinging for `length` seconds (about their hips and shoulders; the
+    arms against the legs); a clip that does not loop ends standing."""
+    steps = max(1, round(length / stride * 8))
+    times = [length * i / steps for i in range(steps + 1)]
+    tracks = []
+    for path, amp, phase in (("LegL", 28, 0), ("LegR", 28, 0.5), ("ArmL", 22, 0.5), ("ArmR", 22, 0)):
+        keys = [[t, amp * math.sin(2 * math.pi * (t / stride + phase)), 0, 0] for t in times]
+        if not loop:
+            keys[-1] = [length, 0, 0, 0]
+        tracks.append(track(path, "rotation", keys))
+    return tracks
 
 
 # ---- mission markers and volumes ------------------------------------------------------------
