@@ -1,0 +1,144 @@
+#include "scene/MapPlace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+constexpr float kPictureInset = 4;  // the map's picture lies this far inside its panel
+constexpr float kGap = 2;           // reference pixels kept between two badges
+constexpr float kStep = 2;          // how far a badge moves along the rim at a time
+
+// The rim as a loop: a badge's centre on the rectangle of half sizes `h`, by the distance along
+// it from the top left corner, clockwise.
+engine::Vec2 rim_point(float p, engine::Vec2 h) {
+    const float top = 2 * h.x, side = 2 * h.y, loop = 2 * (top + side);
+    p = std::fmod(std::fmod(p, loop) + loop, loop);
+    if (p < top) return {-h.x + p, h.y};
+    if ((p -= top) < side) return {h.x, h.y - p};
+    if ((p -= side) < top) return {h.x - p, -h.y};
+    p -= top;
+    return {-h.x, -h.y + p};
+}
+
+float rim_distance(engine::Vec2 q, engine::Vec2 h) {
+    const float top = 2 * h.x, side = 2 * h.y;
+    const float tx = std::abs(q.x) / std::max(h.x, 1e-3f), ty = std::abs(q.y) / std::max(h.y, 1e-3f);
+    if (ty >= tx) return q.y > 0 ? q.x + h.x : top + side + (h.x - q.x);
+    return q.x > 0 ? top + (h.y - q.y) : 2 * top + side + (q.y + h.y);
+}
+
+struct Placed {
+    engine::Vec2 centre, size;
+};
+
+bool overlaps(const Placed& a, const Placed& b) {
+    return std::abs(a.centre.x - b.centre.x) * 2 < a.size.x + b.size.x + 2 * kGap &&
+           std::abs(a.centre.y - b.centre.y) * 2 < a.size.y + b.size.y + 2 * kGap;
+}
+
+}  // namespace
+
+MapPlace::Spot MapPlace::place_on_map(const engine::SceneObject& camera_object, const engine::Camera& camera,
+                                      const engine::Vec3& world, engine::Vec2 half, float margin) {
+    const engine::Vec3 d = world - camera_object.position();
+    const float depth = engine::dot(d, camera_object.forward());
+    const float x = engine::dot(d, camera_object.right()), y = engine::dot(d, camera_object.up());
+    const float aspect = half.y > 0 ? half.x / half.y : 1;
+    const float reach = std::tan(camera.field_of_view * 0.5f * 3.14159265f / 180.f);
+    Spot s;
+    // In the picture's -1..1 square; a point behind the camera keeps its direction.
+    float u = x, v = y;
+    if (depth > 1e-3f) {
+        u = x / (depth * reach * aspect);
+        v = y / (depth * reach);
+    } else {
+        s.on_map = false;
+    }
+    const float limit_u = std::max(1e-3f, 1 - margin / std::max(half.x, 1.f));
+    const float limit_v = std::max(1e-3f, 1 - margin / std::max(half.y, 1.f));
+    const float over = std::max(std::abs(u) / limit_u, std::abs(v) / limit_v);
+    if (over > 1 || !s.on_map) {
+        s.on_map = false;
+        if (over > 0) {
+            u /= over;
+            v /= over;
+        }
+    }
+    s.position = {u * half.x, v * half.y};
+    return s;
+}
+
+void MapPlace::on_start() {
+    if (sized_) return;
+    if (auto* rect = object().get_component<engine::RectLayout>()) size_ = rect->size;
+    if (!object().children().empty())
+        if (auto* rect = object().children().front()->get_component<engine::RectLayout>())
+            picture_size_ = rect->size;
+    sized_ = true;
+}
+
+void MapPlaces::on_late_update() {
+    engine::Camera* camera = required_once(&MapPlaces::mapCamera);
+    if (!camera) return;
+    const engine::SceneObject& eye = camera->object();
+    const engine::SceneObject* panel = eye.parent();
+    const auto* map = panel ? panel->get_component<engine::RectLayout>() : nullptr;
+    if (!map) return;
+    const engine::Vec2 half{map->size.x / 2 - kPictureInset, map->size.y / 2 - kPictureInset};
+
+    struct Badge {
+        MapPlace* place;
+        engine::RectLayout* rect;
+        MapPlace::Spot spot;
+        float along = 0;  // on the rim: the distance along it
+    };
+    std::vector<Badge> on_map, on_rim;
+    for (engine::SceneObject* child : object().children()) {
+        auto* place = child->get_component<MapPlace>();
+        auto* rect = child->get_component<engine::RectLayout>();
+        if (!place || !rect || !child->active_self()) continue;
+        place->on_start();  // sizes taken before the first layout, whichever starts first
+        MapPlace::Spot s = MapPlace::place_on_map(eye, *camera, place->at, half, place->size_.x / 2);
+        if (s.on_map) {
+            on_map.push_back({place, rect, s});
+            continue;
+        }
+        s = MapPlace::place_on_map(eye, *camera, place->at, half, place->size_.x * rimScale / 2);
+        on_rim.push_back({place, rect, s});
+    }
+    std::vector<Placed> placed;
+    for (const Badge& b : on_map) placed.push_back({b.spot.position, b.place->size_});
+    // Round the rim from its top left corner; each badge moves on until it is clear of the others.
+    for (Badge& b : on_rim) {
+        const float margin = b.place->size_.x * rimScale / 2;
+        const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
+        b.along = rim_distance(b.spot.position, h);
+    }
+    std::stable_sort(on_rim.begin(), on_rim.end(), [](const Badge& a, const Badge& b) { return a.along < b.along; });
+    for (Badge& b : on_rim) {
+        const float margin = b.place->size_.x * rimScale / 2;
+        const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
+        const engine::Vec2 size{b.place->size_.x * rimScale, b.place->size_.y * rimScale};
+        const float loop = 4 * (h.x + h.y);
+        Placed me{b.spot.position, size};
+        for (float moved = 0; moved < loop; moved += kStep) {
+            me.centre = rim_point(b.along + moved, h);
+            if (std::none_of(placed.begin(), placed.end(), [&](const Placed& o) { return overlaps(me, o); })) break;
+        }
+        b.spot.position = me.centre;
+        placed.push_back(me);
+    }
+    const auto apply = [](const Badge& b, float k) {
+        b.rect->anchored_position = b.spot.position;
+        b.rect->size = {b.place->size_.x * k, b.place->size_.y * k};
+        const auto& kids = b.place->object().children();
+        if (!kids.empty())
+            if (auto* picture = kids.front()->get_component<engine::RectLayout>())
+                picture->size = {b.place->picture_size_.x * k, b.place->picture_size_.y * k};
+    };
+    for (const Badge& b : on_map) apply(b, 1);
+    for (const Badge& b : on_rim) apply(b, rimScale);
+}
