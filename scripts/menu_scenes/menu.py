@@ -85,7 +85,8 @@ def scene():
             obj("menu", "MainMenuController", [menu]),
             menu_env(),
             obj("canvas", "Canvas", [{"type": "RectLayout", "size": [1280, 720]}], [
-                label("title", "Title", "Herd Hauler", (0, BELOW_BANNER + 10), (700, 90), 80, [1, 0.9, 0.3, 1], at="top"),
+                label("title", "Title", "Herd Hauler", (0, BELOW_BANNER + 10), (700, 90), 80, [1, 0.9, 0.3, 1], at="top",
+                      shadow=True),
 ] + balances() + [
                 button("play", "PlayButton", (0, -20), (340, 110), [0.95, 0.6, 0.1, 1], [call(MM, "PlayBtn")], "Play", 48, click=False),
             ] + side + [settings(), exit_dialog(), loading("loading", "LoadingScreen", "PlayerSelection", "loading_bar")]),

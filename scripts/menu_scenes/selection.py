@@ -81,7 +81,7 @@ def players():
 
 def stat_row(i, name, bar_id):
     return obj("stat_%s" % bar_id, name, [rect((20, 170 + i * 70), (300, 60), at="top_left")], [
-        label("stat_%s_label" % bar_id, "Label", name, (0, 18), (300, 30), 22),
+        label("stat_%s_label" % bar_id, "Label", name, (0, 18), (300, 30), 22, shadow=True),
         image("stat_%s_back" % bar_id, "Back", [0.1, 0.12, 0.1, 0.8], (0, -12), (280, 20)),
         image(bar_id, "Fill", [0.98, 0.78, 0.2, 1], (0, -12), (280, 20), fill=0)])
 
@@ -122,13 +122,13 @@ def selection_panel():
         button("video_unlock", "WatchVideoUnlock", (140, -50), (260, 44), [0.45, 0.3, 0.7, 1], [call(SEL, "UnlockPlayerWatchVideo")], "Free with a video", 20),
     ])
     return obj("selection_panel", "SelectionPanel", [rect(full=True), back_key("back")], [
-        label("title", "Title", "Choose your truck", (0, BELOW_BANNER), (600, 56), 44, at="top"),
+        label("title", "Title", "Choose your truck", (0, BELOW_BANNER), (600, 56), 44, at="top", shadow=True),
         button("back", "BackButton", (20, 20), (140, 80), [0.3, 0.3, 0.32, 1], [call(SEL, "BackBtn")], "Back", click=False, at="top_left"),
     ] + coin_gem + [
         stat_row(0, "Speed", "speed_bar"), stat_row(1, "Handling", "handling_bar"), stat_row(2, "Acceleration", "accel_bar"),
         # The arrows at the screen's sides, below the stat bars.
-        button("prev", "PrevButton", (20, -80), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Previous")], "<", 56, click=False, at="left"),
-        button("next", "NextButton", (20, -80), (110, 110), [0.95, 0.95, 0.9, 0.9], [call(SEL, "Next")], ">", 56, click=False, at="right"),
+        button("prev", "PrevButton", (20, -80), (110, 110), [0.3, 0.3, 0.32, 0.9], [call(SEL, "Previous")], "<", 56, click=False, at="left"),
+        button("next", "NextButton", (20, -80), (110, 110), [0.3, 0.3, 0.32, 0.9], [call(SEL, "Next")], ">", 56, click=False, at="right"),
         price_panel,
         button("play", "PlayButton", (0, 110), (320, 100), [0.3, 0.75, 0.25, 1], [call(SEL, "PlayLevel")], "Play", 44, click=False, at="bottom"),
         button("customize", "CustomizeButton", (20, 20), (240, 84), [0.2, 0.55, 0.75, 1], [call(SEL, "cutmizationActive")], "Customize", 28, click=False, at="bottom_right"),
@@ -187,10 +187,11 @@ def customization_panel():
     bought = dialog("bought", "Purchased", "Purchased!", [label("bought_text", "Text", "It is yours on this truck.", (0, 20), (560, 40), 26)] + ok2, back="bought_ok")
     bought["components"].append({"type": "Timeline", "cues": [{"time": 0, "calls": CELEBRATE}]})
     return obj("customization", "CustomizationPanel", [rect(full=True), comp, back_key("custom_back")], [
-        label("custom_title", "Title", "Customize", (0, BELOW_BANNER), (500, 50), 40, at="top"),
+        label("custom_title", "Title", "Customize", (0, BELOW_BANNER), (500, 50), 40, at="top", shadow=True),
         icon("custom_coins_icon", "CoinIcon", "coin", (168, 22), color=(1, 0.84, 0.2, 1), at="top_right"),
         obj("custom_coins", "Coins", [rect((20, 20), (140, 44), at="top_right"),
-                                      {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft"},
+                                      {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft",
+                                       "shadow": True},
                                       {"type": "CashUpdate", "CashText": "@custom_coins/TextLabel", "cash": True}]),
         button("custom_back", "BackButton", (20, 20), (140, 80), [0.3, 0.3, 0.32, 1], [call(CUS, "backBtn")], "Back", click=False, at="top_left"),
         tab(0, "Paint", "colors"), tab(1, "Tyres", "tyres"), tab(2, "Spoilers", "Spoilers"), tab(3, "Decals", "Decals"),

@@ -48,10 +48,13 @@ def obj(oid, name, components=None, children=None, active=None, **kw):
     if children: o["children"] = children
     return o
 
-def label(oid, name, text, pos=(0, 0), size=(300, 40), font=28, color=None, anchor=None, at=None, align=None):
+def label(oid, name, text, pos=(0, 0), size=(300, 40), font=28, color=None, anchor=None, at=None, align=None,
+          shadow=False):
+    """`shadow` for words drawn straight over the 3D view, with no panel behind them."""
     t = {"type": "TextLabel", "text": text, "font_size": font}
     if color: t["color"] = color
     if align: t["alignment"] = align
+    if shadow: t["shadow"] = True
     return obj(oid, name, [rect(pos, size, anchor, at=at), t])
 
 def image(oid, name, color, pos=(0, 0), size=(100, 100), fill=None, anchor=None, full=False, children=None, active=None, at=None):
@@ -132,10 +135,12 @@ def balances(prefix=""):
     return [
         icon(prefix + "gems_icon", "GemIcon", "gem", (344, 22), color=(0.4, 0.85, 1, 1), at="top_right"),
         obj(prefix + "gems", "Gems", [rect((226, 20), (110, 44), at="top_right"),
-                                      {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft"},
+                                      {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft",
+                                       "shadow": True},
                                       {"type": "CashUpdate", "GemsText": "@%sgems/TextLabel" % prefix, "gems": True}]),
         icon(prefix + "coins_icon", "CoinIcon", "coin", (168, 22), color=(1, 0.84, 0.2, 1), at="top_right"),
         obj(prefix + "coins", "Coins", [rect((20, 20), (140, 44), at="top_right"),
-                                        {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft"},
+                                        {"type": "TextLabel", "text": "0", "font_size": 32, "alignment": "MiddleLeft",
+                                       "shadow": True},
                                         {"type": "CashUpdate", "CashText": "@%scoins/TextLabel" % prefix, "cash": True}]),
     ]

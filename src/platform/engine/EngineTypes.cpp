@@ -20,6 +20,7 @@ void register_ui(Registry& reg) {
         .field("bold", &TextLabel::bold)
         .field("alignment", &TextLabel::alignment)
         .field("wrap", &TextLabel::wrap)
+        .field("shadow", &TextLabel::shadow)
         .method("set_text", &TextLabel::set_text);
     reg.component<Image>("Image")
         .property("fill_amount", &Image::fill_amount, &Image::set_fill_amount)

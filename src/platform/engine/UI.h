@@ -41,7 +41,8 @@ public:
     float font_size = 24;  // pixels at the 1280x720 reference
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = true;  // break lines at blanks to fit the rectangle's width
+    bool wrap = true;     // break lines at blanks to fit the rectangle's width
+    bool shadow = false;  // a dark copy just below and right, for words over the 3D view
     void set_text(std::string value) { text = std::move(value); }
 };
 

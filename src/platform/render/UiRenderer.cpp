@@ -282,6 +282,11 @@ void UiRenderer::draw_slider(const engine::Slider& slider, const PixelRect& r) {
 
 void UiRenderer::draw_label(const engine::TextLabel& label, const PixelRect& r, bool bold) {
     if (label.text.empty() || label.color.a <= 0.002f) return;
+    if (label.shadow) {
+        const float d = std::max(1.f, std::round(label.font_size * scale_ / 18));
+        text(label.text, label.font_size * scale_, bold, {r.x + d, r.y + d, r.w, r.h}, label.alignment,
+             {0, 0, 0, 0.55f * label.color.a}, label.wrap);
+    }
     text(label.text, label.font_size * scale_, bold, r, label.alignment, label.color, label.wrap);
 }
 

@@ -288,6 +288,26 @@ TEST_F(RenderTest, ALabelsTextAppearsInsideItsRectangle) {
     EXPECT_EQ(differing(*r, {0, 0, 0}), 0);
 }
 
+TEST_F(RenderTest, ALabelsShadowShowsWhiteWordsOnAWhiteGround) {
+    SceneObject* c = canvas();
+    SceneObject* bg = element(c, "Background", {}, {0, 0});
+    bg->get_component<engine::RectLayout>()->anchor_min = {0, 0};
+    bg->get_component<engine::RectLayout>()->anchor_max = {1, 1};
+    bg->add_component<engine::Image>()->color = {1, 1, 1, 1};
+    SceneObject* label = element(c, "Label", {0, 0}, {600, 80});
+    auto* text = label->add_component<engine::TextLabel>();
+    text->text = "Choose your truck";
+    text->font_size = 48;
+    text->color = {1, 1, 1, 1};
+    draw();
+    const auto r = renderer->ui().rect_of(*label);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(differing(*r, {255, 255, 255}), 0);  // no shadow: the words are lost
+    text->shadow = true;
+    draw();
+    EXPECT_GT(differing(*r, {255, 255, 255}), 100);
+}
+
 TEST_F(RenderTest, AHiddenPanelDrawsNothing) {
     SceneObject* c = canvas();
     SceneObject* bg = element(c, "Background", {}, {0, 0});
