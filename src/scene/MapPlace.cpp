@@ -103,6 +103,8 @@ void MapPlaces::on_late_update() {
         place->on_start();  // sizes taken before the first layout, whichever starts first
         MapPlace::Spot s = MapPlace::place_on_map(eye, *camera, place->at, half, place->size_.x / 2);
         if (s.on_map) {
+            // Like a pin: the badge stands just above its place, so the truck there shows.
+            s.position.y = std::min(s.position.y + place->size_.y / 2 + kGap, half.y - place->size_.y / 2);
             on_map.push_back({place, rect, s});
             continue;
         }
@@ -117,7 +119,8 @@ void MapPlaces::on_late_update() {
         const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
         b.along = rim_distance(b.spot.position, h);
     }
-    std::stable_sort(on_rim.begin(), on_rim.end(), [](const Badge& a, const Badge& b) { return a.along < b.along; });
+    std::stable_sort(on_rim.begin(), on_rim.end(),
+                     [](const Badge& a, const Badge& b) { return a.along < b.along; });
     for (Badge& b : on_rim) {
         const float margin = b.place->size_.x * rimScale / 2;
         const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
@@ -126,7 +129,8 @@ void MapPlaces::on_late_update() {
         Placed me{b.spot.position, size};
         for (float moved = 0; moved < loop; moved += kStep) {
             me.centre = rim_point(b.along + moved, h);
-            if (std::none_of(placed.begin(), placed.end(), [&](const Placed& o) { return overlaps(me, o); })) break;
+            if (std::none_of(placed.begin(), placed.end(), [&](const Placed& o) { return overlaps(me, o); }))
+                break;
         }
         b.spot.position = me.centre;
         placed.push_back(me);

@@ -1,7 +1,8 @@
 #pragma once
 // The mini map's places. A MapPlace is a place's badge (its first child the badge's picture);
 // MapPlaces, on the group that holds the badges on the map's panel, lays them out every frame:
-// each badge stands where the map's camera sees its place, or, when the place lies off the map,
+// each badge stands just above where the map's camera sees its place (a pin's head), or, when the
+// place lies off the map,
 // on the map's rim in its direction, drawn `rimScale` smaller. Badges on the rim make way along it
 // for each other and for the badges on the map, so none covers another.
 

@@ -68,12 +68,17 @@ TEST_F(MapPlaceTest, BadgesStandWhereTheCameraSeesThePlaceOrOnTheRimTowardsIt) {
         float x, y;  // expected, reference px from the map's centre, y up
         bool on_map;
     };
+    const float pin = 15 + 2;  // a badge on the map stands just above its place
     const Case cases[] = {
-        {{0, 0, 0}, 0, 0, true},
-        {{20, 0, 0}, 20 * px_per_m, 0, true},           // east is right
-        {{0, 0, 20}, 0, 20 * px_per_m, true},           // north is up
-        {{-10, 17, -15}, -10 * px_per_m * 60 / 43, -15 * px_per_m * 60 / 43, true},  // a hill farm: nearer the eye
-        {{500, 0, 0}, 116 - 10.5f, 0, false},           // off the map: on the rim, 0.7 size
+        {{0, 0, 0}, 0, pin, true},
+        {{20, 0, 0}, 20 * px_per_m, pin, true},      // east is right
+        {{0, 0, 20}, 0, 20 * px_per_m + pin, true},  // north is up
+        {{0, 0, 30}, 0, 116 - 15, true},             // near the top: held inside the map
+        {{-10, 17, -15},
+         -10 * px_per_m * 60 / 43,
+         -15 * px_per_m * 60 / 43 + pin,
+         true},                                // a hill farm: nearer the eye
+        {{500, 0, 0}, 116 - 10.5f, 0, false},  // off the map: on the rim, 0.7 size
         {{-300, 0, 300}, -(116 - 10.5f), 116 - 10.5f, false},
         {{-300, 0, 150}, -(116 - 10.5f), (116 - 10.5f) / 2, false},  // the direction kept
     };
@@ -92,8 +97,8 @@ TEST_F(MapPlaceTest, BadgesStandWhereTheCameraSeesThePlaceOrOnTheRimTowardsIt) {
     // The camera follows the truck: a place comes onto the map, and its badge back to full size.
     eye_->set_position({480, 60, 0});
     frames(1);
-    EXPECT_NEAR(rect(badges[4]).anchored_position.x, 20 * px_per_m, 0.5f);
-    EXPECT_FLOAT_EQ(rect(badges[4]).size.x, 30);
+    EXPECT_NEAR(rect(badges[5]).anchored_position.x, 20 * px_per_m, 0.5f);
+    EXPECT_FLOAT_EQ(rect(badges[5]).size.x, 30);
 }
 
 TEST_F(MapPlaceTest, WithoutItsCameraABadgeStaysPutAndSaysSo) {
@@ -126,8 +131,9 @@ TEST_F(MapPlaceTest, BadgesOnTheRimMakeWayForEachOtherAndForThoseOnTheMap) {
         for (std::size_t j = i + 1; j < far.size(); ++j) {
             SCOPED_TRACE(testing::Message() << i << " and " << j);
             const engine::RectLayout &a = rect(far[i]), &b = rect(far[j]);
-            const bool apart = std::abs(a.anchored_position.x - b.anchored_position.x) * 2 >= a.size.x + b.size.x ||
-                               std::abs(a.anchored_position.y - b.anchored_position.y) * 2 >= a.size.y + b.size.y;
+            const bool apart =
+                std::abs(a.anchored_position.x - b.anchored_position.x) * 2 >= a.size.x + b.size.x ||
+                std::abs(a.anchored_position.y - b.anchored_position.y) * 2 >= a.size.y + b.size.y;
             EXPECT_TRUE(apart);
         }
     // The rim ones stay on the rim and near their corner.
