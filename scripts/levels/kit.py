@@ -301,7 +301,7 @@ def _animal_parts(kind):
             kids.append(part("Ear%d" % i, "Box", "mat_skin" if woolly else body_mat,
                              (hx - head * 0.1, hy + head * 0.15, z * (head / 2 + e * 0.3)), (e * 0.6, e * 0.35, e * 1.6),
                              (z * 25, 0, 0)))
-    tails = {"sheep": 0.25, "lamb": 0.18, "cow": 0.7, "calf": 0.45, "buffalo": 0.6, "elephant": 0.8}
+    tails = {"sheep": 0.25, "lamb": 0.18, "cow": 0.7, "calf": 0.45, "buffalo": 0.6, "elephant": 0.8, "camel": 0.5}
     if kind in tails:
         t = tails[kind]
         kids.append(part("Tail", "Cylinder", body_mat if kind != "cow" else "mat_patch",
