@@ -438,31 +438,48 @@ def _bob(g, t):
     return g["bob"] * (1 - math.cos(4 * math.pi * f)) / 2
 
 
+def _wave_times(length, period, phase):
+    """0, every crest and trough within (0, length) of a wave of `period` seconds that is `phase`
+    periods in at 0 (sin(2 pi (t / period + phase)) has its crests at phase 0.25), and length: the
+    keys of a wave drawn as straight runs between its turns."""
+    times = [0.0]
+    t = ((0.25 - phase) % 0.5) * period
+    while t < length - period / 8:
+        if t > 1e-6:
+            times.append(t)
+        t += period / 2
+    return times + [length]
+
+
 def gait_tracks(kind, length, loop=False, phase=0.0):
     """The legs', head's and tail's tracks of `kind` walking for `length` seconds (whole strides
     when `loop`), starting `phase` strides in; a clip that does not loop ends standing."""
     g = GAITS[kind]
     stride = g["stride"]
-    steps = max(1, round(length / stride * 8))
-    dt = length / steps
-    times = [i * dt for i in range(steps + 1)]
     shift = phase * stride
 
-    def keys(value):
-        out = [[t] + list(value(t + shift)) for t in times]
+    def keys(period, wave_phase, value):
+        out = [[t] + list(value(t + shift)) for t in _wave_times(length, period, wave_phase + shift / period)]
         if not loop:
             out[-1] = [length] + list(value(None))
         return out
     tracks = []
-    for i, phase in enumerate(g["phases"]):
-        tracks.append(track("Leg%d" % i, "rotation", keys(
-            lambda t, p=phase: (0, 0, 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))))))
+    for i, p in enumerate(g["phases"]):
+        tracks.append(track("Leg%d" % i, "rotation", keys(stride, p, lambda t, p=p: (
+            0, 0, 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))))))
     hx, hy = _head_at(kind)
-    tracks.append(track("Head", "position", keys(
-        lambda t: (hx, hy, 0) if t is None else (hx, hy - g["nod"] * (1 - math.cos(4 * math.pi * t / stride)) / 2, 0))))
-    tracks.append(track("Tail", "rotation", keys(
-        lambda t: (0, 0, 0) if t is None else (g["tail"] * math.sin(2 * math.pi * g["wags"] * t / stride), 0, 0))))
+    tracks.append(track("Head", "position", keys(stride / 2, 0.25, lambda t: (
+        hx, hy - (0 if t is None else g["nod"] * (1 - math.cos(4 * math.pi * t / stride)) / 2), 0))))
+    wag = stride / g["wags"]
+    tracks.append(track("Tail", "rotation", keys(wag, 0, lambda t: (
+        0 if t is None else g["tail"] * math.sin(2 * math.pi * t / wag), 0, 0))))
     return tracks
+
+
+def _bob_times(g, length, shift=0.0):
+    """The times the body's bob turns (see _bob) within a walk of `length` seconds."""
+    period = g["stride"] if g.get("hop") else g["stride"] / 2
+    return _wave_times(length, period, 0.25 + shift / period)
 
 
 def _head_at(kind):
@@ -479,12 +496,12 @@ def walk_clip(kind, points, length):
     dist = path_length(points)
     pos, rot, end = walk_keys(points, dist / length)
     g = GAITS[kind]
-    steps = max(1, round(length / g["stride"] * 8))
+    # The path's corners and the bob's turns.
+    times = sorted(set(round(t, 3) for t in _bob_times(g, length) + [k[0] for k in pos] if t <= length))
     bobbed = []
-    for i in range(steps + 1):
-        t = length * i / steps
+    for t in times:
         x, y, z = _at(pos, t)
-        bobbed.append([t, x, y + (_bob(g, t) if i < steps else 0), z])
+        bobbed.append([t, x, y + (_bob(g, t) if t < length else 0), z])
     return clip(length, [track("", "position", bobbed), track("", "rotation", rot)] + gait_tracks(kind, length))
 
 
@@ -496,10 +513,9 @@ def gait_loop(kind, at=None, strides=2, phase=0.0):
     length = g["stride"] * strides
     tracks = gait_tracks(kind, length, loop=True, phase=phase)
     if at is not None:
-        steps = strides * 8
         shift = phase * g["stride"]
-        tracks.insert(0, track("", "position", [
-            [length * i / steps, at[0], at[1] + _bob(g, length * i / steps + shift), at[2]] for i in range(steps + 1)]))
+        tracks.insert(0, track("", "position", [[t, at[0], at[1] + _bob(g, t + shift), at[2]]
+                                                for t in _bob_times(g, length, shift)]))
     return clip(length, tracks, loop=True)
 
 

@@ -41,13 +41,19 @@ bool overlaps(const Placed& a, const Placed& b) {
 
 }  // namespace
 
-MapPlace::Spot MapPlace::place_on_map(const engine::SceneObject& camera_object, const engine::Camera& camera,
-                                      const engine::Vec3& world, engine::Vec2 half, float margin) {
-    const engine::Vec3 d = world - camera_object.position();
-    const float depth = engine::dot(d, camera_object.forward());
-    const float x = engine::dot(d, camera_object.right()), y = engine::dot(d, camera_object.up());
+MapPlace::View MapPlace::view_of(const engine::SceneObject& camera_object, const engine::Camera& camera) {
+    const engine::Quat q = camera_object.rotation();
+    return {camera_object.position(), q * engine::Vec3{0, 0, 1}, q * engine::Vec3{1, 0, 0},
+            q * engine::Vec3{0, 1, 0}, std::tan(camera.field_of_view * 0.5f * 3.14159265f / 180.f)};
+}
+
+MapPlace::Spot MapPlace::place_on_map(const View& view, const engine::Vec3& world, engine::Vec2 half,
+                                      float margin) {
+    const engine::Vec3 d = world - view.eye;
+    const float depth = engine::dot(d, view.forward);
+    const float x = engine::dot(d, view.right), y = engine::dot(d, view.up);
     const float aspect = half.y > 0 ? half.x / half.y : 1;
-    const float reach = std::tan(camera.field_of_view * 0.5f * 3.14159265f / 180.f);
+    const float reach = view.reach;
     Spot s;
     // In the picture's -1..1 square; a point behind the camera keeps its direction.
     float u = x, v = y;
@@ -73,10 +79,10 @@ MapPlace::Spot MapPlace::place_on_map(const engine::SceneObject& camera_object, 
 
 void MapPlace::on_start() {
     if (sized_) return;
-    if (auto* rect = object().get_component<engine::RectLayout>()) size_ = rect->size;
+    if ((rect_ = object().get_component<engine::RectLayout>())) size_ = rect_->size;
     if (!object().children().empty())
-        if (auto* rect = object().children().front()->get_component<engine::RectLayout>())
-            picture_size_ = rect->size;
+        if ((picture_ = object().children().front()->get_component<engine::RectLayout>()))
+            picture_size_ = picture_->size;
     sized_ = true;
 }
 
@@ -88,6 +94,7 @@ void MapPlaces::on_late_update() {
     const auto* map = panel ? panel->get_component<engine::RectLayout>() : nullptr;
     if (!map) return;
     const engine::Vec2 half{map->size.x / 2 - kPictureInset, map->size.y / 2 - kPictureInset};
+    const MapPlace::View view = MapPlace::view_of(eye, *camera);
 
     struct Badge {
         MapPlace* place;
@@ -98,17 +105,18 @@ void MapPlaces::on_late_update() {
     std::vector<Badge> on_map, on_rim;
     for (engine::SceneObject* child : object().children()) {
         auto* place = child->get_component<MapPlace>();
-        auto* rect = child->get_component<engine::RectLayout>();
-        if (!place || !rect || !child->active_self()) continue;
+        if (!place || !child->active_self()) continue;
         place->on_start();  // sizes taken before the first layout, whichever starts first
-        MapPlace::Spot s = MapPlace::place_on_map(eye, *camera, place->at, half, place->size_.x / 2);
+        engine::RectLayout* rect = place->rect_.get();
+        if (!rect) continue;
+        MapPlace::Spot s = MapPlace::place_on_map(view, place->at, half, place->size_.x / 2);
         if (s.on_map) {
             // Like a pin: the badge stands just above its place, so the truck there shows.
             s.position.y = std::min(s.position.y + place->size_.y / 2 + kGap, half.y - place->size_.y / 2);
             on_map.push_back({place, rect, s});
             continue;
         }
-        s = MapPlace::place_on_map(eye, *camera, place->at, half, place->size_.x * rimScale / 2);
+        s = MapPlace::place_on_map(view, place->at, half, place->size_.x * rimScale / 2);
         on_rim.push_back({place, rect, s});
     }
     std::vector<Placed> placed;
@@ -121,27 +129,30 @@ void MapPlaces::on_late_update() {
     }
     std::stable_sort(on_rim.begin(), on_rim.end(),
                      [](const Badge& a, const Badge& b) { return a.along < b.along; });
+    float last = -1e9f;  // where along the rim the badge before ended up
     for (Badge& b : on_rim) {
         const float margin = b.place->size_.x * rimScale / 2;
         const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
         const engine::Vec2 size{b.place->size_.x * rimScale, b.place->size_.y * rimScale};
         const float loop = 4 * (h.x + h.y);
         Placed me{b.spot.position, size};
-        for (float moved = 0; moved < loop; moved += kStep) {
+        // Along one side the badge before is cleared a badge's width on; round a corner, or past
+        // a badge on the map, the steps go on from there.
+        float moved = std::max(0.f, last + size.x + kGap - b.along);
+        for (; moved < loop; moved += kStep) {
             me.centre = rim_point(b.along + moved, h);
             if (std::none_of(placed.begin(), placed.end(), [&](const Placed& o) { return overlaps(me, o); }))
                 break;
         }
+        last = b.along + moved;
         b.spot.position = me.centre;
         placed.push_back(me);
     }
     const auto apply = [](const Badge& b, float k) {
         b.rect->anchored_position = b.spot.position;
         b.rect->size = {b.place->size_.x * k, b.place->size_.y * k};
-        const auto& kids = b.place->object().children();
-        if (!kids.empty())
-            if (auto* picture = kids.front()->get_component<engine::RectLayout>())
-                picture->size = {b.place->picture_size_.x * k, b.place->picture_size_.y * k};
+        if (engine::RectLayout* picture = b.place->picture_.get())
+            picture->size = {b.place->picture_size_.x * k, b.place->picture_size_.y * k};
     };
     for (const Badge& b : on_map) apply(b, 1);
     for (const Badge& b : on_rim) apply(b, rimScale);

@@ -17,6 +17,12 @@ class MapPlace : public engine::Component {
 public:
     engine::Vec3 at;  // the place, world coordinates
 
+    // How the map's camera looks, taken once a frame.
+    struct View {
+        engine::Vec3 eye, forward, right, up;
+        float reach = 0;  // tan of half the vertical field of view
+    };
+    static View view_of(const engine::SceneObject& camera_object, const engine::Camera& camera);
     // Where on a map (reference pixels from its centre, y up) the camera sees a point, and whether
     // it is on the map at all (else the point is on the rim towards it). `half` is half the size
     // of the map's picture, `margin` how far inside the rim a badge's centre stays.
@@ -24,14 +30,14 @@ public:
         engine::Vec2 position;
         bool on_map = true;
     };
-    static Spot place_on_map(const engine::SceneObject& camera_object, const engine::Camera& camera,
-                             const engine::Vec3& world, engine::Vec2 half, float margin);
+    static Spot place_on_map(const View& view, const engine::Vec3& world, engine::Vec2 half, float margin);
 
     void on_start() override;
 
 private:
     friend class MapPlaces;
     engine::Vec2 size_, picture_size_;  // the scene's sizes, on the map
+    engine::Ref<engine::RectLayout> rect_, picture_;
     bool sized_ = false;
 };
 
