@@ -24,6 +24,7 @@
 #include "platform/ads_sdk/ScreenAds.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Platform.h"
 #include "platform/engine/Prefs.h"
@@ -65,23 +66,11 @@ const char* mode_name(int mode) {
     }
 }
 
-bool parse_int(const char* text, long lo, long hi, long& out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
 // ---- the state a run ends in ---------------------------------------------------------------------
 
 struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        const auto* c = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
-    }
+    std::uint64_t h = engine::kFnvStart;
+    void bytes(const void* p, std::size_t n) { h = engine::fnv1a(h, p, n); }
     void text(const std::string& s) { bytes(s.data(), s.size() + 1); }
     void number(float f) { bytes(&f, sizeof f); }
 };
@@ -704,48 +693,6 @@ int judge_expected(const std::string& file, const Counts& total, bool whole_sele
 }
 
 }  // namespace
-
-std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions& out, bool& matched) {
-    const std::string a = argv[i];
-    matched = true;
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    long n = 0;
-    if (a == "--all") {
-        out.all = true;
-    } else if (a == "--window") {
-        out.window = true;
-    } else if (a == "--novice") {
-        out.novice = true;
-    } else if (a == "--progress") {
-        out.progress = true;
-    } else if (a == "--trace") {
-        out.trace = out.progress = true;
-    } else if (a == "--mode") {
-        if (!parse_int(value(), 1, 6, n)) return "--mode needs a mode from 1 to 6";
-        out.mode = static_cast<int>(n);
-        out.mode_set = true;
-    } else if (a == "--level") {
-        if (!parse_int(value(), 1, 1000, n)) return "--level needs a level number from 1";
-        out.level = static_cast<int>(n) - 1;
-        out.level_set = true;
-    } else if (a == "--seed") {
-        if (!parse_int(value(), 0, UINT_MAX, n)) return "--seed needs a whole number";
-        out.seed = static_cast<std::uint32_t>(n);
-    } else if (a == "--time-limit") {
-        if (!parse_int(value(), 1, 36000, n)) return "--time-limit needs game seconds from 1";
-        out.level_time_limit = static_cast<double>(n);
-    } else if (a == "--shots" || a == "--record" || a == "--replay" || a == "--expect") {
-        const char* v = value();
-        if (!v) return a + " needs a value";
-        (a == "--shots"    ? out.shots_dir
-         : a == "--record" ? out.record
-         : a == "--replay" ? out.replay
-                           : out.expect) = v;
-    } else {
-        matched = false;
-    }
-    return "";
-}
 
 int run_autoplay(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay) {
     register_all_types();

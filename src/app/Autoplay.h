@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/WindowRun.h"
 
 namespace app {
@@ -30,9 +31,8 @@ struct AutoplayOptions {
     double level_time_limit = 900;  // game seconds before a level counts as timed out
 };
 
-// Parses one autoplay option at argv[i] (moving i past its value); "" or what is wrong.
-// Sets `matched` when the word was an autoplay option.
-std::string parse_autoplay_option(int argc, char** argv, int& i, AutoplayOptions& out, bool& matched);
+// The options of `autoplay`, each writing into `out` (which must outlive the group).
+OptionGroup autoplay_options(AutoplayOptions& out);
 
 int run_autoplay(const Options& options, const WindowRunOptions& window, const AutoplayOptions& autoplay);
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FuzzDir.h"
-#include "platform/web/PictureDecode.h"
+#include "platform/picture/Picture.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EnumNames.h"
+#include "platform/engine/Hash.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Value.h"
 
@@ -112,7 +113,7 @@ struct NameHash {
         else if (n >= 4)
             k ^= (load4(p) | std::uint64_t(load4(p + n - 4)) << 32) * 0x9E3779B97F4A7C15ull;
         else
-            for (std::size_t i = 0; i < n; ++i) k = (k ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+            for (std::size_t i = 0; i < n; ++i) k = fnv1a_step(k, static_cast<unsigned char>(p[i]));
         k ^= k >> 33;
         k *= 0xFF51AFD7ED558CCDull;
         return static_cast<std::size_t>(k ^ (k >> 33));

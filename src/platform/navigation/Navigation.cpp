@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Rendering.h"
@@ -61,12 +62,6 @@ std::string default_cache_dir() {
 std::string& cache_dir_ref() {
     static std::string dir = default_cache_dir();
     return dir;
-}
-
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
 }
 
 // ---- geometry --------------------------------------------------------------------------------
@@ -180,10 +175,9 @@ struct Settings {
 };
 
 std::uint64_t hash_input(const NavGeometry& g, const Settings& s) {
-    std::uint64_t h = 1469598103934665603ull;
-    h = fnv(h, &s, sizeof s);
-    h = fnv(h, g.vertices.data(), g.vertices.size() * sizeof(float));
-    h = fnv(h, g.triangles.data(), g.triangles.size() * sizeof(int));
+    std::uint64_t h = engine::fnv1a(&s, sizeof s);
+    h = engine::fnv1a(h, g.vertices.data(), g.vertices.size() * sizeof(float));
+    h = engine::fnv1a(h, g.triangles.data(), g.triangles.size() * sizeof(int));
     return h;
 }
 
@@ -372,7 +366,7 @@ bool read_cached(std::uint64_t hash, std::vector<unsigned char>& blob) {
         return false;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
-    if (!in || fnv(1469598103934665603ull, blob.data(), blob.size()) != sum) {
+    if (!in || engine::fnv1a(blob.data(), blob.size()) != sum) {
         engine::log_error("navigation cache " + cache_file(hash) + ": damaged; baking again");
         return false;
     }
@@ -386,7 +380,7 @@ void write_cached(std::uint64_t hash, const std::vector<unsigned char>& blob) {
     const std::string path = cache_file(hash), tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::uint64_t size = blob.size(), sum = fnv(1469598103934665603ull, blob.data(), blob.size());
+        const std::uint64_t size = blob.size(), sum = engine::fnv1a(blob.data(), blob.size());
         out.write(kMagic, 4);
         out.write(reinterpret_cast<const char*>(&kFileVersion), sizeof kFileVersion);
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
 
@@ -126,12 +127,6 @@ btTransform shape_offset(const Collider& c) {
         off += btVector3(0, (*lo + *hi) * 0.5f * sc.y, 0);
     }
     return btTransform(btQuaternion::getIdentity(), off);
-}
-
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
 }
 
 // The static world (most of a level's colliders) never moves once built. It stands in the
@@ -759,7 +754,7 @@ void PhysicsWorld::collect_contacts() {
 
 std::uint64_t PhysicsWorld::state_hash() {
     sync();
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = engine::kFnvStart;
     for (auto& [k, s] : bodies_) {
         if (!s->body) continue;
         const btTransform& t = s->body->getWorldTransform();
@@ -768,7 +763,7 @@ std::uint64_t PhysicsWorld::state_hash() {
         const btVector3 v = s->body->getLinearVelocity(), w = s->body->getAngularVelocity();
         const btScalar values[] = {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w(),
                                    v.x(), v.y(), v.z(), w.x(), w.y(), w.z()};
-        h = fnv(h, values, sizeof values);
+        h = engine::fnv1a(h, values, sizeof values);
     }
     return h;
 }

@@ -39,10 +39,8 @@ Vec3 column(const Mat4& m, int c) {
     return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
 }
 
-Vec3 transform(const Mat4& m, const Vec3& v) {
-    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
-            m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13],
-            m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z + m.m[14]};
+float half_extent(float fov_y_degrees) {
+    return std::tan(fov_y_degrees * 3.14159265f / 360.0f);
 }
 
 Mat4 view_from(const Vec3& right, const Vec3& up, const Vec3& forward, const Vec3& eye) {
@@ -54,7 +52,7 @@ Mat4 view_from(const Vec3& right, const Vec3& up, const Vec3& forward, const Vec
 }
 
 Mat4 perspective(float fov_y_degrees, float aspect, float n, float f) {
-    const float t = 1.0f / std::tan(fov_y_degrees * 3.14159265f / 360.0f);
+    const float t = 1.0f / half_extent(fov_y_degrees);
     Mat4 p;
     p.m[0] = t / aspect;
     p.m[5] = t;

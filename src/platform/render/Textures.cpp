@@ -1,13 +1,14 @@
 #include "platform/render/Textures.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/engine/Log.h"
+#include "platform/picture/Picture.h"
 
 namespace render {
 
@@ -168,6 +169,15 @@ GLuint upload_rgba(const unsigned char* pixels, int w, int h) {
     return t;
 }
 
+// "" or why the file gave no picture.
+std::string read_picture(const std::string& path, platform::Picture& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot open it";
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return "cannot read it";
+    return platform::decode_picture(bytes, out, kMaxTexturePixels);
+}
+
 }  // namespace
 
 std::vector<unsigned char> draw_builtin_icon(std::string_view name, int size) {
@@ -214,16 +224,14 @@ GLuint TextureCache::load(const std::string& file) {
         return upload_rgba(px.data(), size, size);
     }
     const std::string path = assets_dir_ + "/" + file;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px) {
-        engine::log_error("texture " + file + ": cannot load " + path + " (" + stbi_failure_reason() +
+    platform::Picture picture;
+    const std::string error = read_picture(path, picture);
+    if (!error.empty()) {
+        engine::log_error("texture " + file + ": cannot load " + path + " (" + error +
                           "); drawn as a plain colour");
         return 0;
     }
-    const GLuint t = upload_rgba(px, w, h);
-    stbi_image_free(px);
-    return t;
+    return upload_rgba(picture.rgba.data(), picture.width, picture.height);
 }
 
 }  // namespace render

@@ -1,7 +1,8 @@
 #pragma once
-// Textures by file name: PNGs under the assets folder (stb_image) and the built-in icons drawn by
-// code ("builtin:coin", ...). A file that cannot be read is reported once with its name and gives
-// 0 (the caller draws a plain colour).
+// Textures by file name: PNG or JPEG files under the assets folder (the one picture decoder) and
+// the built-in icons drawn by code ("builtin:coin", ...). A file that cannot be read or decoded,
+// or is over kMaxTexturePixels, is reported once with its name and gives 0 (the caller draws a
+// plain colour).
 
 #include <epoxy/gl.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace render {
+
+inline constexpr long long kMaxTexturePixels = 8192LL * 8192;
 
 class TextureCache {
 public:

@@ -85,22 +85,25 @@ bool WorldRenderer::use_mesh_program(int variant) {
 // vertices it has.
 void WorldRenderer::append_merged(const Item& it) {
     const GpuMesh& g = *it.mesh;
-    const float* m = it.instance.model;
-    const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
-                         m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+    Mat4 m;
+    std::memcpy(m.m, it.instance.model, sizeof m.m);
+    const Vec3 c0 = column(m, 0), c1 = column(m, 1), c2 = column(m, 2);
+    // A normal goes through the model's rotation and the inverse of its scale.
+    const float s2[3] = {dot(c0, c0), dot(c1, c1), dot(c2, c2)};
     const auto base = static_cast<std::uint32_t>(merged_vertices_.size() / kMergedFloats);
     const std::size_t n = g.cpu_vertices.size() / 8;
     for (std::size_t v = 0; v < n; ++v) {
         const float* src = &g.cpu_vertices[v * 8];
-        const float x = src[0], y = src[1], z = src[2];
-        const float nx = src[3] / std::max(s2[0], 1e-8f), ny = src[4] / std::max(s2[1], 1e-8f),
-                    nz = src[5] / std::max(s2[2], 1e-8f);
-        const float out[kMergedFloats] = {m[0] * x + m[4] * y + m[8] * z + m[12],
-                                          m[1] * x + m[5] * y + m[9] * z + m[13],
-                                          m[2] * x + m[6] * y + m[10] * z + m[14],
-                                          m[0] * nx + m[4] * ny + m[8] * nz,
-                                          m[1] * nx + m[5] * ny + m[9] * nz,
-                                          m[2] * nx + m[6] * ny + m[10] * nz,
+        const Vec3 at = transform(m, {src[0], src[1], src[2]});
+        const Vec3 normal =
+            transform_direction(m, {src[3] / std::max(s2[0], 1e-8f), src[4] / std::max(s2[1], 1e-8f),
+                                    src[5] / std::max(s2[2], 1e-8f)});
+        const float out[kMergedFloats] = {at.x,
+                                          at.y,
+                                          at.z,
+                                          normal.x,
+                                          normal.y,
+                                          normal.z,
                                           src[6],
                                           src[7],
                                           it.instance.color[0],

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/engine/Hash.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Rendering.h"
 
@@ -33,13 +34,13 @@ constexpr float kCell = 128;
 
 // A running hash of what a cached drawing was made from, eight bytes at a step.
 struct RunningHash {
-    std::uint64_t value = 1469598103934665603ull;
+    std::uint64_t value = engine::kFnvStart;
     void add(const void* data, std::size_t bytes) {
         const auto* b = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < bytes; i += 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, b + i, std::min<std::size_t>(8, bytes - i));
-            value = (value ^ w) * 1099511628211ull;
+            value = engine::fnv1a_step(value, w);
             value ^= value >> 29;
         }
     }

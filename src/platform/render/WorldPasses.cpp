@@ -185,7 +185,7 @@ void WorldRenderer::sky_pass(const View& v) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_program_);
-    const float t = std::tan(v.fov * 3.14159265f / 360.0f);
+    const float t = half_extent(v.fov);
     uniform3(sky_program_, "u_right", v.right);
     uniform3(sky_program_, "u_up", v.up);
     uniform3(sky_program_, "u_forward", v.forward);

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
-#include "platform/web/PictureDecode.h"
+#include "platform/picture/Picture.h"
 
 #include "platform/web/Curl.h"
 

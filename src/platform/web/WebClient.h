@@ -13,12 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "platform/picture/Picture.h"
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;  // width * height * 4 bytes, rows top to bottom
-};
+namespace platform {
 
 // Shared state of one request. Read it on the main thread.
 class WebRequest {
@@ -64,7 +61,7 @@ public:
     // Only http:// and https:// addresses are fetched (redirects too, at most kMaxRedirects);
     // any other address completes with an error at the next drain, without touching the network.
     std::shared_ptr<WebRequest> get_text(std::string url);
-    // Decoded to RGBA8 (see PictureDecode.h). A body that is not a whole PNG or JPEG is "not a
+    // Decoded to RGBA8 (see picture/Picture.h). A body that is not a whole PNG or JPEG is "not a
     // picture"; one whose decoded size would pass kMaxPicturePixels is "too large".
     std::shared_ptr<WebRequest> get_picture(std::string url);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -417,6 +420,28 @@ TEST_F(RenderTest, AMissingTextureIsReportedOnceAndDrawnAsAPlainColour) {
     const Pixel p = at(kW / 2, kH / 2);
     EXPECT_LT(p.r, 10);
     EXPECT_GT(p.g, 245);
+}
+
+TEST_F(RenderTest, APictureFileIsDrawnWithItsOwnPixels) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "hh-render-texture.png";
+    std::vector<unsigned char> px(4 * 4 * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        px[i] = 200, px[i + 1] = 40, px[i + 2] = 90, px[i + 3] = 255;
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 4, 4, 4, px.data(), 16));
+    const std::size_t from = engine::Console::instance().size();
+    SceneObject* icon = element(canvas(), "Icon", {}, {200, 200});
+    auto* image = icon->add_component<engine::Image>();
+    image->sprite = std::make_shared<engine::Sprite>();
+    image->sprite->file = std::filesystem::relative(file, HH_ASSETS_DIR).string();
+    draw();
+    std::filesystem::remove(file);
+    for (std::size_t i = from; i < engine::Console::instance().lines().size(); ++i)
+        EXPECT_EQ(engine::Console::instance().lines()[i].text.find("hh-render-texture"), std::string::npos)
+            << engine::Console::instance().lines()[i].text;
+    const Pixel p = at(kW / 2, kH / 2);
+    EXPECT_NEAR(p.r, 200, 3);
+    EXPECT_NEAR(p.g, 40, 3);
+    EXPECT_NEAR(p.b, 90, 3);
 }
 
 TEST_F(RenderTest, AShaderThatDoesNotCompileGivesItsLog) {

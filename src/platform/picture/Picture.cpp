@@ -1,4 +1,4 @@
-#include "platform/web/PictureDecode.h"
+#include "platform/picture/Picture.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/web/PictureDecode.h"
+#include "platform/picture/Picture.h"
 
 namespace {
 
@@ -75,6 +79,42 @@ TEST(PictureDecode, PngPixelsArriveAsRgbaTopToBottom) {
     EXPECT_EQ(picture.width, 2);
     EXPECT_EQ(picture.height, 2);
     EXPECT_EQ(picture.rgba, kPixels);
+}
+
+// The committed pictures (the screens in docs/) and the pictures the tests write come out pixel
+// for pixel as a second, independent decoder reads them: textures looked the same when they moved
+// from that decoder to this one.
+TEST(PictureDecode, CommittedPicturesDecodeAsTheReferenceDecoderReadsThem) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(HH_TEST_DIR) + "/../docs/screenshots"))
+        if (e.path().extension() == ".png") {
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(e.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    ASSERT_GT(files.size(), 10u);
+    for (int channels = 1; channels <= 4; ++channels) {
+        std::vector<unsigned char> px(7 * 5 * channels);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 37 + channels);
+        std::string png;
+        stbi_write_png_to_func(append, &png, 7, 5, channels, px.data(), 7 * channels);
+        files.emplace_back(std::to_string(channels) + " channels", png);
+    }
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Picture picture;
+        ASSERT_EQ(decode_picture(bytes, picture, 1 << 24), "");
+        int w = 0, h = 0, n = 0;
+        unsigned char* reference = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                         static_cast<int>(bytes.size()), &w, &h, &n, 4);
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(picture.width, w);
+        EXPECT_EQ(picture.height, h);
+        EXPECT_TRUE(picture.rgba ==
+                    std::vector<unsigned char>(reference, reference + std::size_t(w) * h * 4));
+        stbi_image_free(reference);
+    }
 }
 
 }  // namespace
