@@ -27,8 +27,8 @@ Buildings and props
 
 Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
-                                                         "elephant", "tiger", "dog", "camel", "lamb",
-                                                         "calf")
+                                                         "elephant", "tiger", "dog", "camel", "deer",
+                                                         "lamb", "calf")
   animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
   person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0,
          hat=None)
@@ -130,6 +130,7 @@ MATERIALS = {
     "mat_buffalo": [0.165, 0.149, 0.141, 1.0],
     "mat_elephant": [0.561, 0.573, 0.588, 1.0],
     "mat_tiger": [0.878, 0.541, 0.173, 1.0],
+    "mat_deer": [0.627, 0.439, 0.235, 1.0],
     "mat_skin": [0.878, 0.706, 0.549, 1.0],
     "mat_shirt_dad": [0.184, 0.435, 0.702, 1.0],
     "mat_shirt_son": [0.878, 0.635, 0.106, 1.0],
@@ -272,6 +273,7 @@ _ANIMALS = {
     "tiger": ((1.7, 0.6, 0.5), 0.8, 0.5, 0.42, "mat_tiger", "mat_tiger"),
     "dog": ((0.8, 0.4, 0.3), 0.55, 0.38, 0.28, "mat_wood", "mat_wood"),
     "camel": ((1.8, 0.9, 0.7), 1.75, 1.35, 0.42, "mat_sand", "mat_sand"),
+    "deer": ((1.2, 0.55, 0.42), 1.05, 0.8, 0.3, "mat_deer", "mat_deer"),
     # The young: short legs and a big head for their size.
     "lamb": ((0.62, 0.46, 0.4), 0.56, 0.34, 0.26, "mat_sheep", "mat_patch"),
     "calf": ((1.1, 0.62, 0.52), 0.82, 0.55, 0.38, "mat_cow", "mat_cow"),
@@ -289,7 +291,7 @@ def _animal_parts(kind):
     kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
             part("Head", "Sphere", "mat_face" if woolly else body_mat, (hx, hy, 0), (head, head, head))]
     lx, lz = 0.35 * L, 0.3 * W
-    leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.16 if kind in ("tiger", "calf")
+    leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.09 if kind == "deer" else 0.16 if kind in ("tiger", "calf")
              else 0.24 if kind != "elephant" else 0.5)
     for i, (sx, sz) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1))):
         kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (sx * lx, leg_h / 2, sz * lz), (leg_w, leg_h, leg_w)))
@@ -362,6 +364,17 @@ def _animal_parts(kind):
         kids.append(part("Nose", "Sphere", "mat_patch", (hx + head * 0.8, hy - head * 0.05, 0), (0.06, 0.06, 0.07)))
         kids.append(part("Chest", "Sphere", "mat_white_trim", (L * 0.3, by - H * 0.1, 0), (L * 0.3, H * 0.6, W * 0.8)))
         kids.append(part("Tail", "Cylinder", "mat_wood", (-L / 2 - 0.12, by + 0.15, 0), (0.06, 0.35, 0.06), (0, 0, 50)))
+    elif kind == "deer":
+        # Branched antlers, big ears, a neck that lifts the head, a white scut.
+        for i, z in enumerate((-1, 1)):
+            kids.append(part("Ear%d" % i, "Box", "mat_deer", (hx - 0.08, hy + 0.1, z * 0.17), (0.08, 0.06, 0.16), (z * 30, 0, 0)))
+            kids.append(part("Horn%d" % i, "Cylinder", "mat_wood", (hx - 0.05, hy + 0.3, z * 0.1), (0.04, 0.4, 0.04),
+                             (z * 20, 0, 10)))
+            kids.append(part("Horn%dTine" % i, "Cylinder", "mat_wood", (hx + 0.02, hy + 0.35, z * 0.15), (0.03, 0.2, 0.03),
+                             (z * 10, 0, -40)))
+        kids.append(part("Neck", "Cylinder", "mat_deer", (L / 2 - 0.02, by + 0.22, 0), (0.2, 0.5, 0.2), (0, 0, -30)))
+        kids.append(part("Muzzle", "Box", "mat_face", (hx + 0.17, hy - 0.05, 0), (0.16, 0.12, 0.13)))
+        kids.append(part("Tail", "Cone", "mat_white_trim", (-L / 2 - 0.02, by + 0.15, 0), (0.1, 0.16, 0.1), (0, 0, 30)))
     elif kind == "camel":
         kids.append(part("Hump", "Sphere", "mat_sand", (0, by + H * 0.5, 0), (0.9, 0.7, 0.6)))
         kids.append(part("Neck", "Cylinder", "mat_sand", (L / 2 + 0.05, by + 0.3, 0), (0.3, 0.9, 0.3), (0, 0, -35)))
@@ -424,6 +437,8 @@ GAITS = {
     # Quick trot, tail wagging hard.
     "dog": dict(stride=0.36, swing=34, bob=0.035, nod=0.02, tail=40, wags=2, phases=(0, 0.5, 0.5, 0)),
     "camel": dict(stride=1.2, swing=22, bob=0.07, nod=0.1, tail=10, wags=1, phases=(0, 0.5, 0, 0.5)),
+    # Light and springy.
+    "deer": dict(stride=0.6, swing=26, bob=0.04, nod=0.03, tail=20, wags=2, phases=(0, 0.5, 0.25, 0.75)),
     # Skipping: hind legs together, fore legs together, a hop each stride.
     "lamb": dict(stride=0.42, swing=30, bob=0.11, nod=0.03, tail=30, wags=2, phases=(0, 0, 0.5, 0.5), hop=True),
     "calf": dict(stride=0.55, swing=30, bob=0.05, nod=0.05, tail=25, wags=2, phases=(0, 0.5, 0.5, 0)),
@@ -532,7 +547,8 @@ def _at(keys, t):
 
 # Each kind's call (assets/audio/NAME.wav, made by scripts/make_audio).
 VOICES = {"sheep": "bleat", "goat": "goat_bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet",
-          "tiger": "growl", "dog": "bark", "camel": "grunt", "lamb": "lamb_bleat", "calf": "calf_moo"}
+          "tiger": "growl", "dog": "bark", "camel": "grunt", "deer": "goat_bleat", "lamb": "lamb_bleat",
+          "calf": "calf_moo"}
 
 
 def voice_clip(name):

@@ -383,7 +383,7 @@ def tiger_attack(near):
     x, _, z = near
     deer_at = (x - 4, 0, z + 5)
     start = (x - 16, 0, z + 9)
-    deer = kit.animal("goat", "Deer", deer_at, 200, id="deer", animator=kit.animator(states=[
+    deer = kit.animal("deer", "Deer", deer_at, 200, id="deer", animator=kit.animator(states=[
         kit.state("Dead", "tiger_deer_dead", trigger="Dead")]))
     # It prowls up to the deer (its follower moves it), growling, until it pounces.
     tiger = kit.animal("tiger", "Tiger", start, 0, id="tiger", animator=kit.animator(states=[

@@ -9,7 +9,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 import kit  # noqa: E402
 
-BIG = ["elephant", "cow", "buffalo", "camel", "tiger"]
+BIG = ["elephant", "cow", "buffalo", "camel", "deer", "tiger"]
 SMALL = ["sheep", "goat", "dog", "lamb", "calf"]
 
 
@@ -26,29 +26,30 @@ def scene(name, camera, objects, assets=None, shadows=True):
 
 def line_up():
     objects = []
-    # Side on, heads to the right; the big ones in a row behind the small ones and the family.
-    x = -7.0
+    # Side on, heads to the right; the big ones and the family in a row behind the small ones.
+    x = -9.0
     for kind in BIG:
         objects.append(kit.animal(kind, kind.capitalize(), (x, 0, 3), 0))
-        x += {"elephant": 5.0, "camel": 4.0}.get(kind, 3.6)
-    x = -7.5
+        x += {"elephant": 5.0, "camel": 3.8}.get(kind, 3.3)
+    family_x = x
+    x = -6.5
     for kind in SMALL:
         objects.append(kit.animal(kind, kind.capitalize(), (x, 0, -1.5), 0))
         x += 2.0
     for i, (who, shirt, height, hat) in enumerate((("Dad", "mat_shirt_dad", 1.0, "mat_wood"),
                                                    ("Son", "mat_shirt_son", 0.75, None),
                                                    ("Driver", "mat_shirt_player", 1.0, None))):
-        objects.append(kit.person(who, shirt, (x + 0.5 + i * 1.1, 0, -1.5), 180, height=height, hat=hat))
-    camera = {"id": "Cam", "name": "Cam", "position": [0, 3.6, -15.5], "rotation": [10, 0, 0],
+        objects.append(kit.person(who, shirt, (family_x - 0.8 + i * 1.1, 0, 3), 180, height=height, hat=hat))
+    camera = {"id": "Cam", "name": "Cam", "position": [1.5, 3.8, -17.5], "rotation": [10, 0, 0],
               "components": [{"type": "Camera", "field_of_view": 42, "far_clip": 200}]}
     return scene("Animals", camera, objects)
 
 
 def walk_cycle():
-    """A sheet seen side on: the small kinds on the left, the big ones (at 0.6 size) on the right,
+    """A sheet seen side on: the small kinds on the left, the big ones (at 0.55 size) on the right,
     one kind a shelf, each at phase 0, 1/4, 1/2 and 3/4 of its stride from left to right."""
     objects, clips = [], {}
-    for kinds, left, size in ((SMALL, -11.0, 1.0), (BIG, 0.5, 0.6)):
+    for kinds, left, size in ((SMALL, -11.0, 1.0), (BIG, 0.5, 0.55)):
         y = 0.0
         for kind in reversed(kinds):  # the first kind on the top shelf
             length, back, _ = kit.body_size(kind)
@@ -66,7 +67,7 @@ def walk_cycle():
                     del a["scale"]
                 objects.append(a)
             y += (back + 0.6) * size + 0.5
-    camera = {"id": "Cam", "name": "Cam", "position": [0, 3.6, -30], "rotation": [2, 0, 0],
+    camera = {"id": "Cam", "name": "Cam", "position": [0, 4.3, -31], "rotation": [2, 0, 0],
               "components": [{"type": "Camera", "field_of_view": 30, "far_clip": 200}]}
     # No shadows: a shelf's would darken the one below.
     return scene("WalkCycle", camera, objects, clips, shadows=False)
