@@ -25,7 +25,9 @@ Buildings and props
   fence_ring(name, position, radius, posts=12, id=None)               posts and rails in a ring
   hay_bale(name, position), trough(name, position, rotation=0)
 
-Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
+Animals and people (each has an Animator on its root; legs Leg0..Leg3 (hind left, hind right,
+fore left, fore right) hang from the hips, Head from the neck, Tail from its root; a person's
+LegL, LegR from the hips, ArmL, ArmR from the shoulders)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
                                                          "elephant", "tiger", "dog", "camel", "deer",
                                                          "lamb", "calf")
@@ -36,6 +38,17 @@ Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / Le
                                                         "mat_shirt_player", or any material
   animator(states=None, state=None, reactions=None)     an Animator component
   state(name, clip, trigger=None, parameter=None, value=None, speed=None)
+  body_size(kind) -> (length, back height, width)       metres
+  VOICES                                                kind -> its call (assets/audio/NAME.wav)
+  voice_clip(name)                                      the AudioClip asset of a call
+  calling(animal, kind, id)                             adds the call, sounded when the animal shows
+                                                        and every 10 s after (animalSound)
+
+Walking (each kind's gait in GAITS: stride, swing, bob, nod, tail, the legs' phases)
+  walk_clip(kind, points, length)                       walks the animal along points in its gait
+  gait_loop(kind, at=None, strides=2, phase=0.0)        its gait on the spot (at) or under a follower
+  gait_tracks(kind, length, loop=False, phase=0.0)      the legs', head's and tail's tracks alone
+  person_walk_tracks(length, stride=0.9, loop=False)    a person's legs and arms swinging
 
 Mission markers and volumes
   trigger_volume(name, size=(8, 4, 8), position, id=None, tag=None, active=None, children=None)
@@ -68,7 +81,6 @@ Animator state)
                                                         m/s; returns (position_keys, rotation_keys,
                                                         end_time); yaw faces the direction walked,
                                                         with +x (the animals' heads) forward
-  walk_cycle(legs, length=0.6, swing=25)                a looping clip that swings legs (paths)
   path_length(points)                                   metres along a polyline of (x, z) or (x, y, z)
 
 Writing
@@ -789,16 +801,6 @@ def walk_keys(points, speed, start=0.0, pause=0.0):
             t += pause
             pos.append([t] + list(b))
     return pos, rot, t
-
-
-def walk_cycle(legs, length=0.6, swing=25):
-    """A looping clip that swings the legs at `legs` (paths under the walker) back and forth,
-    alternate legs in opposite phase."""
-    tracks = []
-    for i, leg in enumerate(legs):
-        s = swing if i % 2 == 0 else -swing
-        tracks.append(track(leg, "rotation", [[0, 0, 0, s], [length / 2, 0, 0, -s], [length, 0, 0, s]]))
-    return clip(length, tracks, loop=True)
 
 
 # ---- writing --------------------------------------------------------------------------------
