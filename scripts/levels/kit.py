@@ -26,8 +26,8 @@ Buildings and props
   hay_bale(name, position), trough(name, position, rotation=0)
 
 Animals and people (each has an Animator on its root; legs Leg0..Leg3 (hind left, hind right,
-fore left, fore right) hang from the hips, Head from the neck, Tail from its root; a person's
-LegL, LegR from the hips, ArmL, ArmR from the shoulders)
+fore left, fore right) swung about their hips by the clips, Head on the neck, Tail on its root;
+a person's LegL, LegR, ArmL, ArmR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
                                                          "elephant", "tiger", "dog", "camel", "deer",
                                                          "lamb", "calf")
@@ -293,6 +293,12 @@ _ANIMALS = {
 ANIMAL_KINDS = tuple(_ANIMALS)
 
 
+def _hips(kind):
+    """Where the legs join the body (x, z): hind left, hind right, fore left, fore right."""
+    (L, H, W), _, _, _, _, _ = _ANIMALS[kind]
+    return [(sx * 0.35 * L, sz * 0.3 * W) for sx, sz in ((-1, -1), (-1, 1), (1, -1), (1, 1))]
+
+
 def _animal_parts(kind):
     (L, H, W), by, leg_h, head, body_mat, leg_mat = _ANIMALS[kind]
     woolly = kind in ("sheep", "lamb")
@@ -302,11 +308,10 @@ def _animal_parts(kind):
     body_scale = (L, H, W) if body_mesh != "Capsule" else (H, L / 2, W)
     kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
             part("Head", "Sphere", "mat_face" if woolly else body_mat, (hx, hy, 0), (head, head, head))]
-    lx, lz = 0.35 * L, 0.3 * W
     leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.09 if kind == "deer" else 0.16 if kind in ("tiger", "calf")
              else 0.24 if kind != "elephant" else 0.5)
-    for i, (sx, sz) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1))):
-        kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (sx * lx, leg_h / 2, sz * lz), (leg_w, leg_h, leg_w)))
+    for i, (x, z) in enumerate(_hips(kind)):
+        kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (x, leg_h / 2, z), (leg_w, leg_h, leg_w)))
     # Ears on the head's sides and a tail at the back, by kind: what tells them apart at a glance.
     ears = {"sheep": 0.12, "lamb": 0.1, "cow": 0.14, "calf": 0.13, "goat": 0.1, "buffalo": 0.14}
     if kind in ears:
@@ -397,18 +402,16 @@ _HEAD_PARTS = ("Head", "Ear", "Horn", "Beard", "Muzzle", "Tusk", "Trunk", "Tuft"
 
 
 def _rig(kind, kids):
-    """Hangs the parts on joints the walking clips turn: each leg from its hip (Leg0..Leg3, the
-    mesh under it), the head and what sits on it from the neck (Head, the skull under it), the tail
-    from its root (Tail). Positions stay as drawn."""
+    """Hangs the parts on joints the walking clips turn: the head and what sits on it from the neck
+    (Head, the skull under it), the tail from its root (Tail). The legs stay single meshes: the
+    clips swing them about their hips by moving them as they turn (fewer objects to load).
+    Positions stay as drawn."""
     (L, H, W), by, leg_h, head, _, _ = _ANIMALS[kind]
     out, on_head = [], []
     hx = hy = 0.0
     for k in kids:
         name, pos = k["name"], k.get("position", [0, 0, 0])
-        if name.startswith("Leg"):
-            mesh = dict(k, name="Shin", position=v3((0, -leg_h / 2, 0)))
-            out.append(node(name, (pos[0], leg_h, pos[2]), children=[mesh]))
-        elif name == "Tail":
+        if name == "Tail":
             rx, ry, rz = k.get("rotation", [0, 0, 0])
             t = k["scale"][1] / 2
             a = math.radians(rz)
@@ -491,9 +494,14 @@ def gait_tracks(kind, length, loop=False, phase=0.0):
             out[-1] = [length] + list(value(None))
         return out
     tracks = []
-    for i, p in enumerate(g["phases"]):
-        tracks.append(track("Leg%d" % i, "rotation", keys(stride, p, lambda t, p=p: (
-            0, 0, 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))))))
+    half = _ANIMALS[kind][2] / 2  # half a leg
+    for i, (p, (x, z)) in enumerate(zip(g["phases"], _hips(kind))):
+        def swing(t, p=p):
+            return 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))
+        tracks.append(track("Leg%d" % i, "rotation", keys(stride, p, lambda t: (0, 0, swing(t)))))
+        # The leg's centre round its hip, so it turns there.
+        tracks.append(track("Leg%d" % i, "position", keys(stride, p, lambda t: (
+            x + half * math.sin(math.radians(swing(t))), half * 2 - half * math.cos(math.radians(swing(t))), z))))
     hx, hy = _head_at(kind)
     tracks.append(track("Head", "position", keys(stride / 2, 0.25, lambda t: (
         hx, hy - (0 if t is None else g["nod"] * (1 - math.cos(4 * math.pi * t / stride)) / 2), 0))))
@@ -600,13 +608,10 @@ def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, an
     kids = [
         part("Body", "Cylinder", shirt, (0, 0.9, 0), (0.5, 1.0, 0.35)),
         part("Head", "Sphere", "mat_skin", (0, 1.65, 0), (0.32, 0.32, 0.32)),
-        # Legs from the hips and arms from the shoulders, so a walk swings them where they join.
-        node("LegL", (-0.12, 0.6, 0), children=[part("Shin", "Box", "mat_wood", (0, -0.3, 0), (0.14, 0.6, 0.14))]),
-        node("LegR", (0.12, 0.6, 0), children=[part("Shin", "Box", "mat_wood", (0, -0.3, 0), (0.14, 0.6, 0.14))]),
-        node("ArmL", (-0.28, 1.36, 0), children=[
-            part("Sleeve", "Box", shirt, (-0.03, -0.31, 0), (0.11, 0.62, 0.12), (0, 0, -6))]),
-        node("ArmR", (0.28, 1.36, 0), children=[
-            part("Sleeve", "Box", shirt, (0.03, -0.31, 0), (0.11, 0.62, 0.12), (0, 0, 6))]),
+        part("LegL", "Box", "mat_wood", (-0.12, 0.3, 0), (0.14, 0.6, 0.14)),
+        part("LegR", "Box", "mat_wood", (0.12, 0.3, 0), (0.14, 0.6, 0.14)),
+        part("ArmL", "Box", shirt, (-0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, -6)),
+        part("ArmR", "Box", shirt, (0.31, 1.05, 0), (0.11, 0.62, 0.12), (0, 0, 6)),
     ]
     if hat:
         kids.append(part("Hat", "Cylinder", hat, (0, 1.83, 0.03), (0.36, 0.08, 0.4)))
@@ -615,17 +620,30 @@ def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, an
                 components=[animator or {"type": "Animator"}], children=kids)
 
 
+# A person's limbs: where each joins the body (x, y), half its length, its lean (degrees about z).
+_LIMBS = {"LegL": (-0.12, 0.6, 0.3, 0), "LegR": (0.12, 0.6, 0.3, 0), "ArmL": (-0.28, 1.36, 0.31, -6),
+          "ArmR": (0.28, 1.36, 0.31, 6)}
+
+
 def person_walk_tracks(length, stride=0.9, loop=False):
-    """A person's legs and arms swinging for `length` seconds (about their hips and shoulders; the
-    arms against the legs); a clip that does not loop ends standing."""
-    steps = max(1, round(length / stride * 8))
-    times = [length * i / steps for i in range(steps + 1)]
+    """A person's legs and arms swinging for `length` seconds about their hips and shoulders (each
+    limb turned and moved round its joint; the arms against the legs); a clip that does not loop
+    ends standing."""
     tracks = []
     for path, amp, phase in (("LegL", 28, 0), ("LegR", 28, 0.5), ("ArmL", 22, 0.5), ("ArmR", 22, 0)):
-        keys = [[t, amp * math.sin(2 * math.pi * (t / stride + phase)), 0, 0] for t in times]
+        jx, jy, half, lean = _LIMBS[path]
+        times = _wave_times(length, stride, phase)
+        angles = [amp * math.sin(2 * math.pi * (t / stride + phase)) for t in times]
         if not loop:
-            keys[-1] = [length, 0, 0, 0]
-        tracks.append(track(path, "rotation", keys))
+            angles[-1] = 0
+        rot, pos = [], []
+        for t, a in zip(times, angles):
+            r, l = math.radians(a), math.radians(lean)
+            # The limb hangs from its joint, leaning (about z, first) and swinging (about x): people
+            # face +z.
+            rot.append([t, a, 0, lean])
+            pos.append([t, jx + half * math.sin(l), jy - half * math.cos(l) * math.cos(r), -half * math.cos(l) * math.sin(r)])
+        tracks += [track(path, "rotation", rot), track(path, "position", pos)]
     return tracks
 
 
