@@ -70,6 +70,9 @@ public:
     virtual void on_trigger_enter(SceneObject& other) {}
     virtual void on_trigger_exit(SceneObject& other) {}
     virtual void on_collision_enter(SceneObject& other) {}
+    // An object that hears of this object's contacts besides the object itself (a collider's body
+    // on an ancestor), nullptr for none (see Contacts.h).
+    virtual SceneObject* contact_receiver() const { return nullptr; }
     virtual void on_ik_pass(int layer) {}
 
     // Runs the sequence at once up to its first wait. Does nothing (with an error line) when the

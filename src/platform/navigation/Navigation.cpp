@@ -242,12 +242,8 @@ std::string area_problem(const NavGeometry& g, float cell_size) {
 
 namespace {
 
-// Recast voxelises the triangles, finds the walkable regions and makes polygons; Detour packs them.
-std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned char>& out) {
-    if (g.triangles.empty()) return "no static geometry under the surface";
-    // Recast sizes its grid in int: the bounds are checked here, in double, first.
-    if (std::string why = area_problem(g, s.cell_size); !why.empty()) return why;
-    rcContext ctx(false);
+// Recast's settings for the agent and cell sizes, over the geometry's bounds.
+rcConfig recast_config(const NavGeometry& g, const Settings& s) {
     rcConfig cfg{};
     cfg.cs = s.cell_size;
     cfg.ch = s.cell_height;
@@ -262,24 +258,33 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = 6 * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
-    const int nv = int(g.vertices.size() / 3), nt = int(g.triangles.size() / 3);
-    rcCalcBounds(g.vertices.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(g.vertices.data(), int(g.vertices.size() / 3), cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
-    struct Free {
-        rcHeightfield* hf = nullptr;
-        rcCompactHeightfield* chf = nullptr;
-        rcContourSet* cset = nullptr;
-        rcPolyMesh* pmesh = nullptr;
-        rcPolyMeshDetail* dmesh = nullptr;
-        ~Free() {
-            rcFreeHeightField(hf);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } m;
+// What Recast makes on the way, freed together.
+struct RecastMeshes {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    RecastMeshes() = default;
+    RecastMeshes(const RecastMeshes&) = delete;
+    RecastMeshes& operator=(const RecastMeshes&) = delete;
+    ~RecastMeshes() {
+        rcFreeHeightField(hf);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+// The walkable voxels of the triangles: rasterised, filtered, compacted and eroded by the agent.
+std::string voxelise(rcContext& ctx, const NavGeometry& g, const rcConfig& cfg, RecastMeshes& m) {
+    const int nv = int(g.vertices.size() / 3), nt = int(g.triangles.size() / 3);
     m.hf = rcAllocHeightfield();
     if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return "cannot make the voxel grid";
@@ -296,6 +301,11 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf))
         return "cannot compact the voxel grid";
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return "cannot erode by the agent radius";
+    return "";
+}
+
+// The walkable voxels' regions, traced into polygons and their detail.
+std::string polygons(rcContext& ctx, const rcConfig& cfg, RecastMeshes& m) {
     if (!rcBuildDistanceField(&ctx, *m.chf)) return "cannot build the distance field";
     if (!rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return "cannot build regions";
@@ -311,7 +321,12 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     if (m.pmesh->npolys == 0) return "no walkable area (check the slope, agent size and triangle winding)";
     for (int i = 0; i < m.pmesh->npolys; ++i)
         m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    return "";
+}
 
+// The polygons packed into Detour's navigation mesh data.
+std::string pack(const rcConfig& cfg, const Settings& s, const RecastMeshes& m,
+                 std::vector<unsigned char>& out) {
     dtNavMeshCreateParams p{};
     p.verts = m.pmesh->verts;
     p.vertCount = m.pmesh->nverts;
@@ -339,6 +354,19 @@ std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned 
     out.assign(data, data + size);
     dtFree(data);
     return "";
+}
+
+// Recast voxelises the triangles, finds the walkable regions and makes polygons; Detour packs them.
+std::string build(const NavGeometry& g, const Settings& s, std::vector<unsigned char>& out) {
+    if (g.triangles.empty()) return "no static geometry under the surface";
+    // Recast sizes its grid in int: the bounds are checked here, in double, first.
+    if (std::string why = area_problem(g, s.cell_size); !why.empty()) return why;
+    rcContext ctx(false);
+    const rcConfig cfg = recast_config(g, s);
+    RecastMeshes m;
+    if (std::string why = voxelise(ctx, g, cfg, m); !why.empty()) return why;
+    if (std::string why = polygons(ctx, cfg, m); !why.empty()) return why;
+    return pack(cfg, s, m, out);
 }
 
 // ---- disk cache ----------------------------------------------------------------------------

@@ -17,24 +17,6 @@ btRigidBody* rigid(const PhysicsBody& b) {
     return w ? w->rigid_body(const_cast<PhysicsBody&>(b)) : nullptr;
 }
 
-template <class Fn>
-void deliver(engine::SceneObject& to, engine::SceneObject& other, Fn moment) {
-    std::vector<engine::Ref<engine::Component>> comps;
-    for (const auto& c : to.components()) comps.emplace_back(c.get());
-    const engine::Ref<engine::SceneObject> other_ref(&other);
-    for (const auto& ref : comps) {
-        engine::Component* c = ref.get();
-        if (c && c->is_active_and_enabled() && other_ref) moment(*c, other);
-    }
-}
-
-template <class Fn>
-void deliver_both(engine::SceneObject& a, engine::SceneObject& b, Fn moment) {
-    const engine::Ref<engine::SceneObject> ra(&a), rb(&b);
-    deliver(a, b, moment);
-    if (ra && rb) deliver(b, a, moment);
-}
-
 }  // namespace
 
 // ---- body ----------------------------------------------------------------------------------
@@ -145,6 +127,11 @@ PhysicsBody* Collider::attached_body() const {
     return object().get_component_in_parent<PhysicsBody>();
 }
 
+engine::SceneObject* Collider::contact_receiver() const {
+    PhysicsBody* body = attached_body();
+    return body && &body->object() != &object() ? &body->object() : nullptr;
+}
+
 void Collider::on_enable() {
     if (PhysicsWorld* w = PhysicsWorld::get()) w->add_collider(*this);
 }
@@ -196,16 +183,6 @@ bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float 
 std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers) {
     PhysicsWorld* w = PhysicsWorld::find();
     return w ? w->overlap_sphere(center, radius, include_triggers) : std::vector<Collider*>{};
-}
-
-void send_trigger_enter(engine::SceneObject& a, engine::SceneObject& b) {
-    deliver_both(a, b, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
-}
-void send_trigger_exit(engine::SceneObject& a, engine::SceneObject& b) {
-    deliver_both(a, b, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
-}
-void send_collision_enter(engine::SceneObject& a, engine::SceneObject& b) {
-    deliver_both(a, b, [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
 }
 
 // ---- registration --------------------------------------------------------------------------

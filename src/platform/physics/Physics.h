@@ -1,7 +1,8 @@
 #pragma once
 // Physical bodies, colliders, joints and queries. The world steps in the engine's fixed steps
 // (0.02 s of game time, single-threaded, the same inputs give the same state bit for bit) and
-// turns contacts into the engine moments, on the components of both objects:
+// turns contacts into the engine moments, on the components of both objects (delivered by
+// engine::deliver_contact, Contacts.h, as every other contact is):
 //   on_trigger_enter / on_trigger_exit  a collider with is_trigger overlaps another collider
 //   on_collision_enter                  two solid colliders touch (a new contact pair)
 // Moments go to the collider's object and, when different, to its body's object, in the order
@@ -90,6 +91,8 @@ public:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
+    // The attached body's object when it is not this collider's own: it hears this object's contacts.
+    engine::SceneObject* contact_receiver() const override;
 
     ColliderState* state() const { return state_.ptr; }
 
@@ -185,11 +188,6 @@ bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float 
                  bool static_only = false);
 // Colliders touching the sphere, ordered by their object ids.
 std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, bool include_triggers = false);
-
-// Delivers a contact between two objects to both, as a real one is (scripts, tests).
-void send_trigger_enter(engine::SceneObject& a, engine::SceneObject& b);
-void send_trigger_exit(engine::SceneObject& a, engine::SceneObject& b);
-void send_collision_enter(engine::SceneObject& a, engine::SceneObject& b);
 
 // Registers the physics components.
 void register_physics_types(engine::Registry& reg);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/Contacts.h"
 #include "platform/engine/Hash.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -26,37 +27,6 @@ Collider* collider_from(const btCollisionShape* shape) {
 bool is_static_collider(const Collider& c) {
     PhysicsBody* b = c.attached_body();
     return !b || !b->is_active_and_enabled();
-}
-
-// Deep-copied moments: a component may destroy or deactivate things while it runs.
-template <class Fn>
-void deliver(engine::SceneObject& to, engine::SceneObject& other, Fn moment) {
-    std::vector<engine::Ref<engine::Component>> comps;
-    for (const auto& c : to.components()) comps.emplace_back(c.get());
-    const engine::Ref<engine::SceneObject> other_ref(&other);
-    for (const auto& ref : comps) {
-        engine::Component* c = ref.get();
-        if (!c || !c->is_active_and_enabled() || !other_ref) continue;
-        moment(*c, other);
-    }
-}
-
-// Both sides of a contact: the collider's object and, when different, its body's object.
-template <class Fn>
-void deliver_pair(Collider& a, Collider& b, Fn moment) {
-    const engine::Ref<Collider> ra(&a), rb(&b);
-    auto targets = [](Collider& c) {
-        std::vector<engine::Ref<engine::SceneObject>> out{engine::Ref<engine::SceneObject>(&c.object())};
-        if (PhysicsBody* body = c.attached_body(); body && &body->object() != &c.object())
-            out.emplace_back(&body->object());
-        return out;
-    };
-    const auto ta = targets(a), tb = targets(b);
-    const engine::Ref<engine::SceneObject> oa(&a.object()), ob(&b.object());
-    for (const auto& t : ta)
-        if (t && ob) deliver(*t, *ob, moment);
-    for (const auto& t : tb)
-        if (t && oa) deliver(*t, *oa, moment);
 }
 
 std::unique_ptr<btCollisionShape> make_shape(Collider& c, ColliderState& s) {
@@ -694,10 +664,9 @@ void missing_from(const std::vector<Entry>& now, const std::vector<Entry>& befor
     }
 }
 
-template <class Fn>
-void deliver_all(const std::vector<PhysicsWorld::Contact>& contacts, Fn moment) {
+void deliver_all(const std::vector<PhysicsWorld::Contact>& contacts, engine::ContactMoment moment) {
     for (const auto& p : contacts)
-        if (p.a && p.b) deliver_pair(*p.a, *p.b, moment);
+        if (p.a && p.b) engine::deliver_contact(moment, p.a->object(), p.b->object());
 }
 
 }  // namespace
@@ -746,9 +715,9 @@ void PhysicsWorld::collect_contacts() {
     // What a component does when told (even a step of its own) cannot touch the lists being read.
     std::vector<Contact> exits, enters, hits;
     exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
-    deliver_all(exits, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_exit(o); });
-    deliver_all(enters, [](engine::Component& c, engine::SceneObject& o) { c.on_trigger_enter(o); });
-    deliver_all(hits, [](engine::Component& c, engine::SceneObject& o) { c.on_collision_enter(o); });
+    deliver_all(exits, engine::ContactMoment::TriggerExit);
+    deliver_all(enters, engine::ContactMoment::TriggerEnter);
+    deliver_all(hits, engine::ContactMoment::CollisionEnter);
     exits.swap(exits_), enters.swap(enters_), hits.swap(hits_);
 }
 

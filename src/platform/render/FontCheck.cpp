@@ -202,6 +202,14 @@ private:
         return 0;
     }
 
+    // The outline of one glyph as it lies in the glyf table: where it starts, its length and box.
+    struct Outline {
+        const std::string& name;
+        std::uint64_t base, len;
+        int x0, y0, x1, y1;
+        std::string cut_short() const { return name + "'s outline passes the end of its data"; }
+    };
+
     std::string glyph(unsigned g, int depth, long& budget) {
         const std::string name = "glyph " + std::to_string(g);
         if (g >= glyphs_)
@@ -223,86 +231,106 @@ private:
         const std::uint64_t base = glyf_.at + a, len = b - a;
         if (len < 10) return name + "'s outline is cut short";
         const int contours = s16(base);
-        const int x0 = s16(base + 2), y0 = s16(base + 4), x1 = s16(base + 6), y1 = s16(base + 8);
-        if (x0 > x1 || y0 > y1) return name + "'s box is inside out";
-        const std::string short_text = name + "'s outline passes the end of its data";
-        long points_of_simple = 0;
+        const Outline o{name, base, len, s16(base + 2), s16(base + 4), s16(base + 6), s16(base + 8)};
+        if (o.x0 > o.x1 || o.y0 > o.y1) return name + "'s box is inside out";
+        if (contours < 0) return compound_glyph(o, depth, budget);
+        long points = 0;
         if (contours > 0) {
-            if (10 + 2u * contours + 2 > len) return short_text;
-            std::vector<unsigned> ends(static_cast<std::size_t>(contours));
-            long last = -1;
-            for (int c = 0; c < contours; ++c) {
-                ends[c] = u16(base + 10 + 2u * c);
-                if (static_cast<long>(ends[c]) <= last) return name + "'s contours are out of order";
-                last = ends[c];
-            }
-            const std::size_t points = static_cast<std::size_t>(last) + 1;
-            points_of_simple = static_cast<long>(points);
-            budget -= points_of_simple;
-            if (budget < 0) return name + " has too many points";
-            std::uint64_t pos = 10 + 2u * contours + 2 + u16(base + 10 + 2u * contours);
-            std::vector<unsigned char> flags(points);
-            unsigned repeat = 0, f = 0;
-            for (std::size_t i = 0; i < points; ++i) {
-                if (repeat == 0) {
-                    if (pos >= len) return short_text;
-                    f = u8(base + pos++);
-                    if (f & 8) {
-                        if (pos >= len) return short_text;
-                        repeat = u8(base + pos++);
-                    }
-                } else {
-                    --repeat;
-                }
-                flags[i] = static_cast<unsigned char>(f);
-            }
-            // x then y: a byte with its sign in the flags, a word, or the same as before.
-            for (int axis = 0; axis < 2; ++axis) {
-                const unsigned byte_bit = axis ? 4 : 2, same_bit = axis ? 32 : 16;
-                const int lo = axis ? y0 : x0, hi = axis ? y1 : x1;
-                int v = 0;
-                for (std::size_t i = 0; i < points; ++i) {
-                    if (flags[i] & byte_bit) {
-                        if (pos + 1 > len) return short_text;
-                        const int dv = static_cast<int>(u8(base + pos++));
-                        v += (flags[i] & same_bit) ? dv : -dv;
-                    } else if (!(flags[i] & same_bit)) {
-                        if (pos + 2 > len) return short_text;
-                        v += s16(base + pos);
-                        pos += 2;
-                    }
-                    const int at = static_cast<std::int16_t>(v);
-                    if (at < lo || at > hi) return name + " has a point outside its box";
-                }
-            }
-            // A contour that starts off the curve takes its next point as the start.
-            std::size_t start = 0;
-            for (unsigned end : ends) {
-                if (!(flags[start] & 1) && end == start)
-                    return name + " has a contour of one off-curve point";
-                start = end + 1;
-            }
-        } else if (contours < 0) {
-            if (depth >= kMaxPartDepth) return name + " nests its parts too deeply";
-            std::uint64_t pos = 10;
-            unsigned f = 0;
-            do {
-                if (pos + 4 > len) return short_text;
-                f = u16(base + pos);
-                const unsigned part = u16(base + pos + 2);
-                pos += 4;
-                if (!(f & 2)) return name + " places a part by its points, which is not read";
-                pos += (f & 1) ? 4 : 2;
-                pos += (f & 8) ? 2 : (f & 0x40) ? 4 : (f & 0x80) ? 8 : 0;
-                if (pos > len) return short_text;
-                if (--budget < 0) return name + " has too many parts";
-                std::string err = glyph(part, depth + 1, budget);
-                if (!err.empty()) return err;
-            } while (f & 0x20);
-            return "";  // a compound's parts are shared, so it is looked at again each time
+            std::string err = simple_glyph(o, contours, budget, points);
+            if (!err.empty()) return err;
         }
-        checked_.emplace(g, points_of_simple);
+        checked_.emplace(g, points);
         return "";
+    }
+
+    // A glyph of `contours` contours of points; `points` is how many it has.
+    std::string simple_glyph(const Outline& o, int contours, long& budget, long& points) {
+        if (10 + 2u * contours + 2 > o.len) return o.cut_short();
+        std::vector<unsigned> ends(static_cast<std::size_t>(contours));
+        long last = -1;
+        for (int c = 0; c < contours; ++c) {
+            ends[c] = u16(o.base + 10 + 2u * c);
+            if (static_cast<long>(ends[c]) <= last) return o.name + "'s contours are out of order";
+            last = ends[c];
+        }
+        points = last + 1;
+        budget -= points;
+        if (budget < 0) return o.name + " has too many points";
+        std::uint64_t pos = 10 + 2u * contours + 2 + u16(o.base + 10 + 2u * contours);
+        std::vector<unsigned char> flags(static_cast<std::size_t>(points));
+        if (!read_flags(o, pos, flags)) return o.cut_short();
+        if (std::string err = check_coordinates(o, pos, flags); !err.empty()) return err;
+        // A contour that starts off the curve takes its next point as the start.
+        std::size_t start = 0;
+        for (unsigned end : ends) {
+            if (!(flags[start] & 1) && end == start) return o.name + " has a contour of one off-curve point";
+            start = end + 1;
+        }
+        return "";
+    }
+
+    // Each point's flags, a byte each or repeated; false when the outline ends first.
+    bool read_flags(const Outline& o, std::uint64_t& pos, std::vector<unsigned char>& flags) {
+        unsigned repeat = 0, f = 0;
+        for (unsigned char& flag : flags) {
+            if (repeat == 0) {
+                if (pos >= o.len) return false;
+                f = u8(o.base + pos++);
+                if (f & 8) {
+                    if (pos >= o.len) return false;
+                    repeat = u8(o.base + pos++);
+                }
+            } else {
+                --repeat;
+            }
+            flag = static_cast<unsigned char>(f);
+        }
+        return true;
+    }
+
+    // x then y: a byte with its sign in the flags, a word, or the same as before; each point in the box.
+    std::string check_coordinates(const Outline& o, std::uint64_t& pos,
+                                  const std::vector<unsigned char>& flags) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const unsigned byte_bit = axis ? 4 : 2, same_bit = axis ? 32 : 16;
+            const int lo = axis ? o.y0 : o.x0, hi = axis ? o.y1 : o.x1;
+            int v = 0;
+            for (const unsigned char flag : flags) {
+                if (flag & byte_bit) {
+                    if (pos + 1 > o.len) return o.cut_short();
+                    const int dv = static_cast<int>(u8(o.base + pos++));
+                    v += (flag & same_bit) ? dv : -dv;
+                } else if (!(flag & same_bit)) {
+                    if (pos + 2 > o.len) return o.cut_short();
+                    v += s16(o.base + pos);
+                    pos += 2;
+                }
+                const int at = static_cast<std::int16_t>(v);
+                if (at < lo || at > hi) return o.name + " has a point outside its box";
+            }
+        }
+        return "";
+    }
+
+    // A glyph made of other glyphs, each placed by an offset; each part is checked in turn.
+    std::string compound_glyph(const Outline& o, int depth, long& budget) {
+        if (depth >= kMaxPartDepth) return o.name + " nests its parts too deeply";
+        std::uint64_t pos = 10;
+        unsigned f = 0;
+        do {
+            if (pos + 4 > o.len) return o.cut_short();
+            f = u16(o.base + pos);
+            const unsigned part = u16(o.base + pos + 2);
+            pos += 4;
+            if (!(f & 2)) return o.name + " places a part by its points, which is not read";
+            pos += (f & 1) ? 4 : 2;
+            pos += (f & 8) ? 2 : (f & 0x40) ? 4 : (f & 0x80) ? 8 : 0;
+            if (pos > o.len) return o.cut_short();
+            if (--budget < 0) return o.name + " has too many parts";
+            std::string err = glyph(part, depth + 1, budget);
+            if (!err.empty()) return err;
+        } while (f & 0x20);
+        return "";  // a compound's parts are shared, so it is looked at again each time
     }
 
     const unsigned char* d_;

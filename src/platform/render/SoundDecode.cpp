@@ -35,14 +35,14 @@ std::string convert(SDL_AudioFormat format, int channels, int from_rate, const U
     const std::size_t mult = static_cast<std::size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1);
     if (bytes > static_cast<std::size_t>(INT_MAX) / mult) return "too long to play";
     std::vector<Uint8> buf(bytes * mult);
-    std::memcpy(buf.data(), data, bytes);
+    if (bytes) std::memcpy(buf.data(), data, bytes);  // an empty data chunk may come with no pointer
     cvt.buf = buf.data();
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
         return std::string("cannot convert it (") + SDL_GetError() + ")";
     const std::size_t n = static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
     out.resize(n);
-    std::memcpy(out.data(), buf.data(), n * sizeof(float));
+    if (n) std::memcpy(out.data(), buf.data(), n * sizeof(float));
     return "";
 }
 

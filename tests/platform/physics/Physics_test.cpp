@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Contacts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneLoader.h"
@@ -151,6 +152,79 @@ TEST_F(PhysicsTest, CollisionEnterOncePerTouch) {
     run(2);
     EXPECT_EQ(glog->seen, std::vector<std::string>{"hit:Box"});
     EXPECT_EQ(blog->seen, std::vector<std::string>{"hit:Ground"});
+}
+
+// What each of the three objects of a contact hears: the target, and a body whose collider
+// sits on its child, the hull.
+struct Heard {
+    std::vector<std::string> target, body, hull;
+    bool operator==(const Heard&) const = default;
+};
+
+// The body starts 4 m above the target (a 4 m trigger box or solid ground); when `falls`, it
+// falls through or onto it for 3 s, else it floats and `said` is delivered between hull and target.
+Heard contact_heard(bool trigger, bool falls, const std::vector<ContactMoment>& said) {
+    Engine engine;
+    SceneObject* target = engine.create_object("Target");
+    auto* tc = target->add_component<BoxCollider>();
+    tc->is_trigger = trigger;
+    tc->size = trigger ? Vec3{4, 2, 4} : Vec3{100, 1, 100};
+    auto* target_log = target->add_component<ContactLog>();
+    SceneObject* body = engine.create_object("Body");
+    body->set_position({0, 4, 0});
+    body->add_component<PhysicsBody>()->use_gravity = falls;
+    auto* body_log = body->add_component<ContactLog>();
+    SceneObject* hull = engine.create_object("Hull", body);
+    hull->add_component<BoxCollider>();
+    auto* hull_log = hull->add_component<ContactLog>();
+    advance(engine, 3);
+    for (ContactMoment m : said) deliver_contact(m, *hull, *target);
+    return {target_log->seen, body_log->seen, hull_log->seen};
+}
+
+TEST(Contacts, ADeliveredContactReachesWhatARealOneReaches) {
+    using M = ContactMoment;
+    const struct {
+        const char* name;
+        bool trigger;
+        std::vector<M> said;
+        Heard want;
+    } cases[] = {
+        {"through a trigger",
+         true,
+         {M::TriggerEnter, M::TriggerExit},
+         {{"enter:Hull", "exit:Hull"}, {"enter:Target", "exit:Target"}, {"enter:Target", "exit:Target"}}},
+        {"onto the ground", false, {M::CollisionEnter}, {{"hit:Hull"}, {"hit:Target"}, {"hit:Target"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Heard real = contact_heard(c.trigger, true, {});
+        EXPECT_EQ(real.target, c.want.target);
+        EXPECT_EQ(real.body, c.want.body);
+        EXPECT_EQ(real.hull, c.want.hull);
+        EXPECT_TRUE(contact_heard(c.trigger, false, c.said) == real);
+    }
+}
+
+// Deactivates `victim` when told of a trigger.
+class DeactivateOnEnter : public Component {
+public:
+    SceneObject* victim = nullptr;
+    void on_trigger_enter(SceneObject&) override { victim->set_active(false); }
+};
+
+TEST(Contacts, WhatAComponentDeactivatesWhileToldHearsNothing) {
+    Engine engine;
+    SceneObject* a = engine.create_object("A");
+    SceneObject* b = engine.create_object("B");
+    auto* a_first = a->add_component<ContactLog>();
+    a->add_component<DeactivateOnEnter>()->victim = b;
+    auto* a_last = a->add_component<ContactLog>();
+    auto* b_log = b->add_component<ContactLog>();
+    deliver_contact(ContactMoment::TriggerEnter, *a, *b);
+    EXPECT_EQ(a_first->seen, std::vector<std::string>{"enter:B"});
+    EXPECT_EQ(a_last->seen, std::vector<std::string>{"enter:B"});
+    EXPECT_TRUE(b_log->seen.empty());
 }
 
 TEST_F(PhysicsTest, RaycastAndSphereOverlap) {
