@@ -86,59 +86,34 @@ void MapPlace::on_start() {
     sized_ = true;
 }
 
-void MapPlaces::on_late_update() {
-    engine::Camera* camera = required_once(&MapPlaces::mapCamera);
-    if (!camera) return;
-    const engine::SceneObject& eye = camera->object();
-    const engine::SceneObject* panel = eye.parent();
-    const auto* map = panel ? panel->get_component<engine::RectLayout>() : nullptr;
-    if (!map) return;
-    const engine::Vec2 half{map->size.x / 2 - kPictureInset, map->size.y / 2 - kPictureInset};
-    const MapPlace::View view = MapPlace::view_of(eye, *camera);
+namespace {
 
-    struct Badge {
-        MapPlace* place;
-        engine::RectLayout* rect;
-        MapPlace::Spot spot;
-        float along = 0;  // on the rim: the distance along it
+struct Badge {
+    engine::RectLayout* rect;
+    engine::RectLayout* picture;  // may be missing
+    engine::Vec2 size, picture_size;
+    MapPlace::Spot spot;
+    float along = 0;  // on the rim: the distance along it
+};
+
+// Round the rim from its top left corner: each badge moves on until it is clear of the others
+// (those on the map already in `placed`).
+void make_way(std::vector<Badge>& on_rim, std::vector<Placed>& placed, engine::Vec2 half, float scale) {
+    const auto rim_of = [&](const Badge& b) {
+        const float margin = b.size.x * scale / 2;
+        return engine::Vec2{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
     };
-    std::vector<Badge> on_map, on_rim;
-    for (engine::SceneObject* child : object().children()) {
-        auto* place = child->get_component<MapPlace>();
-        if (!place || !child->active_self()) continue;
-        place->on_start();  // sizes taken before the first layout, whichever starts first
-        engine::RectLayout* rect = place->rect_.get();
-        if (!rect) continue;
-        MapPlace::Spot s = MapPlace::place_on_map(view, place->at, half, place->size_.x / 2);
-        if (s.on_map) {
-            // Like a pin: the badge stands just above its place, so the truck there shows.
-            s.position.y = std::min(s.position.y + place->size_.y / 2 + kGap, half.y - place->size_.y / 2);
-            on_map.push_back({place, rect, s});
-            continue;
-        }
-        s = MapPlace::place_on_map(view, place->at, half, place->size_.x * rimScale / 2);
-        on_rim.push_back({place, rect, s});
-    }
-    std::vector<Placed> placed;
-    for (const Badge& b : on_map) placed.push_back({b.spot.position, b.place->size_});
-    // Round the rim from its top left corner; each badge moves on until it is clear of the others.
-    for (Badge& b : on_rim) {
-        const float margin = b.place->size_.x * rimScale / 2;
-        const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
-        b.along = rim_distance(b.spot.position, h);
-    }
+    for (Badge& b : on_rim) b.along = rim_distance(b.spot.position, rim_of(b));
     std::stable_sort(on_rim.begin(), on_rim.end(),
                      [](const Badge& a, const Badge& b) { return a.along < b.along; });
     float last = -1e9f;  // where along the rim the badge before ended up
     for (Badge& b : on_rim) {
-        const float margin = b.place->size_.x * rimScale / 2;
-        const engine::Vec2 h{std::max(half.x - margin, 0.f), std::max(half.y - margin, 0.f)};
-        const engine::Vec2 size{b.place->size_.x * rimScale, b.place->size_.y * rimScale};
+        const engine::Vec2 h = rim_of(b);
         const float loop = 4 * (h.x + h.y);
-        Placed me{b.spot.position, size};
+        Placed me{b.spot.position, {b.size.x * scale, b.size.y * scale}};
         // Along one side the badge before is cleared a badge's width on; round a corner, or past
         // a badge on the map, the steps go on from there.
-        float moved = std::max(0.f, last + size.x + kGap - b.along);
+        float moved = std::max(0.f, last + me.size.x + kGap - b.along);
         for (; moved < loop; moved += kStep) {
             me.centre = rim_point(b.along + moved, h);
             if (std::none_of(placed.begin(), placed.end(), [&](const Placed& o) { return overlaps(me, o); }))
@@ -148,12 +123,45 @@ void MapPlaces::on_late_update() {
         b.spot.position = me.centre;
         placed.push_back(me);
     }
-    const auto apply = [](const Badge& b, float k) {
-        b.rect->anchored_position = b.spot.position;
-        b.rect->size = {b.place->size_.x * k, b.place->size_.y * k};
-        if (engine::RectLayout* picture = b.place->picture_.get())
-            picture->size = {b.place->picture_size_.x * k, b.place->picture_size_.y * k};
-    };
+}
+
+void apply(const Badge& b, float k) {
+    b.rect->anchored_position = b.spot.position;
+    b.rect->size = {b.size.x * k, b.size.y * k};
+    if (b.picture) b.picture->size = {b.picture_size.x * k, b.picture_size.y * k};
+}
+
+}  // namespace
+
+void MapPlaces::on_late_update() {
+    engine::Camera* camera = required_once(&MapPlaces::mapCamera);
+    if (!camera) return;
+    const engine::SceneObject& eye = camera->object();
+    const engine::SceneObject* panel = eye.parent();
+    const auto* map = panel ? panel->get_component<engine::RectLayout>() : nullptr;
+    if (!map) return;
+    const engine::Vec2 half{map->size.x / 2 - kPictureInset, map->size.y / 2 - kPictureInset};
+    const MapPlace::View view = MapPlace::view_of(eye, *camera);
+    std::vector<Badge> on_map, on_rim;
+    std::vector<Placed> placed;
+    for (engine::SceneObject* child : object().children()) {
+        auto* place = child->get_component<MapPlace>();
+        if (!place || !child->active_self()) continue;
+        place->on_start();  // sizes taken before the first layout, whichever starts first
+        if (!place->rect_) continue;
+        Badge b{place->rect_.get(), place->picture_.get(), place->size_, place->picture_size_, {}};
+        b.spot = MapPlace::place_on_map(view, place->at, half, b.size.x / 2);
+        if (b.spot.on_map) {
+            // Like a pin: the badge stands just above its place, so the truck there shows.
+            b.spot.position.y = std::min(b.spot.position.y + b.size.y / 2 + kGap, half.y - b.size.y / 2);
+            placed.push_back({b.spot.position, b.size});
+            on_map.push_back(b);
+        } else {
+            b.spot = MapPlace::place_on_map(view, place->at, half, b.size.x * rimScale / 2);
+            on_rim.push_back(b);
+        }
+    }
+    make_way(on_rim, placed, half, rimScale);
     for (const Badge& b : on_map) apply(b, 1);
     for (const Badge& b : on_rim) apply(b, rimScale);
 }
