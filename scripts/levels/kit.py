@@ -31,7 +31,7 @@ a person's LegL, LegR, ArmL, ArmR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
                                                          "elephant", "tiger", "dog", "camel", "deer",
                                                          "lamb", "calf")
-  animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
+  animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, still=False)
   person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0,
          hat=None)
                                                         shirt: "mat_shirt_dad", "mat_shirt_son",
@@ -329,8 +329,8 @@ def _animal_parts(kind):
     if woolly:
         # Puffs of wool over the back and flanks and a tuft on the crown: a cloud on legs.
         k = L / 1.1
-        puffs = ((-0.32, 0.38, 0, 0.5), (0.05, 0.42, 0, 0.52), (0.36, 0.34, 0, 0.44), (-0.15, 0.1, 0.26, 0.42),
-                 (-0.15, 0.1, -0.26, 0.42), (0.2, 0.1, 0.25, 0.4), (0.2, 0.1, -0.25, 0.4), (-0.52, 0.05, 0, 0.36))
+        puffs = ((-0.32, 0.38, 0, 0.5), (0.05, 0.42, 0, 0.52), (0.36, 0.34, 0, 0.44), (0, 0.1, 0.25, 0.48),
+                 (0, 0.1, -0.25, 0.48), (-0.5, 0.05, 0, 0.38))
         for i, (x, y, z, s) in enumerate(puffs):
             kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x * k, by + H * y, z * k), (s * k, s * k * 0.9, s * k)))
         kids.append(part("Tuft", "Sphere", "mat_sheep", (hx - head * 0.15, hy + head * 0.42, 0),
@@ -593,13 +593,15 @@ def body_size(kind):
     return L, by + H / 2, W
 
 
-def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
+def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, still=False):
     """An animal of `kind` (see ANIMAL_KINDS) standing on the ground at `position`, head towards
-    +x turned by `rotation` degrees about y."""
+    +x turned by `rotation` degrees about y. A `still` one (a load in a truck's bed) has its
+    parts as drawn, without the head's and tail's joints: nothing walks it."""
     if kind not in _ANIMALS:
         raise ValueError("unknown animal kind %r (known: %s)" % (kind, ", ".join(ANIMAL_KINDS)))
+    parts = _animal_parts(kind)
     return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
-                children=_rig(kind, _animal_parts(kind)))
+                children=parts if still else _rig(kind, parts))
 
 
 def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0, hat=None):
