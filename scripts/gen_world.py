@@ -112,6 +112,13 @@ ROADS = [
     ("CentreTrack", "dirt", 7, [(-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191)]),
     ("MountainRoad", "asphalt", 7, [(-130, 192), (-134, 226, 2), (-108, 252, 5), (-104, 282, 8),
                                     (-140, 300, 12), (-146, 326, 15), (-128, 342, 17)]),
+    # Tracks that lead off to one place each and end there: up the eastern hills from the south
+    # end of Eastfield to the old quarry, up the northern hills from the high road to the lookout,
+    # from the forest north to the old mill, from the hospital lane north into the meadows.
+    ("QuarryTrack", "dirt", 7, [(292, 40), (320, 52, 3), (336, 80, 6)]),
+    ("LookoutTrack", "dirt", 7, [(150, 302), (172, 326, 3), (200, 342, 6)]),
+    ("MillTrack", "dirt", 7, [(-150, 26), (-148, 64), (-130, 100), (-106, 126)]),
+    ("MeadowTrack", "dirt", 7, [(240, 16), (234, 50), (218, 78)]),
 ]
 
 # The river: from the northern hills south to the sea, west of the village. Its bed is carved
@@ -720,8 +727,9 @@ def harbour():
             c.append(obj("Pile", "Cylinder", "WorldWoodDark", (x + sx, -2.5, z), (0.5, 5.0, 0.5)))
     for z in range(z0 - 4, z1, -12):
         c.append(obj("Bollard", "Cylinder", "WorldRockDark", (x - 2.6, 0.45, z), (0.35, 0.5, 0.35)))
-    # Quay wall and harbour buildings.
-    c.append(obj("Quay", "Box", "WorldConcrete", (12, -2.0, -46), (44, 4.2, 3), collider=True))
+    # Quay wall and harbour buildings. The quay's top runs back under the yard's edge, where the
+    # ground falls away towards the sea, so a truck rolls from the yard over it onto the pier.
+    c.append(obj("Quay", "Box", "WorldConcrete", (12, -2.0, -42.75), (44, 4.2, 9.5), collider=True))
     c.append(group("Warehouse", (-14, 0, -38), 0, [
         obj("Walls", "Box", "WorldWallBlue", (0, 3, 0), (12, 6, 9)),
         gable_roof("Roof", 9, 12, 6, "WorldRoofBlue", 0.4),

@@ -38,7 +38,7 @@ import gen_world  # noqa: E402  (the world's roads and yards: route lengths foll
 ROADS = [[gen_world.flat(p) for p in road[3]] for road in gen_world.ROADS]
 LINKS = [[(-70, 62), (-84, 62)], [(-84, 51), (-84, 62)], [(140, 112), (152, 112)], [(150, 123), (152, 112)],
          [(60, 318), (60, 330)], [(-268, 80), (-282, 80)],
-         [(150, 8), (181, 14)], [(135, 14), (158, 14)], [(268, 226), (268, 240)], [(255, 240), (268, 240)],
+         [(150, 8), (181, 14)], [(135, 14), (158, 14)], [(158, 14), (181, 14)], [(268, 226), (268, 240)], [(255, 240), (268, 240)],
          [(-128, 342), (-128, 352)], [(-222, 247), (-222, 256)]]
 
 # Farms of the world: yard centre and the truck's heading there (degrees about y, 0 = north),
@@ -62,30 +62,33 @@ CARGO = {("sheep", 1): 1, ("goat", 1): 2, ("cow", 1): 3, ("buffalo", 1): 4, ("el
 # One entry per level (before sorting by length). meeting: a point on a road and the side the
 # family's house stands on (its offset from the point); destination: a point on a road or yard,
 # the truck's heading while unloading, the house's offset from the point. Each level keeps to
-# roads of its own for most of its way: the sheep track and the forest, the cow track, the north
-# road's top, the mountain road, the east road, the forest from the coast, the orchard track, the
-# village bridge and the buffalo track, the west road to the river bend, the ridge road.
+# roads of its own for most of its way (no more than half of it within 15 m of another level's,
+# scripts/levels/report measures it): the cow and orchard tracks; the centre track and the mill
+# track; the north road's top and the lookout track; the depot lane and the hospital lane; the
+# village bridge and the west road; the ridge through Eastfield and the east road; the meadow track
+# and the quarry track; the mountain road and the high road; the heights track and the coast
+# bridge; the high road by the elephant farm, the village bridge and the east road.
 LEVELS = [
-    dict(meeting=((60, 48), (8, -12)), farm="sheep", animals=["sheep"],
-         destination=((-45, 62), 90, (0, -14))),
-    dict(meeting=((100, 116), (0, -12)), farm="cow", animals=["cow"],
-         destination=((70, 119), 90, (0, 14))),
-    dict(meeting=((60, 250), (14, 0)), farm="goat", animals=["goat"],
-         destination=((150, 301), 90, (0, -14))),
-    dict(meeting=((-50, 168), (0, -12)), farm="hill", animals=["goat", "goat"],
-         destination=((-106, 266), 0, (14, 0))),
-    dict(meeting=((120, 211), (0, -14)), farm="elephant", animals=["elephant"],
-         destination=((185, 299), 90, (0, -14))),
-    dict(meeting=((-300, -22), (0, 14)), farm="sheep", animals=["sheep", "sheep"],
-         destination=((-208, 26), 90, (0, 14))),
-    dict(meeting=((260, 16), (0, -13)), farm="cow", animals=["cow", "cow"],
-         destination=((200, 158), 90, (0, 14))),
-    dict(meeting=((-40, 212), (12, 8)), farm="buffalo", animals=["buffalo"],
-         destination=((-310, -22), 90, (0, 14))),
-    dict(meeting=((-60, -21), (0, 14)), farm="bend", animals=["buffalo", "buffalo"],
-         destination=((-298, 305), 0, (14, 0))),
-    dict(meeting=((250, -24), (0, 14)), farm="elephant", animals=["elephant"],
-         destination=((120, 299), 90, (0, -14))),
+    dict(meeting=((90, 117), (-1, -13)), farm='cow', animals=['cow'],
+         destination=((219, 162), 79, (-3, 14))),
+    dict(meeting=((-19, 107), (13, -1)), farm='sheep', animals=['sheep'],
+         destination=((-110, 122), 43, (11, -10))),
+    dict(meeting=((60, 230), (-13, 0)), farm='goat', animals=['goat'],
+         destination=((185, 333), 60, (6, -12))),
+    dict(meeting=((-54, 167), (0, -13)), farm='bend', animals=['buffalo'],
+         destination=((-263, 210), 2, (14, 0))),
+    dict(meeting=((104, 55), (-2, 13)), farm='sheep', animals=['sheep', 'sheep'],
+         destination=((211, 15), 88, (0, -14))),
+    dict(meeting=((255, -24), (1, 13)), farm='elephant', animals=['elephant'],
+         destination=((34, 94), 45, (-10, 10))),
+    dict(meeting=((219, 76), (11, 6)), farm='cow', animals=['cow', 'cow'],
+         destination=((320, 52), 67, (5, -13))),
+    dict(meeting=((-60, -21), (0, 13)), farm='hill', animals=['goat', 'goat'],
+         destination=((105, 297), 84, (-1, 14))),
+    dict(meeting=((-299, 312), (-12.5, 3)), farm='bend', animals=['buffalo', 'buffalo'],
+         destination=((47, -21), 89, (0, 14))),
+    dict(meeting=((228, 268), (12, 4)), farm='buffalo', animals=['buffalo', 'buffalo'],
+         destination=((134, 214), 80, (-2, 14))),
 ]
 
 # Each kind's call, played when its set piece starts (and every 10 s while it runs).

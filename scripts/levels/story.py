@@ -7,9 +7,12 @@ Run from anywhere: scripts/levels/story.py
 
 A story level is a rescue: the opening cut scene (an owner tells of a hurt animal, typed out
 panel by panel, closing with a fade), the phone call, the walk to the truck, the drive to the
-farm where the owner and the animal are picked up, and the drive to the hospital, where the
-animal is handed over and the level is complete. The truck's Mode5Controll runs the pick-up
-("PickAnimal") and the drop ("Hospital"); Level1 holds the two volumes and the fade.
+farm where the owner and the animal are picked up, and the drive to the place that can help the
+animal (the vet at the river bend farm, at Eastfield or in the village, the hospital, the
+sanctuary's boat at the harbour), where a helper comes out to meet the truck,
+the animal is handed over and the level is complete. The truck's Mode5Controll runs the pick-up
+("PickAnimal") and the drop (the volume tagged "Hospital", wherever it stands); Level1 holds the
+two volumes and the fade.
 
 Ids the gameplay scene reaches (with the instance ids, e.g. @story_mode.story1.objects):
   story_mode: manager (levelManager), fake_character, phone_call, answer, on_board (shown by the
@@ -18,51 +21,72 @@ Ids the gameplay scene reaches (with the instance ids, e.g. @story_mode.story1.o
               the call's talk, hidden when it ends), pickup, hospital (the two volumes), owner
               (Mode5Controll.Dad), animal (Mode6Animal), fading, mission (Level1)
 """
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 
+import career  # noqa: E402  (the world's roads: route lengths follow them)
+
 DEPOT = (5, 2)
-# The hospital's drop-off in its yard, in front of the entrance (the building's front is at z 23).
-HOSPITAL = (154, 0, 13)
-ENTRANCE = (158, 0, 22.5)
+# Where a story ends: the drop-off volume on a road or yard, the door the helper comes out of, the
+# helper's walk (five points, the last beside the bench), the bench ((x, z), yaw), the helper's
+# look, and the building the place adds to the world (None where the world has one).
+# The hospital's drop-off is in its yard, in front of the entrance (the building's front is at z 23).
+DROPS = {
+    "hospital": dict(name="the hospital", drop=(154, 0, 13), door=(158, 0, 22.5),
+                     walk=[(158, 0, 20.5), (160, 0, 18.5), (162, 0, 16.5), (164, 0, 15.5), (166, 0, 15.5)],
+                     bench=((166.6, 15.5), 0), helper="mat_white_trim", building=None),
+    # The vet's surgery north of the village square, behind the well.
+    "village": dict(name="the vet in the village", drop=(-40, 0, 212), door=(-40, 0, 234.5),
+                    walk=[(-40, 0, 233), (-36, 0, 231), (-33, 0, 228), (-31, 0, 225), (-31, 0, 222.5)],
+                    bench=((-30.4, 222.5), 0), helper="mat_white_trim",
+                    building=((-40, 0, 238), 180, "mat_roof_green")),
+    # The vet's surgery at the foot of Eastfield, west of the ridge road above the hospital lane.
+    "eastfield": dict(name="the vet at Eastfield", drop=(293, 0, 30), door=(282.5, 0, 30),
+                      walk=[(283.5, 0, 30.4), (284.5, 0, 30.8), (285.5, 0, 31.2), (286.3, 0, 31.6), (286.8, 0, 32)],
+                      bench=((287.4, 32.4), -6.9), helper="mat_white_trim",
+                      building=((279, 0, 30), 90, "mat_roof_blue")),
+    # The farm vet's house east of the river bend farm's yard, between it and the river.
+    "bend": dict(name="the vet at the river bend farm", drop=(-222, 0, 256), door=(-203.5, 0, 266),
+                 walk=[(-204.5, 0, 265), (-205.5, 0, 262), (-206.3, 0, 259), (-207, 0, 256.5), (-207, 0, 254)],
+                 bench=((-207.6, 254), 0), helper="mat_shirt_dad",
+                 building=((-200, 0, 266), -90, "mat_barn_red")),
+    # The sanctuary's boat hand at the harbour, out of the warehouse's door.
+    "harbour": dict(name="the sanctuary boat at the harbour", drop=(12, 0, -40), door=(-9.5, 0, -43.5),
+                    walk=[(-8, 0, -44), (-6, 0, -44), (-4, 0, -44), (-2, 0, -44), (0, 0, -44)],
+                    bench=((0, -44.6), 90), helper="mat_shirt_son", building=None),
+}
 # Each animal's call (the assets below), repeated every 10 s while it waits.
 CALLS = kit.VOICES
-# Where the roads of the world run from the depot (x, z); each route is a chain of them.
-TO_HOSPITAL_FROM_SOUTH = [(2, -22), (150, -20), (150, 8), HOSPITAL[::2]]
-TO_HOSPITAL_FROM_DEPOT = [(2, 22), (60, 48), (112, 56), (118, 20), (135, 14), HOSPITAL[::2]]
 
 # index 0 = story level 1. `cargo` is the truck's cargo model of the animal (truckObjects order).
 LEVELS = [
     {
         "owner": "Dorran", "animal": "sheep", "animal_name": "Bella", "cargo": 1, "shirt": "mat_shirt_dad",
         "passenger": "DropPassenger1",
-        "farm": "ford in the forest", "pickup": (-178, 0, 26), "wait": (-176, 0, 31.5),
+        "farm": "ford in the forest", "to": "bend", "pickup": (-178, 0, 26), "wait": (-176, 0, 31.5),
         "lying": (-173, 0, 32),
-        "out": [DEPOT, (2, 62), (-84, 62), (-84, 51), (-92, 28), (-150, 26), (-178, 26)],
-        "back": [(-178, 26), (-150, 26), (-92, 28), (-84, 51), (-84, 62), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
         "panels": [
             ("Dorran", "Help! My old ewe Bella slipped on the stones at the ford and cannot stand up."),
-            ("Dorran", "The hospital has a ward for animals. It is our only hope, but my tractor is broken."),
+            ("Dorran", "The vet at the river bend farm can mend her leg, but my tractor is broken."),
             ("You", "Hold on, Dorran. I am taking the truck from the depot. Wait for me by the track."),
         ],
         "call": [
             "Dorran: Are you coming? Bella is so weak, she keeps trying to get up.",
             "You: I am at the depot now. Keep her warm, I will come through the forest.",
-            "Dorran: Thank you! We will wait by the ford.",
+            "Dorran: Thank you! We will wait by the ford, then up to the river bend.",
         ],
     },
     {
         "owner": "Marta", "animal": "cow", "animal_name": "Daisy", "cargo": 3, "shirt": "mat_shirt_son",
         "passenger": "DropPassenger", "runaway_cart": True,
-        "farm": "cow farm", "pickup": (150, 0, 112), "wait": (150, 0, 118.5), "lying": (145, 0, 120),
-        "out": [DEPOT, (2, 62), (60, 120), (140, 112), (150, 112)],
-        "back": [(150, 112), (140, 112), (60, 120), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
+        "farm": "cow farm", "to": "eastfield", "pickup": (150, 0, 112), "wait": (150, 0, 118.5), "lying": (145, 0, 120),
         "panels": [
             ("Marta", "The camel cart ran away down the track, through the fence and into our animals!"),
-            ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. She needs the hospital."),
+            ("Marta", "The dog is fine, but Daisy got her leg caught in the broken fence. The vet at Eastfield must see her."),
             ("You", "I know the cow track. Stay with her, Marta, I will be there soon."),
         ],
         "call": [
@@ -75,11 +99,7 @@ LEVELS = [
         # Story level 3 opens on foot at once: no cut scene (the gameplay controller's rule).
         "owner": "Pim", "animal": "goat", "animal_name": "Nibbles", "cargo": 2, "shirt": "mat_shirt_player",
         "passenger": "DropPassenger1",
-        "farm": "hill farm", "pickup": (-128, 17, 350), "wait": (-122, 17, 356), "lying": (-118, 17, 357),
-        "out": [DEPOT, (2, 62), (-24, 62), (-18, 120), (-24, 166), (-80, 168), (-122, 176), (-131, 191), (-134, 226),
-                (-108, 252), (-104, 282), (-140, 300), (-146, 326), (-128, 342), (-128, 350)],
-        "back": [(-128, 350), (-128, 342), (-146, 326), (-140, 300), (-104, 282), (-108, 252), (-134, 226),
-                 (-131, 191), (-122, 176), (-80, 168), (-24, 166), (-18, 120), (-24, 62), (2, 62)] + TO_HOSPITAL_FROM_DEPOT,
+        "farm": "hill farm", "to": "hospital", "pickup": (-128, 17, 350), "wait": (-122, 17, 356), "lying": (-118, 17, 357),
         "panels": [],
         "call": [
             "Pim: Hello? It is Pim, up at the hill farm at the top of the mountain road.",
@@ -90,32 +110,27 @@ LEVELS = [
     {
         "owner": "Osei", "animal": "buffalo", "animal_name": "Thunder", "cargo": 4, "shirt": "mat_shirt_dad",
         "passenger": "PassengerAnimation1",
-        "farm": "buffalo farm", "pickup": (-264, 0, 80), "wait": (-266, 0, 86), "lying": (-270, 0, 87),
-        "out": [DEPOT, (2, -22), (-230, -22), (-228, 80), (-264, 80)],
-        "back": [(-264, 80), (-228, 80), (-230, -22)] + TO_HOSPITAL_FROM_SOUTH,
+        "farm": "buffalo farm", "to": "village", "pickup": (-264, 0, 80), "wait": (-266, 0, 86), "lying": (-270, 0, 87),
         "panels": [
             ("Osei", "Thunder, my strongest buffalo, ran into the old plough. He is cut and bleeding."),
-            ("Osei", "He is heavy and scared, and our farm is far to the west. Only a big truck can carry him."),
+            ("Osei", "The vet in the village can stitch him, but only a big truck can carry him."),
             ("You", "Keep him calm, Osei. I will take the coast road west and be there as fast as I can."),
         ],
         "call": [
             "Osei: Thunder will not let anyone near him.",
             "You: Talk to him softly. I will be at the end of the buffalo track.",
-            "Osei: I will bring him to the gate. Drive carefully on the coast road!",
+            "Osei: I will bring him to the gate. Then over the river to the village!",
         ],
     },
     {
         "owner": "Ravi", "animal": "elephant", "animal_name": "Moti", "cargo": 5, "shirt": "mat_shirt_son",
         "passenger": "DropPassenger",
-        "farm": "high road by the elephant farm", "pickup": (200, 0, 298.5), "wait": (202, 0, 304),
+        "farm": "high road by the elephant farm", "to": "harbour", "pickup": (200, 0, 298.5), "wait": (202, 0, 304),
         "lying": (207, 0, 307),
-        "out": [DEPOT, (2, 62), (60, 120), (60, 200), (60, 292), (150, 302), (200, 298.5)],
-        "back": [(200, 298.5), (218, 296), (234, 252), (254, 240), (268, 240), (268, 226), (266, 160), (272, 100),
-                 (292, 40), (294, 16), (240, 16), (181, 14), HOSPITAL[::2]],
         "tiger": True,
         "panels": [
             ("Ravi", "A tiger came down from the hills last night and went after the deer by our farm."),
-            ("Ravi", "Moti, our young elephant, chased it away, but the tiger clawed her leg. She needs the hospital!"),
+            ("Ravi", "Moti, our young elephant, chased it away, but it clawed her leg. The sanctuary's boat waits at the harbour!"),
             ("You", "I am coming with the big truck. Stay away from that tiger, Ravi!"),
         ],
         "call": [
@@ -137,9 +152,14 @@ def load_text(chapter):
     return "%s (%s) and %s" % (chapter["animal"], chapter["animal_name"], chapter["owner"])
 
 
+def drop_of(chapter):
+    return DROPS[chapter["to"]]
+
+
 def route_length(chapter):
-    """Metres driven: depot to the pick-up, then to the hospital."""
-    return kit.path_length(chapter["out"]) + kit.path_length(chapter["back"])
+    """Metres by road: depot to the pick-up, then to the drop-off."""
+    pick, drop = chapter["pickup"], drop_of(chapter)["drop"]
+    return career.road_distance(DEPOT, pick[::2]) + career.road_distance(pick[::2], drop[::2])
 
 
 # ---- the opening cut scene -------------------------------------------------------------------
@@ -176,7 +196,6 @@ def panel(index, speaker, text):
 
 def look_at(eye, at):
     """Euler angles (pitch, yaw) of a camera at `eye` looking at `at` (+z forward)."""
-    import math
     dx, dy, dz = at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]
     yaw = math.degrees(math.atan2(dx, dz))
     pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
@@ -324,11 +343,11 @@ def pickup_site(chapter, n):
 
 def hospital_marker(chapter):
     """Shown at the pick-up (Level1.trigger2); tells the player where to go next, and sends the
-    hospital's helper out to wait for the truck."""
-    return kit.marker("HospitalDrop", HOSPITAL, id="hospital", tag="Hospital", active=False, components=[
-        kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text",
-                                           "Take %s and %s to the hospital" % (chapter["owner"], chapter["animal_name"])),
-                                  kit.show("@passenger")])]),
+    place's helper out to wait for the truck."""
+    drop = drop_of(chapter)
+    return kit.marker("HospitalDrop", drop["drop"], id="hospital", tag="Hospital", active=False, components=[
+        kit.timeline([kit.cue(0, [kit.call("@objective_text/TextLabel", "set_text", "Take %s and %s to %s" % (
+            chapter["owner"], chapter["animal_name"], drop["name"])), kit.show("@passenger")])]),
     ])
 
 
@@ -340,32 +359,49 @@ PASSENGER_PATHS = {
                       ("target5", "Stairs3")],
     "PassengerAnimation1": [("target%d" % i, "target%d" % i) for i in range(1, 5)],
 }
-# From the entrance down the steps to the bench beside the drop-off bay.
-PASSENGER_WALK = [(158, 0, 20.5), (160, 0, 18.5), (162, 0, 16.5), (164, 0, 15.5), (166, 0, 15.5)]
-
-
 def passenger(chapter, n):
-    """The hospital's helper: walks out of the entrance along the waypoints, facing the next one
-    still there, and (with a seat) sits on the bench."""
+    """The place's helper: walks out of the door along the waypoints, facing the next one still
+    there, and (with a seat) sits on the bench; where the world has no building for the place, the
+    level brings one."""
     kind = chapter["passenger"]
     path = PASSENGER_PATHS[kind]
-    walk = PASSENGER_WALK[-len(path):]
+    drop = drop_of(chapter)
+    door = drop["door"]
+    walk = drop["walk"][-len(path):]
     comp = {"type": kind}
     for (field, _), at in zip(path, walk):
         comp[field] = "@wp_" + field.lower()
     anim = kit.animator(states=[kit.state("Sit", "story_sit", parameter="Sitting", value=True)])
-    nurse = kit.person("Helper", "mat_white_trim", ENTRANCE, 180, id="passenger", active=False, animator=anim)
+    nurse = kit.person("Helper", drop["helper"], door, 180, id="passenger", active=False, animator=anim)
     nurse["components"] += [
         {"type": "PhysicsBody", "mass": 70, "is_kinematic": True},
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
-        {"type": "WaypointFollower", "points": [kit.v3(ENTRANCE)] + [kit.v3(p) for p in walk], "speed": 1.4,
+        {"type": "WaypointFollower", "points": [kit.v3(door)] + [kit.v3(p) for p in walk], "speed": 1.4,
          "face_travel": False},
         comp,
     ]
     points = [kit.trigger_volume("Waypoint%d" % (i + 1), (0.8, 2, 0.8), at, id="wp_" + field.lower(), tag=tag)
               for i, ((field, tag), at) in enumerate(zip(path, walk))]
-    bench = kit.part("Bench", "Box", "mat_wood", (166.6, 0.25, 15.5), (0.6, 0.5, 1.8))
-    return [nurse, bench] + points
+    (bx, bz), bench_yaw = drop["bench"]
+    bench = kit.part("Bench", "Box", "mat_wood", (bx, 0.25, bz), (0.6, 0.5, 1.8), kit.yaw(bench_yaw) if bench_yaw else None)
+    out = [nurse, bench] + points
+    if drop["building"]:
+        at, yaw, roof = drop["building"]
+        out.append(kit.building("Surgery", (8, 4, 6), "mat_white_trim", roof, at, yaw))
+        a = math.radians(yaw)
+        sign = ((at[0] + 5.2 * math.cos(a) + 3.6 * math.sin(a), at[2] - 5.2 * math.sin(a) + 3.6 * math.cos(a)), yaw)
+    else:
+        sign = drop.get("sign")
+    if sign:
+        # A white board with a green cross by the door: where animals are cared for.
+        (sx, sz), yaw = sign
+        out.append(kit.node("SurgerySign", (sx, 0, sz), kit.yaw(yaw), children=[
+            kit.part("Post", "Cylinder", "mat_wood", (0, 1.1, 0), (0.15, 2.2, 0.15)),
+            kit.part("Board", "Box", "mat_white_trim", (0, 2.4, 0), (1.4, 1.4, 0.1)),
+            kit.part("CrossV", "Box", "mat_roof_green", (0, 2.4, 0.06), (0.35, 1.0, 0.04)),
+            kit.part("CrossH", "Box", "mat_roof_green", (0, 2.4, 0.06), (1.0, 0.35, 0.04)),
+        ]))
+    return out
 
 
 def sit_clip():

@@ -2,6 +2,6 @@
 
 #include "platform/web/UrlOpener.h"
 
-void CPLink::CP(std::string link) {
+void CPLink::CP(const std::string& link) {
     platform::open_url(link);
 }

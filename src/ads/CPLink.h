@@ -8,5 +8,5 @@
 class CPLink : public engine::Component {
 public:
     // Addresses other than http, https and market are refused (a console line).
-    void CP(std::string link);
+    void CP(const std::string& link);
 };

@@ -200,7 +200,7 @@ private:
     static void move_to_secondary(engine::Ref<ZentoAdmobAdsManager> manager, const bool& primary_tier,
                                   AdsLoadingStatus& status, AdmobEvents no_inventory, void (*select)(bool),
                                   FallbackEvent& fallback);
-    static void userEarnedRewardCallback(platform::ads::Reward reward);
+    static void userEarnedRewardCallback(const platform::ads::Reward& reward);
     static void run_reward();
     static bool online();
 

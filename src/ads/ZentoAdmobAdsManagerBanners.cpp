@@ -328,7 +328,7 @@ void ZentoAdmobAdsManager::register_medium_tier(const BannerSlot& slot, ads::Ban
             BannerSlot::write(s->medium_loaded);
         });
     };
-    view.OnBannerAdLoadFailed = [manager = self(), s](ads::LoadAdError error) {
+    view.OnBannerAdLoadFailed = [manager = self(), s](const ads::LoadAdError& error) {
         // A no-fill is an ordinary outcome (the waterfall goes on to the low tier): it goes to the
         // console unsilenced like the other errors, but not at error level.
         if (s->medium_error_on_console && error.GetCode() == ads::AdErrorCode::NoFill)
@@ -371,7 +371,7 @@ void ZentoAdmobAdsManager::register_low_tier(const BannerSlot& slot, ads::Banner
         });
     };
     // The end of the waterfall: nothing is raised and nothing retried.
-    view.OnBannerAdLoadFailed = [manager = self(), s](ads::LoadAdError error) {
+    view.OnBannerAdLoadFailed = [manager = self(), s](const ads::LoadAdError& error) {
         Logging::Log(load_error_line(error));
         on_main_thread(manager, [s](ZentoAdmobAdsManager&) {
             s->ready = false;
@@ -389,7 +389,7 @@ void ZentoAdmobAdsManager::register_low_tier(const BannerSlot& slot, ads::Banner
 }
 
 void ZentoAdmobAdsManager::register_page_lines(ads::BannerView& view, Step opened, Step closed) const {
-    view.OnAdPaid = [](ads::AdValue value) {
+    view.OnAdPaid = [](const ads::AdValue& value) {
         Logging::Log("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
     };
     view.OnAdImpressionRecorded = [] { Logging::Log("Banner view recorded an impression."); };

@@ -77,8 +77,8 @@ void ZentoAdmobAdsManager::LoadInterstitialAd() {
         iAdStatus = AdsLoadingStatus::Loading;
         ads::InterstitialAd::Load(
             ADMOB_ID.Intersitial, ads::AdRequest{},
-            [manager = self(), held = Interstitial_High_Ecpm](std::shared_ptr<ads::InterstitialAd> ad,
-                                                              std::optional<ads::LoadAdError> error) {
+            [manager = self(), held = Interstitial_High_Ecpm](const std::shared_ptr<ads::InterstitialAd>& ad,
+                                                              const std::optional<ads::LoadAdError>& error) {
                 if (!load_answered(manager, ad != nullptr, error, iAdStatus, log_event_text, "Interstitial"))
                     return;
                 log_event_text("Interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
@@ -94,7 +94,7 @@ void ZentoAdmobAdsManager::LoadInterstitialAd() {
 void ZentoAdmobAdsManager::register_interstitial(engine::Ref<ZentoAdmobAdsManager> manager,
                                                  const std::shared_ptr<ads::InterstitialAd>& ad) {
     constexpr LoadOperation load = &ZentoAdmobAdsManager::LoadInterstitialAd;
-    ad->OnAdPaid = [](ads::AdValue value) {
+    ad->OnAdPaid = [](const ads::AdValue& value) {
         log_event_text("Interstitial ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode +
                        ".");
     };
@@ -134,7 +134,7 @@ void ZentoAdmobAdsManager::register_interstitial(engine::Ref<ZentoAdmobAdsManage
             select_interstitial(false);
         });
     };
-    ad->OnAdFullScreenContentFailed = [manager](ads::AdError error) {
+    ad->OnAdFullScreenContentFailed = [manager](const ads::AdError& error) {
         log_event_text("Interstitial ad failed to open full screen content with error : " + error.ToString());
         move_to_secondary(manager, Interstitial_HighEcpm, iAdStatus,
                           AdmobEvents::Interstitial_NoInventory_High_Ecpm, select_interstitial, Int_Nimbo);
@@ -171,8 +171,8 @@ void ZentoAdmobAdsManager::LoadRewardedVideo() {
         rAdStatus = AdsLoadingStatus::Loading;
         ads::RewardedAd::Load(
             ADMOB_ID.RewardedVideo, ads::AdRequest{},
-            [manager = self(), held = rewardBasedVideo](std::shared_ptr<ads::RewardedAd> ad,
-                                                        std::optional<ads::LoadAdError> error) {
+            [manager = self(), held = rewardBasedVideo](const std::shared_ptr<ads::RewardedAd>& ad,
+                                                        const std::optional<ads::LoadAdError>& error) {
                 if (!load_answered(manager, ad != nullptr, error, rAdStatus, log_debug, "Rewarded")) return;
                 log_debug("Rewarded ad loaded with response : " + ad->GetResponseInfo().ToString());
                 held.set(ad);
@@ -219,7 +219,7 @@ void ZentoAdmobAdsManager::register_rewarded(engine::Ref<ZentoAdmobAdsManager> m
             m.LoadRewardedVideo();
         });
     };
-    ad->OnAdFullScreenContentFailed = [manager](ads::AdError error) {
+    ad->OnAdFullScreenContentFailed = [manager](const ads::AdError& error) {
         log_debug("Rewarded ad failed to open full screen content with error : " + error.ToString());
         move_to_secondary(manager, RewardVideo_High_Ecpm, rAdStatus,
                           AdmobEvents::RewardedVideo_NoInventory_High_Ecpm, select_rewarded_video,
@@ -235,7 +235,7 @@ void ZentoAdmobAdsManager::ShowRewardedVideo(RewardUserDelegate reward) {
         if (!ad || !ad->CanShowAd()) return;
         Admob_LogHelper::LogSender(AdmobEvents::RewardedVideo_WillDisplay_High_Ecpm);
         // The network's own reward notice grants nothing: the reward went with the opening.
-        ad->Show([](ads::Reward earned) {
+        ad->Show([](const ads::Reward& earned) {
             log_debug("Rewarded ad granted a reward: " + number_text(earned.Amount) + " " + earned.Type);
         });
     } else if (NimboRewarded) {
@@ -266,7 +266,8 @@ void ZentoAdmobAdsManager::LoadRewardedInterstitial() {
     ads::RewardedInterstitialAd::Load(
         ADMOB_ID.RewardedInt, ads::AdRequest{},
         [manager = self(), held = rewardedInterstitialAd, loaded = rewardedInterstitialHighECPMLoaded](
-            std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
+            const std::shared_ptr<ads::RewardedInterstitialAd>& ad,
+            const std::optional<ads::LoadAdError>& error) {
             if (!load_answered(manager, ad != nullptr, error, riAdStatus, log_debug, "Rewarded interstitial"))
                 return;
             log_debug("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
@@ -299,7 +300,7 @@ void ZentoAdmobAdsManager::register_rewarded_interstitial(
         });
     };
     // The ad stays held and counted as loaded: the next show request offers it again.
-    ad->OnAdFullScreenContentFailed = [manager](ads::AdError) {
+    ad->OnAdFullScreenContentFailed = [manager](const ads::AdError&) {
         on_main_thread(manager, [](ZentoAdmobAdsManager&) {
             riAdStatus = AdsLoadingStatus::NotLoaded;
             log_debug("Admob:riad:FailedToShow:HCPM");
@@ -314,4 +315,4 @@ void ZentoAdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate reward)
         ad->Show(userEarnedRewardCallback);
 }
 
-void ZentoAdmobAdsManager::userEarnedRewardCallback(ads::Reward) {}
+void ZentoAdmobAdsManager::userEarnedRewardCallback(const ads::Reward&) {}

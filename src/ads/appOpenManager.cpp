@@ -56,7 +56,7 @@ void appOpenManager::Shared::load() {
     // A failed load is not retried.
     ads::AppOpenAd::Load(ad_unit, ads::AdRequest{},
                          [self = shared_from_this()](std::shared_ptr<ads::AppOpenAd> loaded,
-                                                     std::optional<ads::LoadAdError> error) {
+                                                     const std::optional<ads::LoadAdError>& error) {
                              if (error || !loaded) return;
                              {
                                  std::lock_guard lock(self->mutex);
@@ -144,7 +144,7 @@ void appOpenManager::ShowAdIfAvailable() {
     ad->OnAdFullScreenContentClosed = [weak] {
         if (auto s = weak.lock()) s->on_closed();
     };
-    ad->OnAdFullScreenContentFailed = [weak](ads::AdError) {
+    ad->OnAdFullScreenContentFailed = [weak](const ads::AdError&) {
         if (auto s = weak.lock()) s->on_failed();
     };
     ad->Show();

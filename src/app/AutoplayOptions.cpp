@@ -25,7 +25,7 @@ OptionGroup autoplay_options(AutoplayOptions& out) {
     const std::vector<std::string> autoplay = {"autoplay"};
     // A whole number from lo to hi, handed to `set`; `wants` says what is wanted when it is not.
     auto number = [&](const char* name, const char* value, const char* help, long lo, long hi,
-                      const char* wants, std::function<void(long)> set) {
+                      const char* wants, const std::function<void(long)>& set) {
         return CommandOption{name, value, help, autoplay, [=](const char* v) {
                                  long n = 0;
                                  if (!parse_int(v, lo, hi, n)) return std::string(name) + " needs " + wants;

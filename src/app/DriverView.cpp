@@ -64,7 +64,7 @@ void DriverView::find(const engine::SceneObject& o, Sightings& seen) {
         engine::Component* c = component.get();
         if (!c->enabled()) continue;
         if (auto* line = dynamic_cast<engine::LineRenderer*>(c)) {
-            if (!seen.line.get()) seen.line = engine::Ref<engine::LineRenderer>(line);
+            if (!seen.line) seen.line = engine::Ref<engine::LineRenderer>(line);
         } else if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(c)) {
             if (unlit(*mesh)) seen.glowing.emplace_back(&o);
         } else if (auto* eye = dynamic_cast<engine::Camera*>(c)) {

@@ -105,7 +105,8 @@ void Session::add_subsystem_entries() {
         expressions_.emplace(kind, [check = check](Session& r, const Words& w, std::size_t at, Reading& out) {
             // A subsystem's check takes every word after its name.
             ScriptCheck c;
-            const std::string err = check(std::vector<std::string>(w.w.begin() + at + 1, w.w.end()), c);
+            const std::string err = check(
+                std::vector<std::string>(w.w.begin() + static_cast<std::ptrdiff_t>(at + 1), w.w.end()), c);
             if (!err.empty()) return r.fail_line("cannot parse: " + err);
             out.kind = Reading::Kind::Decided;
             out.label = c.label;

@@ -146,7 +146,7 @@ void MainMenu::playBtnSound() {
     SoundManager::playClick();
 }
 
-void MainMenu::openLink(std::string link) {
+void MainMenu::openLink(const std::string& link) {
     SoundManager::playClick();
     platform::open_url(link);
 }

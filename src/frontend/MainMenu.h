@@ -40,7 +40,7 @@ public:
     void Getcoin();
     void PlayBtn();
     void playBtnSound();
-    void openLink(std::string link);
+    void openLink(const std::string& link);
     void DialogueOpen(engine::SceneObject* dialogue);
     void Exit();
     // The store page of this game (setting "store.app_details_url" with ?id=<application.identifier>).

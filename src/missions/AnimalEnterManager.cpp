@@ -64,13 +64,13 @@ engine::Sequence AnimalEnterManager::delayOnExit() {
 
 void AnimalEnterManager::animalStop() {
     if (engine::Animator* a = required(&AnimalEnterManager::Animal)) a->set_bool("walk", false);
-    if (!Animal2.get()) close();
+    if (!Animal2) close();
     start_sequence(delayOn2ndAnimalStop());
 }
 
 engine::Sequence AnimalEnterManager::delayOn2ndAnimalStop() {
     co_await engine::wait_seconds(kSecondStop);
-    if (!Animal2.get()) co_return;
+    if (!Animal2) co_return;
     set_walk(&AnimalEnterManager::Animal2, false);
     close();
 }

@@ -56,7 +56,7 @@ void GenerateWaves::moveSea() {
 void GenerateWaves::displace_at(double time) {
     const Waves* waves = waveScript.get();
     // The mesh belongs to the filter: gone with it.
-    if (!waterMesh || !waves || !filter_.get()) return;
+    if (!waterMesh || !waves || !filter_) return;
     const engine::SceneObject& self = object();
     const sea_kernel::FrameSetup frame =
         sea_kernel::setup(self.position(), self.rotation(), self.local_scale(), *waves, time);

@@ -223,7 +223,9 @@ Grid detect_grid(const std::vector<int>& t, std::size_t vertex_count) {
     const int columns = t[1] - t[0];
     if (columns < 2 || vertex_count % columns != 0) return {};
     const int rows = static_cast<int>(vertex_count / columns);
-    if (t.size() != static_cast<std::size_t>(6 * (columns - 1) * (rows - 1))) return {};
+    if (t.size() !=
+        std::size_t{6} * static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1))
+        return {};
     std::size_t i = 0;
     for (int r = 0; r + 1 < rows; ++r)
         for (int c = 0; c + 1 < columns; ++c, i += 6) {

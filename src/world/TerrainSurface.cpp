@@ -34,7 +34,7 @@ void TerrainSurface::on_create() {
     const int size = std::max(1, chunk);
     auto at = [&](int col, int row) {
         return engine::Vec3{(col - cells_x * 0.5f) * hf->cell_size,
-                            hf->heights[std::size_t(row * hf->columns + col)],
+                            hf->heights[std::size_t(row) * std::size_t(hf->columns) + std::size_t(col)],
                             (row - cells_z * 0.5f) * hf->cell_size} +
                hf->center;
     };

@@ -32,7 +32,7 @@ TEST(CareerRoutes, EveryObjectiveIsReachableInOrderAndTheRoutesRiseInLength) {
     ASSERT_EQ(e.scene_name(), "Gameplay");
 
     // Metres by road, as the generator lists them.
-    const float listed[] = {315, 320, 484, 555, 634, 724, 725, 770, 778, 901};
+    const float listed[] = {338, 442, 531, 738, 784, 924, 1075, 1217, 1381, 1605};
     float previous = 0;
     for (int level = 1; level <= 10; ++level) {
         SCOPED_TRACE("career level " + std::to_string(level));

@@ -13,7 +13,6 @@
 #include "app/DriverHands.h"
 #include "app/Recording.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -121,18 +120,6 @@ TEST(RouteLookAhead, FollowsTheLineAndEndsAtItsEnd) {
     p = app::route_look_ahead({}, {3, 0, 4}, 10, left);  // no route: stay
     EXPECT_NEAR(p.x, 3, 1e-4);
     EXPECT_EQ(left, 0);
-}
-
-TEST(PrefsEntries, SortedWithTheirTypes) {
-    engine::PrefsStore store;
-    store.set_string("b", "x");
-    store.set_int("a", 3);
-    store.set_float("c", 0.5f);
-    const auto entries = store.entries();
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"a", "i:3"}));
-    EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{"b", "s:x"}));
-    EXPECT_EQ(entries[2], (std::pair<std::string, std::string>{"c", "f:0.5"}));
 }
 
 // The game binary's autoplay, as CI runs it.

@@ -22,30 +22,18 @@
 #include "platform/kits/Kits.h"
 #include "progress/register_progress.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 #include "support/RecordingAds.h"
 
 using testsupport::RecordingAds;
 
 inline constexpr double kDt = 1.0 / 60.0;
 
-inline void register_frontend_once() {
-    static const bool done = [] {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        kits::register_kits_types(reg);
-        register_progress_types(reg);
-        register_frontend_types(reg);
-        return true;
-    }();
-    (void)done;
-}
-
 class FrontendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        register_frontend_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
-        engine::Console::instance().clear();
+        testsupport::fresh_run({engine::register_engine_types, kits::register_kits_types,
+                                register_progress_types, register_frontend_types});
         SoundManager::instance = {};  // handles must not outlive their engine
         LoadScene::SceneName.clear();
         std::filesystem::remove_all(assets_);

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "FrontendFixture.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -24,12 +25,13 @@ protected:
     }
     // Frames until the continue button shows; the background read runs on its own thread.
     int frames_until_ready() {
-        for (int i = 1; i <= 400; ++i) {
-            engine().tick(kDt);
-            if (button->active_self()) return i;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return -1;
+        int frames = 0;
+        const bool ready = testsupport::wait_until([&] { return button->active_self(); },
+                                                   [&] {
+                                                       engine().tick(kDt);
+                                                       ++frames;
+                                                   });
+        return ready ? frames : -1;
     }
 
     engine::SceneObject* button = nullptr;

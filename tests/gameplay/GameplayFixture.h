@@ -29,34 +29,20 @@
 #include "scene/register_scene.h"
 #include "selection/Level_Selections.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 
 using vehicle_kit::DrivingController;
 
-inline void register_gameplay_once() {
-    static const bool done = [] {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        kits::register_kits_types(reg);
-        physics::register_physics_types(reg);
-        vehicle_kit::register_driving_types(reg);
-        register_progress_types(reg);
-        register_gameplay_types(reg);
-        register_scene_types(reg);
-        return true;
-    }();
-    (void)done;
-}
-
 class GameplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_.reset();
-        register_gameplay_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+        testsupport::fresh_run({engine::register_engine_types, kits::register_kits_types,
+                                physics::register_physics_types, vehicle_kit::register_driving_types,
+                                register_progress_types, register_gameplay_types, register_scene_types});
         platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
-        engine::Console::instance().clear();
         SaveData& save = SaveData::Instance();
         save.CurrentLevel = save.CurrentLevelShip = save.CurrentLevelHeleped = 0;
         GameController::instance = {};

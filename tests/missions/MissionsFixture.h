@@ -15,27 +15,15 @@
 #include "platform/physics/Physics.h"
 #include "progress/register_progress.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
-
-inline void register_missions_once() {
-    static const bool done = [] {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        physics::register_physics_types(reg);
-        register_progress_types(reg);
-        register_missions_types(reg);
-        return true;
-    }();
-    (void)done;
-}
 
 class MissionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        register_missions_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
-        engine::Console::instance().clear();
+        testsupport::fresh_run({engine::register_engine_types, physics::register_physics_types,
+                                register_progress_types, register_missions_types});
         engine_ = std::make_unique<engine::Engine>();
     }
     void TearDown() override { engine_.reset(); }

@@ -14,6 +14,7 @@
 #include "progress/Selection_Elements.h"
 #include "progress/TyresModel.h"
 #include "progress/playerStats.h"
+#include "support/FreshRun.h"
 
 namespace {
 
@@ -58,9 +59,8 @@ class GameRecordsTest : public ProgressTest {
 protected:
     void SetUp() override {
         ProgressTest::SetUp();
-        static const bool registered = [] {
-            engine::Registry::instance()
-                .component<RecordHolder>("RecordHolder")
+        testsupport::register_once({[](engine::Registry& reg) {
+            reg.component<RecordHolder>("RecordHolder")
                 .field("levels", &RecordHolder::levels)
                 .field("Game_Elements", &RecordHolder::Game_Elements)
                 .field("Players", &RecordHolder::Players)
@@ -68,9 +68,7 @@ protected:
                 .field("stats", &RecordHolder::stats)
                 .field("tyres", &RecordHolder::tyres)
                 .field("NextScene", &RecordHolder::NextScene);
-            return true;
-        }();
-        (void)registered;
+        }});
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
     }

@@ -12,22 +12,12 @@
 #include "platform/engine/Registry.h"
 #include "progress/SaveData.h"
 #include "progress/register_progress.h"
-
-inline void register_progress_once() {
-    static const bool done = [] {
-        engine::register_engine_types(engine::Registry::instance());
-        register_progress_types(engine::Registry::instance());
-        return true;
-    }();
-    (void)done;
-}
+#include "support/FreshRun.h"
 
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        register_progress_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
-        engine::Console::instance().clear();
+        testsupport::fresh_run({engine::register_engine_types, register_progress_types});
         save.CurrentLevel = save.CurrentLevelShip = save.CurrentLevelHeleped = 0;
     }
 

@@ -15,6 +15,7 @@
 #include "scene/SceneUtilities.h"
 #include "scene/register_scene.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 #include "vehicles/PlayerSelection.h"
 
 namespace {
@@ -24,14 +25,8 @@ constexpr double kDt = 1.0 / 60.0;
 class SceneUtilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            engine::register_engine_types(engine::Registry::instance());
-            physics::register_physics_types(engine::Registry::instance());
-            navigation::register_navigation_types(engine::Registry::instance());
-            register_scene_types(engine::Registry::instance());
-            return true;
-        }();
-        (void)registered;
+        testsupport::register_once({engine::register_engine_types, physics::register_physics_types,
+                                    navigation::register_navigation_types, register_scene_types});
         MapLine::instance = {};
         engine::Console::instance().clear();
         engine_ = std::make_unique<engine::Engine>();

@@ -23,6 +23,7 @@
 #include "selection/Level_Selections.h"
 #include "selection/register_selection.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 #include "support/RecordingAds.h"
 
 using testsupport::RecordingAds;
@@ -30,18 +31,6 @@ using testsupport::RecordingAds;
 using testsupport::advance;
 
 inline constexpr double kDt = 1.0 / 60.0;
-
-inline void register_selection_once() {
-    static const bool done = [] {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        kits::register_kits_types(reg);
-        register_progress_types(reg);
-        register_selection_types(reg);
-        return true;
-    }();
-    (void)done;
-}
 
 struct ScreenObjects {
     engine::SceneObject* mode_panel = nullptr;
@@ -61,10 +50,9 @@ class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_.reset();  // one engine at a time; SetUp also runs again between table cases
-        register_selection_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
+        testsupport::fresh_run({engine::register_engine_types, kits::register_kits_types,
+                                register_progress_types, register_selection_types});
         platform::Analytics::set_sink(std::make_unique<platform::MemoryAnalyticsSink>());
-        engine::Console::instance().clear();
         SaveData& save = SaveData::Instance();
         save.CurrentLevel = save.CurrentLevelShip = save.CurrentLevelHeleped = 0;
         // Handles name slots of one engine; none may outlive it into the next test.

@@ -9,6 +9,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Rendering.h"
 #include "progress/SaveData.h"
+#include "support/WaitUntil.h"
 #include "vehicles/Customization.h"
 #include "vehicles/PlayerSelection.h"
 
@@ -90,10 +91,7 @@ TEST_F(SelectionScreenTest, LevelStartNamesTheNextSceneAndSwitchesToIt) {
     EXPECT_EQ(LoadScene::SceneName, "MainMenu");
     ASSERT_NE(selection->async, nullptr);
     // The file is read on a worker thread; frames go on until it is in.
-    for (int i = 0; i < 5000 && engine_->scene_name() != "MainMenu"; ++i) {
-        run(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::wait_until([&] { return engine_->scene_name() == "MainMenu"; }, [&] { run(1); });
     EXPECT_EQ(engine_->scene_name(), "MainMenu");
 }
 

@@ -21,30 +21,17 @@
 #include "platform/kits/Kits.h"
 #include "progress/register_progress.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 #include "vehicles/PlayerCustomization.h"
 #include "vehicles/register_vehicles.h"
 
 inline constexpr double kDt = 1.0 / 60.0;
 
-inline void register_vehicles_once() {
-    static const bool done = [] {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        kits::register_kits_types(reg);
-        register_progress_types(reg);
-        register_frontend_types(reg);
-        register_vehicles_types(reg);
-        return true;
-    }();
-    (void)done;
-}
-
 class VehiclesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        register_vehicles_once();
-        engine::Prefs::use(std::make_unique<engine::PrefsStore>());
-        engine::Console::instance().clear();
+        testsupport::fresh_run({engine::register_engine_types, kits::register_kits_types,
+                                register_progress_types, register_frontend_types, register_vehicles_types});
         SoundManager::instance = {};
         PlayerCustomization::instance = {};
         engine_ = std::make_unique<engine::Engine>(HH_ASSETS_DIR);

@@ -18,6 +18,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "support/FreshRun.h"
 #include "world/register_world.h"
 
 namespace {
@@ -39,11 +40,8 @@ const Anchor kAnchors[] = {
 class WorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        physics::register_physics_types(reg);
-        navigation::register_navigation_types(reg);
-        register_world_types(reg);
+        testsupport::register_once({engine::register_engine_types, physics::register_physics_types,
+                                    navigation::register_navigation_types, register_world_types});
     }
     void SetUp() override {
         navigation::set_cache_dir("");

@@ -68,6 +68,9 @@ void AdNetworks::set_overlay_auto_close(bool auto_close) {
 bool AdNetworks::is_callback_thread() {
     return Sim::get().on_callback_thread();
 }
+bool AdNetworks::holding_for_advance() {
+    return Sim::get().holding_for_advance();
+}
 void AdNetworks::reset() {
     Sim::get().reset();
 }

@@ -91,6 +91,10 @@ public:
 
     // True on the thread that delivers the primary network's callbacks.
     static bool is_callback_thread();
+    // Under a manual clock: true once the callback thread has looked at every callback scheduled
+    // so far and waits for the next advance, what is due left queued till then. Tests wait for it
+    // before checking that nothing arrived between advances.
+    static bool holding_for_advance();
 
     // Drops every pending callback (queued main-thread ones included), the overlay, every live ad,
     // banner view and consent form (they go inert), the networks' initialization and consent state.

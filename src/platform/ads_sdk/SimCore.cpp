@@ -76,6 +76,7 @@ void Sim::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (queue_.empty()) {
+            seen_ = order_;
             idle_.notify_all();
             wake_.wait(lock);
             continue;
@@ -86,6 +87,7 @@ void Sim::run() {
             const double due = next->first.first;
             if (manual_) {
                 if (advancing_ == 0 || due > horizon_ + kManualEpsilon) {
+                    seen_ = order_;
                     idle_.notify_all();
                     wake_.wait(lock);
                     continue;
@@ -140,6 +142,11 @@ void Sim::clock_advanced(const Clock& clock, double now) {
     wake_.notify_all();
     idle_.wait(lock, [&] { return !busy_ && !due_locked(now); });
     --advancing_;
+}
+
+bool Sim::holding_for_advance() const {
+    std::lock_guard lock(mutex_);
+    return manual_ && !busy_ && advancing_ == 0 && seen_ == order_;
 }
 
 void Sim::retire(std::unique_lock<std::mutex>& lock, SimObject& object) {

@@ -135,6 +135,7 @@ public:
     void reset();
     // ManualClock::advance: delivers what is due by `now` when `clock` drives the networks.
     void clock_advanced(const Clock& clock, double now);
+    bool holding_for_advance() const;
 
 private:
     struct Item {
@@ -167,6 +168,7 @@ private:
     int advancing_ = 0;
     double horizon_ = 0.0;
     bool busy_ = false;
+    std::uint64_t seen_ = 0;  // order_ when the callback thread last went to wait
     const SimObject* running_ = nullptr;
     bool auto_close_ = true;
 

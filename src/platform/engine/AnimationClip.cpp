@@ -129,7 +129,7 @@ bool read_track(const JsonValue& j, const ReadContext& ctx, const std::string& p
         }
         ClipKey key;
         key.time = k[0].get<float>();
-        for (int v = 0; v < prop->values; ++v) key.v[v] = k[std::size_t(v + 1)].get<float>();
+        for (int v = 0; v < prop->values; ++v) key.v[v] = k[std::size_t(v) + 1].get<float>();
         if (key.time < 0 || (!tr.keys.empty() && key.time < tr.keys.back().time)) {
             ctx.error(pointer_join(p, 0), "key times must be 0 or more and in order");
             ok = false;

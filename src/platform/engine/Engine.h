@@ -125,7 +125,7 @@ public:
 
     // Scenes, by name from <assets>/scenes/NAME.json. Takes effect at the start of the next frame.
     bool load_scene(std::string_view name);
-    bool load_scene_file(std::string path);
+    bool load_scene_file(const std::string& path);
     std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
     // The asset table the current scene was built with (its own and its prefabs' assets), or

@@ -110,7 +110,7 @@ bool Engine::load_scene(std::string_view name) {
     return true;
 }
 
-bool Engine::load_scene_file(std::string path) {
+bool Engine::load_scene_file(const std::string& path) {
     if (!path_exists(path)) {
         scene_load_failed("load_scene: no scene file \"" + path + "\"; the current scene stays");
         return false;

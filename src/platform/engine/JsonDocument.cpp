@@ -407,7 +407,7 @@ struct ErrorWalk {
                 if (fail(v.get_array().get(a))) return false;
                 for (auto item : a) {
                     od::value x;
-                    if (fail(std::move(item).get(x)) || !value(x)) return false;
+                    if (fail(item.get(x)) || !value(x)) return false;
                 }
                 return true;
             }

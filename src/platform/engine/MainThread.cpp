@@ -26,4 +26,9 @@ bool MainThreadQueue::empty() const {
     return pending_.empty();
 }
 
+std::size_t MainThreadQueue::size() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // drains the queue once per frame, before the components' updates; post() is safe from any
 // thread, drain() runs on the main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     // Runs everything posted before the call; work posted while draining waits for the next drain.
     void drain();
     bool empty() const;
+    std::size_t size() const;  // work waiting for the next drain
 
 private:
     mutable std::mutex mutex_;

@@ -534,6 +534,7 @@ bool read_fields(const std::vector<FieldInfo>& fields, const char* type_name, vo
             std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
         if (it == fields.end()) {
             std::vector<std::string> names;
+            names.reserve(fields.size());
             for (const FieldInfo& f : fields) names.push_back(f.name);
             ctx.error(pointer_join(ptr, k),
                       "unknown field \"" + std::string(k) + "\" of " + type_name + did_you_mean(k, names));

@@ -195,8 +195,6 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
         for (const std::string& scene : scene_names(assets_dir)) {
             auto in_scene = read_scene_source(assets_dir + "/scenes/" + scene + ".json", assets_dir);
             if (!in_scene->prefabs.count(name)) continue;
-            in_scene->prefabs[name] = std::move(prefab);
-            read_prefabs(*in_scene, assets_dir);
             source = std::move(in_scene);
             prefab_file = "prefabs/" + name + ".json";
             host_scene = "scenes/" + scene + ".json";
@@ -213,9 +211,9 @@ std::vector<std::string> check_scene_file(Engine& engine, const std::string& pat
             scene["name"] = "check";
             scene["objects"] = Json::array({placed});
             source->doc = JsonDocument::from_value(scene);
-            source->prefabs[name] = std::move(prefab);
-            read_prefabs(*source, assets_dir);
         }
+        source->prefabs[name] = std::move(prefab);
+        read_prefabs(*source, assets_dir);
     } else {
         source = read_scene_source(path, assets_dir);
     }

@@ -119,7 +119,7 @@ void add_heightfield(Builder& b, const physics::HeightfieldCollider& hf) {
     const engine::SceneObject& o = hf.object();
     auto at = [&](int col, int row) {
         const Vec3 local{(col - (hf.columns - 1) * 0.5f) * hf.cell_size,
-                         hf.heights[std::size_t(row * hf.columns + col)],
+                         hf.heights[std::size_t(row) * std::size_t(hf.columns) + std::size_t(col)],
                          (row - (hf.rows - 1) * 0.5f) * hf.cell_size};
         return o.transform_point(local + hf.center);
     };
@@ -390,7 +390,8 @@ bool read_cached(std::uint64_t hash, std::vector<unsigned char>& blob) {
     in.read(reinterpret_cast<char*>(&h), sizeof h);
     in.read(reinterpret_cast<char*>(&size), sizeof size);
     in.read(reinterpret_cast<char*>(&sum), sizeof sum);
-    if (!in || std::memcmp(magic, kMagic, 4) || version != kFileVersion || h != hash || size > (1u << 28))
+    if (!in || std::memcmp(magic, kMagic, 4) != 0 || version != kFileVersion || h != hash ||
+        size > (1u << 28))
         return false;
     blob.resize(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
@@ -510,15 +511,17 @@ bool NavMeshSurface::bake() {
         from_cache_ = true;
         return true;
     }
-    std::vector<unsigned char> blob;
-    if (read_cached(hash_, blob)) {
-        if (auto d = make_data(std::move(blob))) {
+    if (std::vector<unsigned char> cached; read_cached(hash_, cached)) {
+        if (auto d = make_data(std::move(cached))) {
             data_ = d;
             from_cache_ = true;
             memory_cache()[hash_] = data_;
             return true;
         }
+        // Whole and summed right, yet not a mesh Detour takes (written by another build of it).
+        engine::log_error("navigation cache " + cache_file(hash_) + ": Detour cannot load it; baking again");
     }
+    std::vector<unsigned char> blob;
     std::string error;
     if (cell_size <= 0 || agent_height <= 0 || agent_radius < 0 || max_slope <= 0 || max_slope >= 90)
         error = "cell_size and agent_height must be positive, max_slope between 0 and 90";

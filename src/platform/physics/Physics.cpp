@@ -148,7 +148,7 @@ float HeightfieldCollider::height_at(float x, float z) const {
     const float fz = std::clamp(z / cell_size + (rows - 1) * 0.5f, 0.0f, float(rows - 1));
     const int ix = std::min(int(fx), columns - 2), iz = std::min(int(fz), rows - 2);
     const float tx = fx - ix, tz = fz - iz;
-    auto h = [&](int c, int r) { return heights[std::size_t(r * columns + c)]; };
+    auto h = [&](int c, int r) { return heights[std::size_t(r) * std::size_t(columns) + std::size_t(c)]; };
     const float a = h(ix, iz) + (h(ix + 1, iz) - h(ix, iz)) * tx;
     const float b = h(ix, iz + 1) + (h(ix + 1, iz + 1) - h(ix, iz + 1)) * tx;
     return a + (b - a) * tz;

@@ -623,9 +623,9 @@ void PhysicsWorld::post_step(double dt) {
     for (auto& [k, s] : bodies_) {
         if (!s->body || s->owner->is_kinematic) continue;
         PhysicsBody& b = *s->owner;
-        if (b.drag > 0) s->body->setLinearVelocity(s->body->getLinearVelocity() / (1 + b.drag * dt));
+        if (b.drag > 0) s->body->setLinearVelocity(s->body->getLinearVelocity() / btScalar(1 + b.drag * dt));
         if (b.angular_drag > 0)
-            s->body->setAngularVelocity(s->body->getAngularVelocity() / (1 + b.angular_drag * dt));
+            s->body->setAngularVelocity(s->body->getAngularVelocity() / btScalar(1 + b.angular_drag * dt));
         if (!s->body->isActive()) continue;
         const btTransform com(btQuaternion::getIdentity(), to_bt(b.center_of_mass));
         const btTransform pose = s->body->getWorldTransform() * com.inverse();

@@ -53,7 +53,7 @@ unsigned decode_utf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-Font::Font(std::string assets_dir) {
+Font::Font(const std::string& assets_dir) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int b = 0; b < 2; ++b) {
         files_[b] = std::make_unique<File>();

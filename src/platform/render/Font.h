@@ -27,7 +27,7 @@ class Font {
 public:
     // Looks for DejaVuSans.ttf and DejaVuSans-Bold.ttf in <assets>/fonts, then where
     // fonts-dejavu-core puts them. A missing file is reported once; its text is not drawn.
-    explicit Font(std::string assets_dir);
+    explicit Font(const std::string& assets_dir);
     ~Font();
     Font(const Font&) = delete;
 

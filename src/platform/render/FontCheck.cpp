@@ -35,7 +35,7 @@ public:
         if (12 + 16 * tables > n_) return "its table directory passes the end of the file";
         for (const char* tag : {"cmap", "loca", "head", "glyf", "hhea", "hmtx", "maxp"}) {
             Table t;
-            const std::string err = find(tag, t);
+            std::string err = find(tag, t);
             if (!err.empty()) return err;
         }
         find("cmap", cmap_);

@@ -220,6 +220,8 @@ void enable() {
         return;
     }
     bool ok = true;
+// `name` is pasted into names, so it cannot take parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define HH_WRAP(name) ok = wrap(epoxy_gl##name, real.name, &name, "gl" #name) && ok
     HH_WRAP(DrawArrays);
     HH_WRAP(DrawElements);

@@ -152,9 +152,10 @@ std::string decode_wav(const unsigned char* bytes, std::size_t size, int rate, s
         return std::string("not a WAV file that can be read (") + SDL_GetError() + ")";
     std::string problem = format_problem(wav.channels, wav.freq);
     const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    const std::size_t frames = frame > 0 ? length / frame : 0;  // whole frames only
     if (problem.empty() && frame > 0 &&
-        (length / frame * static_cast<std::size_t>(wav.channels) > kMaxSamples ||
-         static_cast<double>(length / frame) > kMaxSoundSeconds * static_cast<double>(wav.freq)))
+        (frames * static_cast<std::size_t>(wav.channels) > kMaxSamples ||
+         static_cast<double>(frames) > kMaxSoundSeconds * static_cast<double>(wav.freq)))
         problem = "longer than " + seconds_text(kMaxSoundSeconds);
     if (problem.empty()) problem = convert(wav.format, wav.channels, wav.freq, data, length, rate, out);
     SDL_FreeWAV(data);
@@ -167,7 +168,7 @@ std::string decode_sound(const unsigned char* bytes, std::size_t size, bool ogg,
                          std::vector<float>& out) {
     out.clear();
     if (std::string error; !sdl::load(error)) return error;
-    const std::string problem = ogg ? decode_ogg(bytes, size, rate, out) : decode_wav(bytes, size, rate, out);
+    std::string problem = ogg ? decode_ogg(bytes, size, rate, out) : decode_wav(bytes, size, rate, out);
     if (!problem.empty()) out.clear();
     return problem;
 }

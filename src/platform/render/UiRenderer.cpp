@@ -404,7 +404,8 @@ void UiRenderer::batch() {
     batched_.resize(vertices_.size());
     for (std::size_t i = 0; i < quads_.size(); ++i) {
         Command& c = commands_[static_cast<std::size_t>(quads_[i].batch)];
-        std::copy_n(&vertices_[i * 6], 6, &batched_[static_cast<std::size_t>(c.first + c.count)]);
+        std::copy_n(&vertices_[i * 6], 6,
+                    &batched_[static_cast<std::size_t>(c.first) + static_cast<std::size_t>(c.count)]);
         c.count += 6;
     }
 }

@@ -155,8 +155,12 @@ void WorldRenderer::collect(const engine::SceneObject& o, const Mat4& parent) {
 void WorldRenderer::track(Item& it) {
     auto [pos, fresh] = tracks_.try_emplace(it.renderer);
     Track& t = pos->second;
+    // The instance is compared bit for bit, on purpose: a -0 that turns +0 counts as a change, which
+    // costs one regrouping and never keeps a stale look.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+    const bool same_instance = std::memcmp(&t.instance, &it.instance, sizeof(Instance)) == 0;
     const bool same = !fresh && t.mesh == it.mesh && t.serial == it.mesh->serial && t.texture == it.texture &&
-                      std::memcmp(&t.instance, &it.instance, sizeof(Instance)) == 0;
+                      same_instance;
     if (!same) {
         t.instance = it.instance;
         t.mesh = it.mesh;
@@ -204,7 +208,7 @@ void WorldRenderer::gather_groups() {
             frame_groups_.push_back(&g);
         }
         RunningHash h{g.hash};
-        h.add(&it.mesh, sizeof it.mesh);
+        h.add_address(it.mesh);
         h.add(&it.mesh->serial, sizeof it.mesh->serial);
         h.add(&it.instance, sizeof it.instance);
         g.hash = h.value;

@@ -44,6 +44,11 @@ struct RunningHash {
             value ^= value >> 29;
         }
     }
+    // The address itself, not what it points at: the same object, kept, hashes the same.
+    template <class T>
+    void add_address(const T* p) {
+        add(&p, sizeof p);
+    }
 };
 
 // Vertex attributes of merged vertices (position, normal, uv, colour, params) from the bound

@@ -104,7 +104,7 @@ std::uint64_t WorldRenderer::still_shadow_pass(const View& v, const float lp[6][
     for (Group* g : frame_groups_)
         if (!g->unlit && inside(lp, g->center, g->radius)) {
             visible_groups_.push_back(g);
-            key.add(&g, sizeof g);
+            key.add_address(g);
             key.add(&g->built, sizeof g->built);
             stats_.shadow_casters += g->members;
         }
@@ -113,7 +113,7 @@ std::uint64_t WorldRenderer::still_shadow_pass(const View& v, const float lp[6][
     for (const Item& it : items_) {
         if (!it.casts || it.group || !it.still || !inside(lp, it.center, it.radius)) continue;
         order_.push_back(&it);
-        key.add(&it.mesh, sizeof it.mesh);
+        key.add_address(it.mesh);
         key.add(&it.mesh->serial, sizeof it.mesh->serial);
         key.add(it.instance.model, sizeof it.instance.model);
     }
@@ -138,7 +138,7 @@ void WorldRenderer::moving_shadow_pass(const View& v, const float lp[6][4], std:
     for (const Item& it : items_) {
         if (!it.casts || it.still || !inside(lp, it.center, it.radius)) continue;
         order_.push_back(&it);
-        key.add(&it.mesh, sizeof it.mesh);
+        key.add_address(it.mesh);
         key.add(&it.mesh->serial, sizeof it.mesh->serial);
         key.add(it.instance.model, sizeof it.instance.model);
     }

@@ -387,6 +387,7 @@ void WebClient::shutdown() {
 }
 
 std::shared_ptr<WebRequest> WebClient::start(std::string url, bool picture) {
+    ++requests_made_;
     std::shared_ptr<WebRequest> request(new WebRequest(url));
     auto job = std::make_unique<WebJob>();
     job->request = request;

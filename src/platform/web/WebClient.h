@@ -7,6 +7,7 @@
 // and never on another thread, so game code may read it without locks and wait on done() from a
 // frame-driven predicate. A failure is an error string on the request; nothing throws.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -76,12 +77,16 @@ public:
     // at the next drain. A later request starts the worker again.
     void shutdown();
 
+    // Requests asked for since the program started, fetchable or not.
+    std::size_t requests_made() const { return requests_made_.load(); }
+
 private:
     struct Impl;
     WebClient();
     std::shared_ptr<WebRequest> start(std::string url, bool picture);
 
     std::unique_ptr<Impl> impl_;
+    std::atomic<std::size_t> requests_made_{0};
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/web/UrlOpener.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 #include "support/RecordingAds.h"
 
 namespace adtest {
@@ -28,10 +29,10 @@ class AdScene : public ::testing::Test {
 protected:
     AdScene() {
         reset_process_values();
-        auto& reg = engine::Registry::instance();
-        engine::register_engine_types(reg);
-        register_ads_types(reg);
-        reg.component<RecordingAds>("RecordingAds").field("grant_rewards", &RecordingAds::grant_rewards);
+        testsupport::register_once({engine::register_engine_types, register_ads_types});
+        engine::Registry::instance()
+            .component<RecordingAds>("RecordingAds")
+            .field("grant_rewards", &RecordingAds::grant_rewards);
         auto sink = std::make_unique<platform::MemoryAnalyticsSink>();
         analytics_ = sink.get();
         platform::Analytics::set_sink(std::move(sink));

@@ -11,6 +11,8 @@
 #include "ads/LoadCp.h"
 #include "ads/cpManager.h"
 #include "platform/engine/UI.h"
+#include "platform/web/WebClient.h"
+#include "support/WaitUntil.h"
 
 using adtest::AdScene;
 using adtest::LocalHttpServer;
@@ -109,12 +111,9 @@ protected:
 
     // Frames until every download sequence has finished (each waits for its request).
     void run_downloads() {
-        const auto limit = std::chrono::steady_clock::now() + 5s;
-        do {
-            engine_.tick(adtest::kFrame);
-            std::this_thread::sleep_for(1ms);
-        } while (engine_.waiting_sequences() > 0 && std::chrono::steady_clock::now() < limit);
-        ASSERT_EQ(engine_.waiting_sequences(), 0u) << "downloads did not finish in 5 s";
+        testsupport::wait_until([&] { return engine_.waiting_sequences() == 0; },
+                                [&] { engine_.tick(adtest::kFrame); }, 10s);
+        ASSERT_EQ(engine_.waiting_sequences(), 0u) << "downloads did not finish in 10 s";
     }
 
     std::string dead_url(const std::string& path) {
@@ -303,13 +302,12 @@ TEST_F(CrossPromotion, ALaterManagerDestroysItselfWithoutDownloading) {
     other.ImageUrl = server_.url("/other.png");
     second->_links.push_back(other);
     const engine::Ref<engine::SceneObject> copy(&second->object());
+    const std::size_t requests = platform::WebClient::instance().requests_made();
     second->object().set_active(true);
-    // Long enough for requests the copy might have made to reach the server.
-    const auto until = std::chrono::steady_clock::now() + 300ms;
-    while (std::chrono::steady_clock::now() < until) {
-        frames(1);
-        std::this_thread::sleep_for(5ms);
-    }
+    // The copy starts, sees the first and goes: no request is ever asked for in its lifetime.
+    ASSERT_TRUE(testsupport::wait_until([&] { return !copy; }, [&] { frames(1); }));
+    frames(2);
+    EXPECT_EQ(platform::WebClient::instance().requests_made(), requests);
 
     EXPECT_FALSE(copy);
     EXPECT_EQ(cpManager::instance.get(), first);

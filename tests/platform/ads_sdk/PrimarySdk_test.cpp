@@ -20,6 +20,7 @@
 #include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/MainThread.h"
+#include "support/WaitUntil.h"
 
 namespace platform::ads {
 namespace {
@@ -363,12 +364,7 @@ TEST_F(PrimarySdk, DestroyAndResetReturnOnlyAfterARunningHandlerHasFinished) {
             std::lock_guard lock(mutex);
             ad = loaded;
         });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        auto wait_for = [&](auto done) {
-            while (!done() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return done();
-        };
+        auto wait_for = [](auto done) { return testsupport::wait_until(done, std::chrono::seconds(5)); };
         ASSERT_TRUE(wait_for([&] {
             std::lock_guard lock(mutex);
             return ad != nullptr;
@@ -446,7 +442,7 @@ TEST_F(PrimarySdk, ManualClockDeliversWhatIsDueBeforeAdvanceReturnsAndNothingEar
     ASSERT_TRUE(ad);
     watch(*ad);
     ad->Show();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(testsupport::wait_until([] { return AdNetworks::holding_for_advance(); }));
     EXPECT_EQ(trace_.take(), Lines{});
     clock_->advance(0.0);
     EXPECT_EQ(trace_.take(), (Lines{"opened@cb", "impression@cb", "paid 12000 USD@cb"}));

@@ -9,6 +9,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,7 @@ class ClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
         enginetest::register_probe();
-        register_engine_types(Registry::instance());
+        testsupport::register_once({register_engine_types});
     }
     std::shared_ptr<AnimationClip> clip(const char* json, std::vector<std::string>* errors = nullptr) {
         std::vector<std::string> local;
@@ -205,7 +206,7 @@ class ClipFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         enginetest::register_probe();
-        register_engine_types(Registry::instance());
+        testsupport::register_once({register_engine_types});
         dir_ = std::filesystem::temp_directory_path() /
                ("hh_clips_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);

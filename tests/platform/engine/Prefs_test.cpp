@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -160,6 +161,24 @@ TEST_F(PrefsTest, GetterOfAnotherTypeReturnsTheDefaultBeforeAndAfterReopening) {
         check(PrefsStore(path));
     }
     EXPECT_EQ(errors_since(0), 0u);
+}
+
+// What a replay hashes to compare its end state with the recording's: every key in order, its
+// value tagged with its type, the same from memory and from the file.
+TEST_F(PrefsTest, EntriesAreSortedWithTheirTypesBeforeAndAfterReopening) {
+    const std::string path = file("entries.db");
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"a", "i:3"}, {"b", "s:x"}, {"c", "f:0.5"}};
+    {
+        PrefsStore store(path);
+        store.set_string("b", "x");
+        store.set_int("a", 3);
+        store.set_float("c", 0.5f);
+        EXPECT_EQ(store.entries(), want);
+        store.commit();
+    }
+    EXPECT_EQ(PrefsStore(path).entries(), want);
+    EXPECT_EQ(PrefsStore().entries(), (std::vector<std::pair<std::string, std::string>>{}));
 }
 
 TEST_F(PrefsTest, CommittedValuesSurviveRestartAndUncommittedOnesStayOutOfTheFile) {
@@ -456,13 +475,22 @@ TEST_F(PrefsTest, WritesHeldOutAtExitAreRetriedThenReportedAsLost) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->set_int("Level", 2);
     store->commit();  // fails: held
-    // Released while the closing store waits: the write lands.
-    std::thread release([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Released while the closing store waits: the write lands. The lock is held a while after
+    // closing has begun, and closing ends only after it is let go, so the store did wait for it.
+    using SteadyClock = std::chrono::steady_clock;
+    std::atomic<bool> closing{false};
+    SteadyClock::time_point released;
+    std::thread release([&] {
+        while (!closing) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // held, well inside the exit wait
+        released = SteadyClock::now();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     });
+    closing = true;
     store.reset();
+    const SteadyClock::time_point closed = SteadyClock::now();
     release.join();
+    EXPECT_GE(closed, released) << "the store closed before the lock was let go";
     EXPECT_TRUE(Console::instance().contains("the last changes reached " + path + " at exit"));
     EXPECT_EQ(PrefsStore(path).get_int("Level", 0), 2);
 

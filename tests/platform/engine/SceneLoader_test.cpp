@@ -8,6 +8,8 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
+#include "support/WaitUntil.h"
 
 using namespace engine;
 using enginetest::journal;
@@ -23,7 +25,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         enginetest::register_probe();
-        register_engine_types(Registry::instance());
+        testsupport::register_once({register_engine_types});
         dir_ = fs::temp_directory_path() /
                ("hh_scene_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -259,10 +261,8 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
     write("scenes/Next.json", R"({"format": 1, "name": "Next", "objects": [ { "name": "Arrived" } ]})");
     auto load = engine_->load_scene_async("Next");
     load->allow_activation(false);
-    for (int i = 0; i < 200 && load->progress() < 0.9f; ++i) {
-        engine_->tick(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(
+        testsupport::wait_until([&] { return load->progress() >= 0.9f; }, [&] { engine_->tick(kDt); }));
     advance(*engine_, 0.5);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
     EXPECT_FALSE(load->done());

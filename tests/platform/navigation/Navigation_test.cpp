@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine/Engine.h"
@@ -214,9 +216,34 @@ TEST_F(NavigationTest, BakedMeshesComeBackFromMemoryThenFromDisk) {
     const auto file = std::filesystem::directory_iterator(dir_)->path();
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 10);
     clear_memory_cache();
+    std::size_t from = Console::instance().size();
     ASSERT_TRUE(s->bake());
     EXPECT_FALSE(s->from_cache());
     EXPECT_EQ(bake_count(), bakes + 1);
+    EXPECT_TRUE(
+        Console::instance().contains("navigation cache " + file.string() + ": damaged; baking again", from));
+
+    // A file whose sum is right but whose tile Detour refuses: reported, baked again, usable.
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t header = 4 + 4 + 8 + 8 + 8;  // magic, version, input hash, size, sum
+        ASSERT_GT(bytes.size(), header + 4);
+        for (std::size_t i = header; i < header + 4; ++i) bytes[i] ^= 0xff;  // Detour's own magic
+        std::uint64_t sum = 1469598103934665603ull;
+        for (std::size_t i = header; i < bytes.size(); ++i) sum = (sum ^ bytes[i]) * 1099511628211ull;
+        std::memcpy(&bytes[header - 8], &sum, sizeof sum);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    clear_memory_cache();
+    from = Console::instance().size();
+    ASSERT_TRUE(s->bake());
+    EXPECT_FALSE(s->from_cache());
+    EXPECT_EQ(bake_count(), bakes + 2);
+    EXPECT_TRUE(Console::instance().contains(
+        "navigation cache " + file.string() + ": Detour cannot load it; baking again", from));
+    EXPECT_GE(find_path({2, 0, 2}, {18, 0, 18}).size(), 3u);
 
     // Other input, other hash.
     s->agent_radius = 1;

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/Advance.h"
+#include "support/FreshRun.h"
 
 using namespace engine;
 using testsupport::advance;
@@ -469,7 +470,7 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameHash) {
 namespace {
 
 TEST(PhysicsSceneFiles, WrongColliderValuesAreReportedWithFileAndPointer) {
-    register_physics_types(Registry::instance());
+    testsupport::register_once({register_physics_types});
     const auto path = std::filesystem::temp_directory_path() / "hh_bad_colliders.json";
     std::ofstream(path) << R"({ "format": 1, "name": "Bad", "objects": [
       { "name": "Crate", "components": [

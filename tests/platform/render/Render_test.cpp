@@ -32,6 +32,7 @@
 #include "platform/vehicle_kit/OnScreenControls.h"
 #include "platform/vehicle_kit/VehicleInput.h"
 #include "support/CaseNames.h"
+#include "support/FreshRun.h"
 
 namespace {
 
@@ -918,8 +919,7 @@ TEST_F(RenderTest, TheFirstFrameOfANewSceneDrawsItsWorldAfterAnOpaqueMenu) {
         {"name": "Canvas", "components": [{"type": "RectLayout"}], "children": [
             {"name": "Pause", "components": [{"type": "RectLayout", "size": [96, 96]},
                                              {"type": "Image", "color": [1, 1, 1, 1]}]}]}]})";
-    static const bool registered = (engine::register_engine_types(engine::Registry::instance()), true);
-    (void)registered;
+    testsupport::register_once({engine::register_engine_types});
     engine->add_system(renderer.get());  // drawn inside the frame, told of scene changes
     auto frame = [&] {
         engine->tick(1.0 / 60);

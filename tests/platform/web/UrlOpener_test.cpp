@@ -1,6 +1,7 @@
 #include "platform/web/UrlOpener.h"
 
 #include "platform/engine/Log.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +132,7 @@ TEST(UrlOpenerDefaultLauncher, SpawnsXdgOpenWithoutShellAndWithoutWaiting) {
 
     ASSERT_TRUE(opened) << engine::Console::instance().lines().back().text;
     EXPECT_LT(took, std::chrono::milliseconds(500)) << "open_url waited for the child";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::wait_until([&] { return fs::exists(out); });
     std::ifstream in(out);
     std::stringstream args;
     args << in.rdbuf();

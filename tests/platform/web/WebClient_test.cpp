@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "support/LocalHttpServer.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -111,18 +112,12 @@ int closed_port() {
 
 // Plays the engine's frame loop: drains the main-thread queue until the request is done.
 bool pump_until_done(const WebRequest& request, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = Clock::now() + limit;
-    while (!request.done() && Clock::now() < deadline) {
-        engine::MainThreadQueue::instance().drain();
-        if (!request.done()) std::this_thread::sleep_for(2ms);
-    }
-    return request.done();
+    return testsupport::wait_until([&] { return request.done(); },
+                                   [] { engine::MainThreadQueue::instance().drain(); }, limit);
 }
 
 bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition() && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
-    return condition();
+    return testsupport::wait_until(condition, limit);
 }
 
 class WebClientTest : public ::testing::Test {
@@ -225,8 +220,7 @@ TEST_F(WebClientTest, ResultsArriveOnlyDuringADrain) {
     auto fetched = WebClient::instance().get_text(server_.url("/hello"));
     auto refused = WebClient::instance().get_text("gopher://127.0.0.1/");
     ASSERT_TRUE(wait_for([&] { return server_.hits("/hello") == 1; }));
-    ASSERT_TRUE(wait_for([&] { return !queue.empty(); }));
-    std::this_thread::sleep_for(100ms);  // time for the worker to post the fetched result too
+    ASSERT_TRUE(wait_for([&] { return queue.size() == 2; }));  // both results posted, none applied
     EXPECT_FALSE(fetched->done());
     EXPECT_TRUE(fetched->text().empty());
     EXPECT_EQ(fetched->status(), 0);
