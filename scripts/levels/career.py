@@ -92,8 +92,7 @@ LEVELS = [
 ]
 
 # Each kind's call, played when its set piece starts (and every 10 s while it runs).
-VOICES = {"sheep": "bleat", "goat": "bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet"}
-VOICE_CLIPS = {"bleat": 0.6, "moo": 1.1, "grunt": 0.5, "trumpet": 1.0}
+VOICES = kit.VOICES
 NAMES = {"sheep": "Sheep", "goat": "Goat", "cow": "Cow", "buffalo": "Buffalo", "elephant": "Elephant"}
 
 
@@ -247,23 +246,10 @@ TAIL_Z = -2.7
 RAMP_FOOT_Z = -5.6
 
 
-def _legs(kind):
-    return ["Leg%d" % i for i in range(4)]
-
-
 def _walk_clip(points, kind, length=WALK_TIME):
-    """A clip that walks an animal (its root) along points in `length` seconds, legs swinging;
+    """A clip that walks an animal (its root) along points in `length` seconds in its own gait;
     points are (x, y, z) in the set piece."""
-    dist = kit.path_length(points)
-    pos, rot, end = kit.walk_keys(points, dist / length)
-    tracks = [kit.track("", "position", pos), kit.track("", "rotation", rot)]
-    step = 0.5
-    for i, leg in enumerate(_legs(kind)):
-        s = 25 if i in (0, 3) else -25
-        keys = [[t * step, 0, 0, s if t % 2 == 0 else -s] for t in range(int(length / step) + 1)]
-        keys.append([length, 0, 0, 0])
-        tracks.append(kit.track(leg, "rotation", keys))
-    return kit.clip(length, tracks)
+    return kit.walk_clip(kind, points, length)
 
 
 def _yaw_of(a, b):
@@ -332,9 +318,7 @@ def set_piece(name, id, pose, kinds, paths, unload, clips, level, y=0):
         animal_id = "%s_a%d" % (id, i + 1)
         animal = kit.animal(kind, "%s%d" % (NAMES[kind], i + 1), path[0], _yaw_of(path[0], path[1]),
                             id=animal_id, animator=anim)
-        animal["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
-                                 {"type": "animalSound", "animalVoice": "@%s/AudioSource" % animal_id}]
-        animals.append(animal)
+        animals.append(kit.calling(animal, kind, animal_id))
     # The truck's driver sits in the cab while the animals walk: the set piece's own clip shows him
     # (activeDriver) a moment after it starts.
     driver = kit.person("Driver", "mat_shirt_player", DRIVER_SEAT, 0, id=id + "_driver", active=False)
@@ -416,7 +400,8 @@ def family(trip):
         # People face +z: their yaw is the walk's heading plus 90 degrees.
         rot = [[k[0], 0, k[2] + 90, 0] for k in rot]
         name = "career_%s_walk_%s" % (trip["id"], who.lower())
-        clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)])
+        clips[name] = kit.clip(2.5, [kit.track("", "position", pos), kit.track("", "rotation", rot)] +
+                               kit.person_walk_tracks(2.5, stride=0.9 if who == "Dad" else 0.7))
         people.append(kit.person(who, shirt, at, _yaw_of(at, to) + 90, id=who.lower(), height=height, hat=hat,
                                  animator=kit.animator(states=[kit.state("Walk", name, parameter="walk", value=True)])))
     house_yaw = math.degrees(math.atan2(-ox, -oz))  # door (+z) towards the road
@@ -575,7 +560,7 @@ def build(index):
     assets.update(clips)
     assets.update(fade_clips(level))
     for voice in sorted({VOICES[k] for k in kinds}):
-        assets[voice] = {"type": "AudioClip", "file": "audio/%s.wav" % voice, "length": VOICE_CLIPS[voice]}
+        assets[voice] = kit.voice_clip(voice)
     return root, assets
 
 

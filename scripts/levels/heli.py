@@ -26,7 +26,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 
 HELIPAD = (196, 0, 40)
-LOAD_BACK = 1.75  # the cow's back, above its hooves (before the load's scale)
 # Free mode places heli_N as its mission object @free_missions.heliN (free.py); the mission's end
 # reaches the free-mode objects by their ids there.
 PLACED_AT = "@free_missions.heli%d"
@@ -36,7 +35,7 @@ MISSION_TRIGGERS = "@free_missions.mission_triggers"
 MISSIONS = [
     {
         "name": "CalfLift",
-        "load": "cow", "load_name": "Calf", "load_scale": 0.7,
+        "load": "calf", "load_name": "Calf",
         # The calf is stuck in the cow farm's south pasture; it goes to the village square.
         "pickup": (150, 0, 92), "hover": 9,
         "checkpoints": [(90, 14, 130), (20, 16, 175)],
@@ -133,16 +132,17 @@ def build(index):
     ghost = kit.node("GhostHelicopter", hover, kit.yaw(-120), id="ghost", children=helicopter_parts("mat_glass"))
     pickup = kit.trigger_volume("PickUp", (12, 10, 12), (px, trip["hover"] - 5, pz), id="pickup", tag="JoinAnimal")
     marker = kit.node("PickUpMarker", trip["pickup"], children=[kit.ring(10)])
-    scale = trip["load_scale"]
     load = kit.animal(trip["load"], trip["load_name"], (px, 0, pz), 60, id="load")
-    load["scale"] = [scale, scale, scale]
+    # It calls for help while it waits, and on the way.
+    kit.calling(load, trip["load"], "load")
     # The rope runs from the top of the load's back to the helicopter's belly (its centre of mass,
     # so the load's pull does not tip it); the helicopter over the pick-up holds it just taut.
-    back = (0, LOAD_BACK, 0)
-    rope = trip["hover"] - LOAD_BACK * scale
+    length, height, width = kit.body_size(trip["load"])
+    back = (0, round(height, 2), 0)
+    rope = trip["hover"] - back[1]
     load["components"] += [
         {"type": "PhysicsBody", "mass": 250, "drag": 0.5, "angular_drag": 1},
-        {"type": "BoxCollider", "size": [1.9, LOAD_BACK, 0.9], "center": [0, LOAD_BACK / 2, 0]},
+        {"type": "BoxCollider", "size": kit.v3((length, height, width)), "center": kit.v3((0, height / 2, 0))},
         {"type": "SpringJoint", "enabled": False, "anchor": list(back), "connected_anchor": [0, 0, 0],
          "spring": 25000, "damper": 3000, "max_distance": round(rope, 2)},
     ]
@@ -173,7 +173,9 @@ def build(index):
           for i, at in enumerate(trip["checkpoints"])],
         overlay(trip, index + 1),
     ])
-    return root, kit.materials()
+    assets = kit.materials()
+    assets[kit.VOICES[trip["load"]]] = kit.voice_clip(kit.VOICES[trip["load"]])
+    return root, assets
 
 
 def main(argv):

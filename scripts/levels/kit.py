@@ -25,17 +25,30 @@ Buildings and props
   fence_ring(name, position, radius, posts=12, id=None)               posts and rails in a ring
   hay_bale(name, position), trough(name, position, rotation=0)
 
-Animals and people (each has an Animator on its root, legs named Leg0..Leg3 / LegL, LegR)
+Animals and people (each has an Animator on its root; legs Leg0..Leg3 (hind left, hind right,
+fore left, fore right) swung about their hips by the clips, Head on the neck, Tail on its root;
+a person's LegL, LegR, ArmL, ArmR)
   ANIMAL_KINDS                                          ("sheep", "goat", "cow", "buffalo",
-                                                         "elephant", "tiger", "dog", "camel", "lamb",
-                                                         "calf")
-  animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None)
+                                                         "elephant", "tiger", "dog", "camel", "deer",
+                                                         "lamb", "calf")
+  animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, still=False)
   person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0,
          hat=None)
                                                         shirt: "mat_shirt_dad", "mat_shirt_son",
                                                         "mat_shirt_player", or any material
   animator(states=None, state=None, reactions=None)     an Animator component
   state(name, clip, trigger=None, parameter=None, value=None, speed=None)
+  body_size(kind) -> (length, back height, width)       metres
+  VOICES                                                kind -> its call (assets/audio/NAME.wav)
+  voice_clip(name)                                      the AudioClip asset of a call
+  calling(animal, kind, id)                             adds the call, sounded when the animal shows
+                                                        and every 10 s after (animalSound)
+
+Walking (each kind's gait in GAITS: stride, swing, bob, nod, tail, the legs' phases)
+  walk_clip(kind, points, length)                       walks the animal along points in its gait
+  gait_loop(kind, at=None, strides=2, phase=0.0)        its gait on the spot (at) or under a follower
+  gait_tracks(kind, length, loop=False, phase=0.0)      the legs', head's and tail's tracks alone
+  person_walk_tracks(length, stride=0.9, loop=False)    a person's legs and arms swinging
 
 Mission markers and volumes
   trigger_volume(name, size=(8, 4, 8), position, id=None, tag=None, active=None, children=None)
@@ -68,7 +81,6 @@ Animator state)
                                                         m/s; returns (position_keys, rotation_keys,
                                                         end_time); yaw faces the direction walked,
                                                         with +x (the animals' heads) forward
-  walk_cycle(legs, length=0.6, swing=25)                a looping clip that swings legs (paths)
   path_length(points)                                   metres along a polyline of (x, z) or (x, y, z)
 
 Writing
@@ -123,12 +135,14 @@ MATERIALS = {
     "mat_hub": [0.741, 0.741, 0.741, 1.0],
     "mat_glass": [0.624, 0.827, 0.91, 1.0],
     "mat_sheep": [0.961, 0.961, 0.941, 1.0],
+    "mat_face": [0.227, 0.204, 0.192, 1.0],
     "mat_goat": [0.557, 0.514, 0.471, 1.0],
     "mat_cow": [0.98, 0.973, 0.949, 1.0],
     "mat_patch": [0.125, 0.125, 0.125, 1.0],
     "mat_buffalo": [0.165, 0.149, 0.141, 1.0],
     "mat_elephant": [0.561, 0.573, 0.588, 1.0],
     "mat_tiger": [0.878, 0.541, 0.173, 1.0],
+    "mat_deer": [0.627, 0.439, 0.235, 1.0],
     "mat_skin": [0.878, 0.706, 0.549, 1.0],
     "mat_shirt_dad": [0.184, 0.435, 0.702, 1.0],
     "mat_shirt_son": [0.878, 0.635, 0.106, 1.0],
@@ -271,6 +285,7 @@ _ANIMALS = {
     "tiger": ((1.7, 0.6, 0.5), 0.8, 0.5, 0.42, "mat_tiger", "mat_tiger"),
     "dog": ((0.8, 0.4, 0.3), 0.55, 0.38, 0.28, "mat_wood", "mat_wood"),
     "camel": ((1.8, 0.9, 0.7), 1.75, 1.35, 0.42, "mat_sand", "mat_sand"),
+    "deer": ((1.2, 0.55, 0.42), 1.05, 0.8, 0.3, "mat_deer", "mat_deer"),
     # The young: short legs and a big head for their size.
     "lamb": ((0.62, 0.46, 0.4), 0.56, 0.34, 0.26, "mat_sheep", "mat_patch"),
     "calf": ((1.1, 0.62, 0.52), 0.82, 0.55, 0.38, "mat_cow", "mat_cow"),
@@ -278,21 +293,25 @@ _ANIMALS = {
 ANIMAL_KINDS = tuple(_ANIMALS)
 
 
+def _hips(kind):
+    """Where the legs join the body (x, z): hind left, hind right, fore left, fore right."""
+    (L, H, W), _, _, _, _, _ = _ANIMALS[kind]
+    return [(sx * 0.35 * L, sz * 0.3 * W) for sx, sz in ((-1, -1), (-1, 1), (1, -1), (1, 1))]
+
+
 def _animal_parts(kind):
     (L, H, W), by, leg_h, head, body_mat, leg_mat = _ANIMALS[kind]
     woolly = kind in ("sheep", "lamb")
-    hx = L / 2 + 0.15 if woolly else L / 2 + head * 0.35
-    hy = by + 0.2 if woolly else by + H * 0.35
-    body_mesh = "Box" if kind in ("sheep", "lamb", "cow", "calf") else "Sphere"
+    hx, hy = _head_at(kind)
+    body_mesh = "Box" if kind in ("cow", "calf") else "Sphere"
     body_rot = (0, 0, 90) if body_mesh == "Capsule" else None
     body_scale = (L, H, W) if body_mesh != "Capsule" else (H, L / 2, W)
     kids = [part("Body", body_mesh, body_mat, (0, by, 0), body_scale, body_rot),
-            part("Head", "Sphere", body_mat, (hx, hy, 0), (head, head, head))]
-    lx, lz = 0.35 * L, 0.3 * W
-    leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.16 if kind in ("tiger", "calf")
+            part("Head", "Sphere", "mat_face" if woolly else body_mat, (hx, hy, 0), (head, head, head))]
+    leg_w = (0.12 if kind in ("sheep", "goat", "lamb") else 0.09 if kind == "deer" else 0.16 if kind in ("tiger", "calf")
              else 0.24 if kind != "elephant" else 0.5)
-    for i, (sx, sz) in enumerate(((-1, -1), (-1, 1), (1, -1), (1, 1))):
-        kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (sx * lx, leg_h / 2, sz * lz), (leg_w, leg_h, leg_w)))
+    for i, (x, z) in enumerate(_hips(kind)):
+        kids.append(part("Leg%d" % i, "Cylinder", leg_mat, (x, leg_h / 2, z), (leg_w, leg_h, leg_w)))
     # Ears on the head's sides and a tail at the back, by kind: what tells them apart at a glance.
     ears = {"sheep": 0.12, "lamb": 0.1, "cow": 0.14, "calf": 0.13, "goat": 0.1, "buffalo": 0.14}
     if kind in ears:
@@ -301,16 +320,21 @@ def _animal_parts(kind):
             kids.append(part("Ear%d" % i, "Box", "mat_skin" if woolly else body_mat,
                              (hx - head * 0.1, hy + head * 0.15, z * (head / 2 + e * 0.3)), (e * 0.6, e * 0.35, e * 1.6),
                              (z * 25, 0, 0)))
-    tails = {"sheep": 0.25, "lamb": 0.18, "cow": 0.7, "calf": 0.45, "buffalo": 0.6, "elephant": 0.8}
+    tails = {"sheep": 0.25, "lamb": 0.18, "cow": 0.7, "calf": 0.45, "buffalo": 0.6, "elephant": 0.8, "camel": 0.5}
     if kind in tails:
         t = tails[kind]
         kids.append(part("Tail", "Cylinder", body_mat if kind != "cow" else "mat_patch",
                          (-L / 2 - 0.04, by + H * 0.2 - t * 0.4, 0), (0.07 + 0.04 * (kind == "elephant"), t, 0.07),
                          (0, 0, -15)))
     if woolly:
-        wool = 0.5 if kind == "sheep" else 0.3
-        for i, x in enumerate((-0.3, 0.1, 0.4) if kind == "sheep" else (-0.15, 0.1)):
-            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x, by + H * 0.38, 0), (wool, wool, wool * 1.2)))
+        # Puffs of wool over the back and flanks and a tuft on the crown: a cloud on legs.
+        k = L / 1.1
+        puffs = ((-0.32, 0.38, 0, 0.5), (0.05, 0.42, 0, 0.52), (0.36, 0.34, 0, 0.44), (0, 0.1, 0.25, 0.48),
+                 (0, 0.1, -0.25, 0.48), (-0.5, 0.05, 0, 0.38))
+        for i, (x, y, z, s) in enumerate(puffs):
+            kids.append(part("Wool%d" % i, "Sphere", "mat_sheep", (x * k, by + H * y, z * k), (s * k, s * k * 0.9, s * k)))
+        kids.append(part("Tuft", "Sphere", "mat_sheep", (hx - head * 0.15, hy + head * 0.42, 0),
+                         (head * 0.7, head * 0.45, head * 0.7)))
     elif kind == "goat":
         for i, z in enumerate((-0.07, 0.07)):
             kids.append(part("Horn%d" % i, "Cone", "mat_white_trim", (hx - 0.05, hy + 0.2, z), (0.06, 0.2, 0.06),
@@ -353,20 +377,231 @@ def _animal_parts(kind):
     elif kind == "dog":
         for i, z in enumerate((-0.09, 0.09)):
             kids.append(part("Ear%d" % i, "Cone", "mat_patch", (hx - 0.02, hy + 0.17, z), (0.08, 0.12, 0.06)))
+        kids.append(part("Snout", "Box", "mat_wood", (hx + head * 0.5, hy - head * 0.12, 0), (head * 0.6, head * 0.4, head * 0.45)))
+        kids.append(part("Nose", "Sphere", "mat_patch", (hx + head * 0.8, hy - head * 0.05, 0), (0.06, 0.06, 0.07)))
+        kids.append(part("Chest", "Sphere", "mat_white_trim", (L * 0.3, by - H * 0.1, 0), (L * 0.3, H * 0.6, W * 0.8)))
         kids.append(part("Tail", "Cylinder", "mat_wood", (-L / 2 - 0.12, by + 0.15, 0), (0.06, 0.35, 0.06), (0, 0, 50)))
+    elif kind == "deer":
+        # Branched antlers, big ears, a neck that lifts the head, a white scut.
+        for i, z in enumerate((-1, 1)):
+            kids.append(part("Ear%d" % i, "Box", "mat_deer", (hx - 0.08, hy + 0.1, z * 0.17), (0.08, 0.06, 0.16), (z * 30, 0, 0)))
+            kids.append(part("Horn%d" % i, "Cylinder", "mat_wood", (hx - 0.05, hy + 0.3, z * 0.1), (0.04, 0.4, 0.04),
+                             (z * 20, 0, 10)))
+            kids.append(part("Horn%dTine" % i, "Cylinder", "mat_wood", (hx + 0.02, hy + 0.35, z * 0.15), (0.03, 0.2, 0.03),
+                             (z * 10, 0, -40)))
+        kids.append(part("Neck", "Cylinder", "mat_deer", (L / 2 - 0.02, by + 0.22, 0), (0.2, 0.5, 0.2), (0, 0, -30)))
+        kids.append(part("Muzzle", "Box", "mat_face", (hx + 0.17, hy - 0.05, 0), (0.16, 0.12, 0.13)))
+        kids.append(part("Tail", "Cone", "mat_white_trim", (-L / 2 - 0.02, by + 0.15, 0), (0.1, 0.16, 0.1), (0, 0, 30)))
     elif kind == "camel":
         kids.append(part("Hump", "Sphere", "mat_sand", (0, by + H * 0.5, 0), (0.9, 0.7, 0.6)))
         kids.append(part("Neck", "Cylinder", "mat_sand", (L / 2 + 0.05, by + 0.3, 0), (0.3, 0.9, 0.3), (0, 0, -35)))
     return kids
 
 
-def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None):
+_HEAD_PARTS = ("Head", "Ear", "Horn", "Beard", "Muzzle", "Tusk", "Trunk", "Tuft", "Snout", "Nose")
+
+
+def _rig(kind, kids):
+    """Hangs the parts on joints the walking clips turn: the head and what sits on it from the neck
+    (Head, the skull under it), the tail from its root (Tail). The legs stay single meshes: the
+    clips swing them about their hips by moving them as they turn (fewer objects to load).
+    Positions stay as drawn."""
+    (L, H, W), by, leg_h, head, _, _ = _ANIMALS[kind]
+    out, on_head = [], []
+    hx = hy = 0.0
+    for k in kids:
+        name, pos = k["name"], k.get("position", [0, 0, 0])
+        if name == "Tail":
+            rx, ry, rz = k.get("rotation", [0, 0, 0])
+            t = k["scale"][1] / 2
+            a = math.radians(rz)
+            tip = (-math.sin(a) * t, math.cos(a) * t)  # the top end, from the centre
+            if tip[0] < 0:  # the end nearer the body is the root
+                tip = (-tip[0], -tip[1])
+            root = (pos[0] + tip[0], pos[1] + tip[1], pos[2])
+            mesh = dict(k, name="TailMesh", position=v3((-tip[0], -tip[1], 0)))
+            out.append(node("Tail", root, children=[mesh]))
+        elif name.startswith(_HEAD_PARTS):
+            if name == "Head":
+                hx, hy = pos[0], pos[1]
+            on_head.append(k)
+        else:
+            out.append(k)
+    for k in on_head:
+        p = k.get("position", [0, 0, 0])
+        k["position"] = v3((p[0] - hx, p[1] - hy, p[2]))
+        if k["name"] == "Head":
+            k["name"] = "Skull"
+    out.append(node("Head", (hx, hy, 0), children=on_head))
+    return out
+
+
+# How each kind walks: a stride's seconds; leg swing (degrees); body bob and head nod (metres);
+# tail swing (degrees) and wags a stride; the legs' phases in a stride (hind left, hind right,
+# fore left, fore right: a four-beat walk, a trot's diagonals, a pace's sides, a skip's pairs);
+# `hop` bobs the body once a stride off the ground instead of twice a stride.
+GAITS = {
+    "sheep": dict(stride=0.7, swing=24, bob=0.03, nod=0.03, tail=12, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    "goat": dict(stride=0.6, swing=28, bob=0.035, nod=0.06, tail=25, wags=2, phases=(0, 0.5, 0.25, 0.75)),
+    "cow": dict(stride=1.0, swing=20, bob=0.04, nod=0.07, tail=18, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    "buffalo": dict(stride=1.1, swing=18, bob=0.045, nod=0.06, tail=15, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # Slow and heavy: a long stride, small swing, a deep sway of the whole body and the head.
+    "elephant": dict(stride=1.6, swing=13, bob=0.09, nod=0.08, tail=10, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # A prowl: low, smooth, the tail swaying wide.
+    "tiger": dict(stride=0.9, swing=26, bob=0.015, nod=0.01, tail=30, wags=1, phases=(0, 0.5, 0.25, 0.75)),
+    # Quick trot, tail wagging hard.
+    "dog": dict(stride=0.36, swing=34, bob=0.035, nod=0.02, tail=40, wags=2, phases=(0, 0.5, 0.5, 0)),
+    "camel": dict(stride=1.2, swing=22, bob=0.07, nod=0.1, tail=10, wags=1, phases=(0, 0.5, 0, 0.5)),
+    # Light and springy.
+    "deer": dict(stride=0.6, swing=26, bob=0.04, nod=0.03, tail=20, wags=2, phases=(0, 0.5, 0.25, 0.75)),
+    # Skipping: hind legs together, fore legs together, a hop each stride.
+    "lamb": dict(stride=0.42, swing=30, bob=0.11, nod=0.03, tail=30, wags=2, phases=(0, 0, 0.5, 0.5), hop=True),
+    "calf": dict(stride=0.55, swing=30, bob=0.05, nod=0.05, tail=25, wags=2, phases=(0, 0.5, 0.5, 0)),
+}
+
+
+def _bob(g, t):
+    """The body's rise at time t (0 at the start of every stride)."""
+    f = t / g["stride"]
+    if g.get("hop"):
+        return g["bob"] * abs(math.sin(math.pi * f))
+    return g["bob"] * (1 - math.cos(4 * math.pi * f)) / 2
+
+
+def _wave_times(length, period, phase):
+    """0, every crest and trough within (0, length) of a wave of `period` seconds that is `phase`
+    periods in at 0 (sin(2 pi (t / period + phase)) has its crests at phase 0.25), and length: the
+    keys of a wave drawn as straight runs between its turns."""
+    times = [0.0]
+    t = ((0.25 - phase) % 0.5) * period
+    while t < length - period / 8:
+        if t > 1e-6:
+            times.append(t)
+        t += period / 2
+    return times + [length]
+
+
+def gait_tracks(kind, length, loop=False, phase=0.0):
+    """The legs', head's and tail's tracks of `kind` walking for `length` seconds (whole strides
+    when `loop`), starting `phase` strides in; a clip that does not loop ends standing."""
+    g = GAITS[kind]
+    stride = g["stride"]
+    shift = phase * stride
+
+    def keys(period, wave_phase, value):
+        out = [[t] + list(value(t + shift)) for t in _wave_times(length, period, wave_phase + shift / period)]
+        if not loop:
+            out[-1] = [length] + list(value(None))
+        return out
+    tracks = []
+    half = _ANIMALS[kind][2] / 2  # half a leg
+    for i, (p, (x, z)) in enumerate(zip(g["phases"], _hips(kind))):
+        def swing(t, p=p):
+            return 0 if t is None else g["swing"] * math.sin(2 * math.pi * (t / stride + p))
+        tracks.append(track("Leg%d" % i, "rotation", keys(stride, p, lambda t: (0, 0, swing(t)))))
+        # The leg's centre round its hip, so it turns there.
+        tracks.append(track("Leg%d" % i, "position", keys(stride, p, lambda t: (
+            x + half * math.sin(math.radians(swing(t))), half * 2 - half * math.cos(math.radians(swing(t))), z))))
+    hx, hy = _head_at(kind)
+    tracks.append(track("Head", "position", keys(stride / 2, 0.25, lambda t: (
+        hx, hy - (0 if t is None else g["nod"] * (1 - math.cos(4 * math.pi * t / stride)) / 2), 0))))
+    wag = stride / g["wags"]
+    tracks.append(track("Tail", "rotation", keys(wag, 0, lambda t: (
+        0 if t is None else g["tail"] * math.sin(2 * math.pi * t / wag), 0, 0))))
+    return tracks
+
+
+def _bob_times(g, length, shift=0.0):
+    """The times the body's bob turns (see _bob) within a walk of `length` seconds."""
+    period = g["stride"] if g.get("hop") else g["stride"] / 2
+    return _wave_times(length, period, 0.25 + shift / period)
+
+
+def _head_at(kind):
+    (L, H, W), by, leg_h, head, _, _ = _ANIMALS[kind]
+    woolly = kind in ("sheep", "lamb")
+    hx = L / 2 + 0.15 if woolly else L / 2 + head * 0.35
+    hy = by + 0.2 if woolly else by + H * 0.35
+    return hx, hy
+
+
+def walk_clip(kind, points, length):
+    """A clip that walks an animal of `kind` (its root) along `points` ((x, y, z), in its parent)
+    in `length` seconds with its own gait: legs, head and tail, the body bobbing."""
+    dist = path_length(points)
+    pos, rot, end = walk_keys(points, dist / length)
+    g = GAITS[kind]
+    # The path's corners and the bob's turns.
+    times = sorted(set(round(t, 3) for t in _bob_times(g, length) + [k[0] for k in pos] if t <= length))
+    bobbed = []
+    for t in times:
+        x, y, z = _at(pos, t)
+        bobbed.append([t, x, y + (_bob(g, t) if t < length else 0), z])
+    return clip(length, [track("", "position", bobbed), track("", "rotation", rot)] + gait_tracks(kind, length))
+
+
+def gait_loop(kind, at=None, strides=2, phase=0.0):
+    """A looping clip of `kind` walking on the spot (or moved by something else when `at` is None,
+    a waypoint follower's): the gait from `phase` strides in, and with `at` the body's bob over
+    that point."""
+    g = GAITS[kind]
+    length = g["stride"] * strides
+    tracks = gait_tracks(kind, length, loop=True, phase=phase)
+    if at is not None:
+        shift = phase * g["stride"]
+        tracks.insert(0, track("", "position", [[t, at[0], at[1] + _bob(g, t + shift), at[2]]
+                                                for t in _bob_times(g, length, shift)]))
+    return clip(length, tracks, loop=True)
+
+
+def _at(keys, t):
+    """The position keys' value at time t (linear between keys)."""
+    if t <= keys[0][0]:
+        return keys[0][1:]
+    for a, b in zip(keys, keys[1:]):
+        if t <= b[0]:
+            f = 0 if b[0] == a[0] else (t - a[0]) / (b[0] - a[0])
+            return [a[j] + (b[j] - a[j]) * f for j in (1, 2, 3)]
+    return keys[-1][1:]
+
+
+# Each kind's call (assets/audio/NAME.wav, made by scripts/make_audio).
+VOICES = {"sheep": "bleat", "goat": "goat_bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet",
+          "tiger": "growl", "dog": "bark", "camel": "grunt", "deer": "goat_bleat", "lamb": "lamb_bleat",
+          "calf": "calf_moo"}
+
+
+def voice_clip(name):
+    """The AudioClip asset of the sound assets/audio/NAME.wav, its length read from the file."""
+    import wave
+    with wave.open(os.path.join(ROOT, "assets", "audio", name + ".wav")) as w:
+        length = w.getnframes() / w.getframerate()
+    return {"type": "AudioClip", "file": "audio/%s.wav" % name, "length": _num(length, 2)}
+
+
+def calling(animal_obj, kind, id):
+    """Gives an animal made by animal() (with `id`) its call: an AudioSource and animalSound, which
+    calls when the animal is first shown and every 10 s after."""
+    animal_obj["components"] += [{"type": "AudioSource", "clip": VOICES[kind]},
+                                 {"type": "animalSound", "animalVoice": "@%s/AudioSource" % id}]
+    return animal_obj
+
+
+def body_size(kind):
+    """(length, height of the back, width) of an animal of `kind`, in metres."""
+    (L, H, W), by, _, _, _, _ = _ANIMALS[kind]
+    return L, by + H / 2, W
+
+
+def animal(kind, name, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, still=False):
     """An animal of `kind` (see ANIMAL_KINDS) standing on the ground at `position`, head towards
-    +x turned by `rotation` degrees about y."""
+    +x turned by `rotation` degrees about y. A `still` one (a load in a truck's bed) has its
+    parts as drawn, without the head's and tail's joints: nothing walks it."""
     if kind not in _ANIMALS:
         raise ValueError("unknown animal kind %r (known: %s)" % (kind, ", ".join(ANIMAL_KINDS)))
+    parts = _animal_parts(kind)
     return node(name, position, yaw(rotation), id=id, active=active, components=[animator or {"type": "Animator"}],
-                children=_animal_parts(kind))
+                children=parts if still else _rig(kind, parts))
 
 
 def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, animator=None, height=1.0, hat=None):
@@ -385,6 +620,33 @@ def person(name, shirt, position=(0, 0, 0), rotation=0, id=None, active=None, an
     scale = (height, height, height) if height != 1.0 else None
     return node(name, position, yaw(rotation), scale, id=id, active=active,
                 components=[animator or {"type": "Animator"}], children=kids)
+
+
+# A person's limbs: where each joins the body (x, y), half its length, its lean (degrees about z).
+_LIMBS = {"LegL": (-0.12, 0.6, 0.3, 0), "LegR": (0.12, 0.6, 0.3, 0), "ArmL": (-0.28, 1.36, 0.31, -6),
+          "ArmR": (0.28, 1.36, 0.31, 6)}
+
+
+def person_walk_tracks(length, stride=0.9, loop=False):
+    """A person's legs and arms swinging for `length` seconds about their hips and shoulders (each
+    limb turned and moved round its joint; the arms against the legs); a clip that does not loop
+    ends standing."""
+    tracks = []
+    for path, amp, phase in (("LegL", 28, 0), ("LegR", 28, 0.5), ("ArmL", 22, 0.5), ("ArmR", 22, 0)):
+        jx, jy, half, lean = _LIMBS[path]
+        times = _wave_times(length, stride, phase)
+        angles = [amp * math.sin(2 * math.pi * (t / stride + phase)) for t in times]
+        if not loop:
+            angles[-1] = 0
+        rot, pos = [], []
+        for t, a in zip(times, angles):
+            r, l = math.radians(a), math.radians(lean)
+            # The limb hangs from its joint, leaning (about z, first) and swinging (about x): people
+            # face +z.
+            rot.append([t, a, 0, lean])
+            pos.append([t, jx + half * math.sin(l), jy - half * math.cos(l) * math.cos(r), -half * math.cos(l) * math.sin(r)])
+        tracks += [track(path, "rotation", rot), track(path, "position", pos)]
+    return tracks
 
 
 # ---- mission markers and volumes ------------------------------------------------------------
@@ -559,16 +821,6 @@ def walk_keys(points, speed, start=0.0, pause=0.0):
             t += pause
             pos.append([t] + list(b))
     return pos, rot, t
-
-
-def walk_cycle(legs, length=0.6, swing=25):
-    """A looping clip that swings the legs at `legs` (paths under the walker) back and forth,
-    alternate legs in opposite phase."""
-    tracks = []
-    for i, leg in enumerate(legs):
-        s = swing if i % 2 == 0 else -swing
-        tracks.append(track(leg, "rotation", [[0, 0, 0, s], [length / 2, 0, 0, -s], [length, 0, 0, s]]))
-    return clip(length, tracks, loop=True)
 
 
 # ---- writing --------------------------------------------------------------------------------

@@ -60,9 +60,7 @@ DROPS = {
                     bench=((0, -44.6), 90), helper="mat_shirt_son", building=None),
 }
 # Each animal's call (the assets below), repeated every 10 s while it waits.
-CALLS = {"sheep": "bleat", "goat": "bleat", "cow": "moo", "buffalo": "grunt", "elephant": "trumpet"}
-CLIPS = {"bleat": ("audio/bleat.wav", 0.6), "moo": ("audio/moo.wav", 1.1), "grunt": ("audio/grunt.wav", 0.5),
-         "trumpet": ("audio/trumpet.wav", 1.0)}
+CALLS = kit.VOICES
 
 # index 0 = story level 1. `cargo` is the truck's cargo model of the animal (truckObjects order).
 LEVELS = [
@@ -217,7 +215,8 @@ def runaway_cart(near):
         {"type": "AudioSource", "clip": "horn", "loop": True, "play_on_awake": True, "volume": 0.3},
     ], children=[
         # The touched cart's children 2 and 4 are the spinning wheels that stop.
-        kit.animal("camel", "Camel", (1.3, 0, 0), 0),
+        kit.animal("camel", "Camel", (1.3, 0, 0), 0, animator=kit.animator(
+            states=[kit.state("Walk", "story_camel_walk")], state="Walk")),
         kit.part("Cart", "Box", "mat_wood", (-1.2, 0.9, 0), (1.8, 0.6, 1.5)),
         kit.node("WheelL", (-1.2, 0.55, 0.85), (90, 0, 0), components=[
             {"type": "ConstantSpin", "axis": [0, 1, 0], "speed": -200}],
@@ -235,15 +234,16 @@ def runaway_cart(near):
         {"type": "Sheep", "audioSource": "@hit_sheep/AudioSource", "SheepSound": "bleat", "Partical": "@sheep_fx"},
     ]
     dog_start, dog_end = (x + 3, 0, lane - 5), (x + 3, 0, lane + 4)
+    # The dog trots along its path (its follower moves it) until the cart knocks it aside.
     dog = kit.animal("dog", "Dog", dog_start, 90, id="dog", animator=kit.animator(states=[
-        kit.state("Hit", "story_hit_hop", trigger="Hit")]))
+        kit.state("Trot", "story_dog_trot"), kit.state("Hit", "story_hit_hop", trigger="Hit")], state="Trot"))
     dog["components"] += [
         {"type": "PhysicsBody", "mass": 25, "use_gravity": False, "freeze_rotation_x": True,
          "freeze_rotation_z": True},
         {"type": "BoxCollider", "is_trigger": True, "size": [0.9, 0.7, 0.4], "center": [0, 0.5, 0]},
         {"type": "WaypointFollower", "points": [kit.v3(dog_start), kit.v3(dog_end)], "speed": 0.75},
-        {"type": "AudioSource", "clip": "bleat"},
-        {"type": "dog", "audioSource": "@dog/AudioSource", "SheepSound": "bleat", "CarSound": "horn",
+        {"type": "AudioSource", "clip": "bark"},
+        {"type": "dog", "audioSource": "@dog/AudioSource", "SheepSound": "bark", "CarSound": "horn",
          "Partical": "@dog_fx"},
     ]
     puff = lambda name, id, at: kit.node(name, at, id=id, active=False, components=[
@@ -321,8 +321,7 @@ def owner_walk_clip(chapter):
     d = max((dx * dx + dz * dz) ** 0.5, 0.01)
     end = (pick[0] - dx / d * 1.5, pick[1], pick[2] - dz / d * 1.5)
     pos, _, t = kit.walk_keys([wait, end], d / 1.5)
-    legs = kit.walk_cycle(["LegL", "LegR"], length=0.5)
-    return kit.clip(t, [kit.track("", "position", pos)] + legs["tracks"])
+    return kit.clip(t, [kit.track("", "position", pos)] + kit.person_walk_tracks(t, stride=0.7))
 
 
 def pickup_site(chapter, n):
@@ -420,16 +419,19 @@ def tiger_attack(near):
     x, _, z = near
     deer_at = (x - 4, 0, z + 5)
     start = (x - 16, 0, z + 9)
-    deer = kit.animal("goat", "Deer", deer_at, 200, id="deer", animator=kit.animator(states=[
+    deer = kit.animal("deer", "Deer", deer_at, 200, id="deer", animator=kit.animator(states=[
         kit.state("Dead", "tiger_deer_dead", trigger="Dead")]))
+    # It prowls up to the deer (its follower moves it), growling, until it pounces.
     tiger = kit.animal("tiger", "Tiger", start, 0, id="tiger", animator=kit.animator(states=[
-        kit.state("Attack", "tiger_pounce", trigger="Attack")]))
+        kit.state("Prowl", "story_tiger_prowl"), kit.state("Attack", "tiger_pounce", trigger="Attack")], state="Prowl"))
     tiger["components"] += [
         {"type": "PhysicsBody", "mass": 200, "is_kinematic": True},
         {"type": "BoxCollider", "size": [1.7, 1.0, 0.6], "center": [0, 0.8, 0]},
         {"type": "WaypointFollower", "points": [kit.v3(start), kit.v3((deer_at[0] - 1.5, 0, deer_at[2]))],
          "speed": 2.5},
         {"type": "tiger", "Deer": "@deer", "DeerBlood": "@deer_blood"},
+        {"type": "AudioSource", "clip": "growl"},
+        {"type": "animalSound", "animalVoice": "@tiger/AudioSource"},
     ]
     blood = kit.part("DeerBlood", "Cylinder", "mat_barn_red", (deer_at[0], 0.03, deer_at[2]), (1.6, 0.05, 1.6))
     blood["id"] = "deer_blood"
@@ -463,12 +465,17 @@ def objects(chapter, n):
 def clips(chapter, n):
     out = {"story%d_owner_walk" % n: owner_walk_clip(chapter), "story_sit": sit_clip()}
     kind = CALLS[chapter["animal"]]
-    out[kind] = {"type": "AudioClip", "file": CLIPS[kind][0], "length": CLIPS[kind][1]}
+    out[kind] = kit.voice_clip(kind)
     if chapter.get("runaway_cart"):
         out["story_hit_hop"] = kit.clip(0.5, [kit.track("", "scale", [[0, 1, 1, 1], [0.15, 1.1, 0.8, 1.1], [0.5, 1, 1, 1]])])
-        out["bleat"] = {"type": "AudioClip", "file": CLIPS["bleat"][0], "length": CLIPS["bleat"][1]}
+        out["bleat"] = kit.voice_clip("bleat")
+        out["bark"] = kit.voice_clip("bark")
         out["horn"] = {"type": "AudioClip", "file": "audio/horn.wav", "length": 0.5}
+        out["story_dog_trot"] = kit.gait_loop("dog")
+        out["story_camel_walk"] = kit.gait_loop("camel", (1.3, 0, 0))
     if chapter.get("tiger"):
+        out["growl"] = kit.voice_clip("growl")
+        out["story_tiger_prowl"] = kit.gait_loop("tiger")
         out["tiger_pounce"] = kit.clip(0.6, [kit.track("", "scale", [[0, 1, 1, 1], [0.3, 1.2, 0.8, 1], [0.6, 1, 1, 1]])])
         out["tiger_deer_dead"] = kit.clip(0.8, [kit.track("", "rotation", [[0, 0, 200, 0], [0.8, 0, 200, 90]])])
     return out

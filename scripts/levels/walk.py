@@ -37,10 +37,25 @@ def step(i, at, then, objective):
     on_enter = [kit.show("@lamb%d" % (i + 1), False), kit.show(then),
                 kit.call("@route_line/MapLine", "SetTarget", then),
                 kit.call("@objective_text/TextLabel", "set_text", objective)]
-    lamb = kit.animal("lamb", "Lamb", (0, 0, 0), 40 * i)
+    # It skips on the spot and bleats (every 10 s from when its marker shows): heard before seen.
+    lamb = kit.calling(kit.animal("lamb", "Lamb", (0, 0, 0), 40 * i, id="lamb%d_lamb" % (i + 1),
+                                  animator=skipping((0, 0, 0))), "lamb", "lamb%d_lamb" % (i + 1))
     return kit.marker("Lamb%d" % (i + 1), at, id="lamb%d" % (i + 1), size=4, active=None if i == 0 else False,
                       children=[lamb],
                       components=[{"type": "TriggerRelay", "only_tag": "Character", "on_enter": on_enter}])
+
+
+def skipping(at):
+    """A lamb's Animator that skips on the spot at `at` from the start (the clip of that place)."""
+    return kit.animator(states=[kit.state("Skip", _skip_clip_name(at))], state="Skip")
+
+
+def _skip_clip_name(at):
+    return "lamb_skip_%d_%d" % (at[0], at[2])
+
+
+def clips():
+    return {_skip_clip_name(at): kit.gait_loop("lamb", at) for at in [(0, 0, 0)] + PASTURE}
 
 
 def done_panel():
@@ -55,7 +70,7 @@ def build():
     steps = [step(i, at, "@lamb%d" % (i + 2), OBJECTIVES[i + 1]) for i, at in enumerate(LAMBS[:-1])]
     steps.append(step(len(LAMBS) - 1, LAMBS[-1], "@gate", OBJECTIVES[-1]))
     home = kit.node("Home", id="home", active=False, children=[
-        kit.animal("lamb", "Lamb%d" % (i + 1), at, 90 * i) for i, at in enumerate(PASTURE)])
+        kit.animal("lamb", "Lamb%d" % (i + 1), at, 90 * i, animator=skipping(at)) for i, at in enumerate(PASTURE)])
     gate = kit.marker("Gate", GATE, id="gate", size=6, active=False, components=[
         {"type": "TriggerRelay", "only_tag": "Character", "on_enter": [
             kit.show("@gate", False), kit.show("@home"),
@@ -74,7 +89,10 @@ def build():
     root = kit.node("WalkMode", components=[{
         "type": "ModeContent", "mode": 4, "show": ["@walks", "@on_foot_controls"],
         "hide": ["@career_mode", "@ship_mode", "@story_mode", "@driving_controls"]}], children=[content])
-    return root, kit.materials()
+    assets = kit.materials()
+    assets.update(clips())
+    assets["lamb_bleat"] = kit.voice_clip("lamb_bleat")
+    return root, assets
 
 
 def main(argv):

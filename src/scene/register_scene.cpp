@@ -3,6 +3,7 @@
 #include "platform/engine/Registry.h"
 #include "scene/IkDriving.h"
 #include "scene/MapLine.h"
+#include "scene/MapPlace.h"
 #include "scene/RouteHelpers.h"
 #include "scene/SceneUtilities.h"
 
@@ -37,6 +38,10 @@ void register_scene_types(engine::Registry& reg) {
         .method("paths", &MapLine::paths)
         .method("SetTarget", &MapLine::SetTarget)
         .method("SetStraightGuide", &MapLine::SetStraightGuide);
+    reg.component<MapPlace>("MapPlace").field("at", &MapPlace::at);
+    reg.component<MapPlaces>("MapPlaces")
+        .field("mapCamera", &MapPlaces::mapCamera)
+        .field("rimScale", &MapPlaces::rimScale);
     reg.component<FollowPlayer>("FollowPlayer");
     reg.component<RouteToTruck>("RouteToTruck").field("doorTag", &RouteToTruck::doorTag);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 
@@ -94,6 +95,23 @@ void Animator::play(std::string_view state_name) {
     time_ = 0;
     pass_start_ = true;
     finished_ = false;
+    check_due_ = true;
+}
+
+void Animator::report_lost_tracks() {
+    // A track whose object is not there moves nothing (a walk that stands still): said once a
+    // state, in one line naming every such track.
+    check_due_ = false;
+    const AnimatorState* s = current_state();
+    if (!s || !s->clip || !reported_.insert(s->name).second) return;
+    std::string lost;
+    for (const ClipTrack& tr : s->clip->tracks)
+        if (!tr.path.empty() && !object().find_child(tr.path) &&
+            lost.find("\"" + tr.path + "\"") == std::string::npos)
+            lost += (lost.empty() ? "\"" : ", \"") + tr.path + "\"";
+    if (!lost.empty())
+        log_error("Animator (\"" + object().path() + "\") state \"" + s->name + "\": clip \"" +
+                  s->clip->name + "\" moves objects that are not under it: " + lost);
 }
 
 bool Animator::is_playing() const {
@@ -110,6 +128,7 @@ void Animator::on_update() {
 }
 
 void Animator::advance(float dt) {
+    if (check_due_) report_lost_tracks();
     const AnimatorState* s = current_state();
     if (!s || !s->clip || finished_) return;
     const std::shared_ptr<AnimationClip> clip = s->clip;  // an event may change the states

@@ -7,10 +7,12 @@
 // States play AnimationClips in game time (time scale 0 holds them): play(name), a trigger named
 // by a state's `trigger`, or a bool `parameter` taking the state's `value` starts that state's
 // clip from its beginning. A looping clip starts over at its end; another holds its last frame.
-// A clip's events fire exactly once per pass.
+// A clip's events fire exactly once per pass. A clip's track for an object that is not under the
+// animated one is reported once a state, the first time it plays.
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,9 @@ public:
 
 private:
     void react(std::string_view name, bool value, bool trigger);
+    void report_lost_tracks();
+    std::set<std::string, std::less<>> reported_;  // states whose clips were checked
+    bool check_due_ = false;
     void start_states(std::string_view name, bool value, bool trigger);
     void advance(float dt);
     float time_ = 0;

@@ -139,8 +139,9 @@ const AssetTable& builtin_assets() {
         for (const char* n : {"Box", "Sphere", "Cylinder", "Capsule", "Cone", "Wedge", "Plane", "Quad"})
             t.add(make_builtin_mesh(n));
         for (const char* n :
-             {"circle", "coin", "gem", "lock", "play", "pause", "settings", "sound_on", "sound_off", "wheel",
-              "arrows", "arrow_left", "arrow_right", "tilt", "back", "close", "star"}) {
+             {"circle",    "coin",  "gem",    "lock",       "play",        "pause",  "settings", "sound_on",
+              "sound_off", "wheel", "arrows", "arrow_left", "arrow_right", "tilt",   "back",     "close",
+              "star",      "cross", "house",  "barn",       "anchor",      "helipad"}) {
             auto s = std::make_shared<Sprite>();
             s->name = n;
             s->file = std::string("builtin:") + n;

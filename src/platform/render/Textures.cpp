@@ -126,6 +126,28 @@ float icon_distance(std::string_view name, P p) {
         return unite(segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.13f),
                      segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.13f));
     if (name == "star") return star(p);
+    // The mini map's places.
+    if (name == "cross") return unite(box(p, 0, 0, 0.22f, 0.72f), box(p, 0, 0, 0.72f, 0.22f));
+    if (name == "house")
+        return cut(polygon(p, {{-0.65f, -0.7f}, {0.65f, -0.7f}, {0.65f, 0.1f}, {0, 0.78f}, {-0.65f, 0.1f}}),
+                   box(p, 0, -0.45f, 0.16f, 0.26f));
+    if (name == "barn")
+        return cut(polygon(p, {{-0.8f, -0.7f},
+                               {0.8f, -0.7f},
+                               {0.8f, 0.15f},
+                               {0.42f, 0.62f},
+                               {-0.42f, 0.62f},
+                               {-0.8f, 0.15f}}),
+                   unite(box(p, 0, -0.38f, 0.28f, 0.33f), box(p, 0, 0.3f, 0.13f, 0.1f)));
+    if (name == "anchor") {
+        const float arms = std::max(ring(p, 0, -0.02f, 0.6f, 0.08f), p.y + 0.02f);
+        return unite(unite(ring(p, 0, 0.62f, 0.16f, 0.07f), box(p, 0, -0.05f, 0.08f, 0.55f)),
+                     unite(box(p, 0, 0.3f, 0.34f, 0.07f), arms));
+    }
+    if (name == "helipad")
+        return unite(ring(p, 0, 0, 0.84f, 0.08f),
+                     unite(unite(box(p, -0.32f, 0, 0.09f, 0.45f), box(p, 0.32f, 0, 0.09f, 0.45f)),
+                           box(p, 0, 0, 0.3f, 0.08f)));
     return 1e9f;
 }
 

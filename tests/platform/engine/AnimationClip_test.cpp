@@ -5,6 +5,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/JsonDocument.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/UI.h"
 #include "support/Advance.h"
@@ -171,12 +172,30 @@ TEST_F(ClipTest, AnEventThatDestroysItsObjectOrAMissingTargetDoesNotCrash) {
         R"({ "length": 1, "tracks": [ { "path": "Gone", "property": "position", "keys": [[0, 1, 1, 1]] } ],
       "events": [ { "time": 0.1, "path": "Gone", "component": "Probe", "method": "Tick" } ] })");
     Animator* anim = rig(c);
+    Console::instance().clear();
+    const auto lost_lines = [] {
+        int n = 0;
+        for (const LogLine& l : Console::instance().lines())
+            n += l.text.find("not under it") != std::string::npos;
+        return n;
+    };
     anim->play("Open");
     run(0.5);
     EXPECT_EQ(probe_->count, 0);
+    // The track that moves nothing is said once, however often the state plays.
+    EXPECT_TRUE(Console::instance().contains(
+        "Animator (\"Set\") state \"Open\": clip \"test\" moves objects that are not under it: \"Gone\""));
+    anim->play("Open");
+    run(0.2);
+    EXPECT_EQ(lost_lines(), 1);
     anim->play("NoSuchState");
     run(0.2);
     EXPECT_FALSE(anim->is_playing());
+    // A clip whose tracks all find their objects says nothing.
+    Console::instance().clear();
+    rig(clip(kDoor))->play("Open");
+    run(0.2);
+    EXPECT_EQ(lost_lines(), 0);
 }
 
 }  // namespace
