@@ -5,7 +5,9 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -430,12 +432,18 @@ Read read_mesh(const std::string& file, std::uint64_t hash, std::vector<unsigned
     return Read::Ok;
 }
 
+// A name beside `path` that no other process or thread writing the same file uses at once.
+std::string temp_beside(const std::string& path) {
+    static std::atomic<unsigned> count{0};
+    return path + "." + std::to_string(::getpid()) + "." + std::to_string(count++) + ".tmp";
+}
+
 // Whole files only: written beside and renamed, so a reader never sees half of one.
 bool write_mesh(const std::string& dir, std::uint64_t hash, const std::vector<unsigned char>& blob,
                 std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string path = mesh_file(dir, hash), tmp = path + ".tmp";
+    const std::string path = mesh_file(dir, hash), tmp = temp_beside(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         const std::uint64_t size = blob.size(), sum = engine::fnv1a(blob.data(), blob.size());
@@ -689,7 +697,7 @@ bool ship_surface(const NavMeshSurface& surface, const std::string& dir, std::st
     if (!write_mesh(dir, surface.input_hash(), surface.data()->blob, error)) return false;
     ShippedIndex index = read_index(dir);
     index[path] = surface.input_hash();
-    const std::string file = dir + "/index.txt", tmp = file + ".tmp";
+    const std::string file = dir + "/index.txt", tmp = temp_beside(file);
     {
         std::ofstream out(tmp, std::ios::trunc);
         for (const auto& [path, hash] : index) {
@@ -699,6 +707,8 @@ bool ship_surface(const NavMeshSurface& surface, const std::string& dir, std::st
         }
         if (!out) {
             error = tmp + ": cannot write";
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
             return false;
         }
     }
