@@ -512,6 +512,11 @@ def build(index):
     unload = set_piece("UnloadScene", "unload_set", unload_pose, kinds,
                        unloading_paths(len(kinds), house_in_set_piece(trip, unload_pose)), True, clips,
                        level, ground_at(dx, dz))
+    # While a set piece plays, the objective says what is happening rather than where to drive.
+    load["children"].append(kit.node("Objective", components=[
+        objective("Watch the %s walk into the truck" % load_name(kinds))]))
+    unload["children"].append(kit.node("Objective", components=[
+        objective("Watch the %s walk to the Dorran house" % load_name(kinds))]))
     countdown = countdown_of(index)
     task = kit.node("LevelTask", id="task", active=False, components=[
         {
