@@ -142,8 +142,12 @@ void MapPlaces::on_late_update() {
     if (!map) return;
     const engine::Vec2 half{map->size.x / 2 - kPictureInset, map->size.y / 2 - kPictureInset};
     const MapPlace::View view = MapPlace::view_of(eye, *camera);
-    std::vector<Badge> on_map, on_rim;
-    std::vector<Placed> placed;
+    // Kept from frame to frame: a frame of the map lays its badges out without allocating.
+    static std::vector<Badge> on_map, on_rim;
+    static std::vector<Placed> placed;
+    on_map.clear();
+    on_rim.clear();
+    placed.clear();
     for (engine::SceneObject* child : object().children()) {
         auto* place = child->get_component<MapPlace>();
         if (!place || !child->active_self()) continue;
