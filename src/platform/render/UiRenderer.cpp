@@ -282,25 +282,27 @@ void UiRenderer::draw_slider(const engine::Slider& slider, const PixelRect& r) {
 
 void UiRenderer::draw_label(const engine::TextLabel& label, const PixelRect& r, bool bold) {
     if (label.text.empty() || label.color.a <= 0.002f) return;
-    if (label.shadow) {
-        const float d = std::max(1.f, std::round(label.font_size * scale_ / 18));
-        text(label.text, label.font_size * scale_, bold, {r.x + d, r.y + d, r.w, r.h}, label.alignment,
-             {0, 0, 0, 0.55f * label.color.a}, label.wrap);
-    }
-    text(label.text, label.font_size * scale_, bold, r, label.alignment, label.color, label.wrap);
+    const float shadow = label.shadow ? std::max(1.f, std::round(label.font_size * scale_ / 18)) : 0.f;
+    text(label.text, label.font_size * scale_, bold, r, label.alignment, label.color, label.wrap, shadow);
 }
 
 void UiRenderer::text(std::string_view s, float pixels, bool bold, const PixelRect& r, engine::TextAnchor a,
-                      engine::Color c, bool wrap) {
+                      engine::Color c, bool wrap, float shadow) {
     glyphs_.clear();
     const GLuint atlas = font_.layout(s, pixels, bold, r, a, wrap, glyphs_);
     if (!atlas) return;
+    if (shadow > 0) push_glyphs(atlas, {0, 0, 0, 0.55f * c.a}, shadow, shadow);
+    push_glyphs(atlas, c, 0, 0);
+}
+
+void UiRenderer::push_glyphs(GLuint atlas, engine::Color c, float dx, float dy) {
     for (const GlyphQuad& g : glyphs_) {
+        const float x0 = g.x0 + dx, x1 = g.x1 + dx, y0 = g.y0 + dy, y1 = g.y1 + dy;
         const Vertex v[4] = {
-            {g.x0, g.y0, g.s0, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
-            {g.x1, g.y0, g.s1, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
-            {g.x1, g.y1, g.s1, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
-            {g.x0, g.y1, g.s0, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {x0, y0, g.s0, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {x1, y0, g.s1, g.t0, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {x1, y1, g.s1, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
+            {x0, y1, g.s0, g.t1, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, Text, -1, 1},
         };
         push(v, TextKind, atlas);
     }

@@ -113,8 +113,10 @@ private:
     void draw_ads();
     void rect(const PixelRect& r, engine::Color c, float radius, GLuint texture = 0, float fill = -1,
               float soft = 1, float s0 = 0, float t0 = 0, float s1 = 1, float t1 = 1);
+    // `shadow` > 0: the words once more, that many pixels below and right in a dark tint, under them.
     void text(std::string_view s, float pixels, bool bold, const PixelRect& r, engine::TextAnchor a,
-              engine::Color c, bool wrap = true);
+              engine::Color c, bool wrap = true, float shadow = 0);
+    void push_glyphs(GLuint atlas, engine::Color c, float dx, float dy);
     void push(const Vertex* quad, Kind kind, GLuint texture);
     void batch();
     void flush(int width, int height);
